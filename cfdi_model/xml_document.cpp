@@ -1,0 +1,185 @@
+#include "cfdi_model/xml_document.h"
+
+#include "cfdi_model/xml_node.h"
+#include "cfdi_model/xml_serializer.h"
+#include "common/error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cfdi {
+
+XMLDocument::XMLDocument() = default;
+
+XMLDocument::~XMLDocument() { DetachAll(); }
+
+void XMLDocument::Open() {
+  DetachAll();
+  doc_.reset();
+  active_ = true;
+}
+
+void XMLDocument::Close() {
+  DetachAll();
+  doc_.reset();
+  active_ = false;
+}
+
+void XMLDocument::DetachAll() {
+  for (auto& [node, object] : objects_) object->Detach();
+  for (auto& object : retired_) object->Detach();
+  objects_.clear();
+  retired_.clear();
+  stamps_.clear();
+}
+
+pugi::xml_node XMLDocument::DocumentElement() const { return doc_.document_element(); }
+
+pugi::xml_node XMLDocument::EnsureDocumentElement(std::string_view tag, std::string_view namespaceUri) {
+  if (!active_) Open();
+  pugi::xml_node root = doc_.document_element();
+  if (root) return root;
+  root = doc_.append_child(std::string(tag).c_str());
+  root.append_attribute("xmlns").set_value(std::string(namespaceUri).c_str());
+  BumpStamp(doc_);
+  return root;
+}
+
+std::string XMLDocument::SaveToText() const {
+  std::string out;
+  out.reserve(4096);
+  out += "<?xml version=\"";
+  out += version_;
+  out += "\" encoding=\"";
+  out += encoding_;
+  out += "\"?>\r\n";
+  if (pugi::xml_node root = doc_.document_element()) {
+    SerializeElement(root, out);
+    out += "\r\n";
+  }
+  return out;
+}
+
+void XMLDocument::LoadFromText(std::string_view utf8) {
+  DetachAll();
+  doc_.reset();
+  active_ = true;
+  if (utf8.empty()) return;
+  // Default parsing drops whitespace-only text between elements, as the original reload did.
+  pugi::xml_parse_result result =
+      doc_.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+  if (!result) {
+    size_t line = 1, column = 1;
+    for (ptrdiff_t i = 0; i < result.offset && static_cast<size_t>(i) < utf8.size(); ++i) {
+      if (utf8[static_cast<size_t>(i)] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    doc_.reset();
+    fe::raise(fe::kind::EDOMParseError,
+              fe::format("XML no valido en la linea %zu, columna %zu: %s", line, column, result.description()));
+  }
+}
+
+void XMLDocument::SaveToFile(const std::string& path) const {
+  const std::string text = SaveToText();
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0)
+    fe::raise(fe::kind::EFileError, fe::format("No se puede crear el archivo \"%s\": %s", path.c_str(), std::strerror(errno)));
+  size_t written = 0;
+  int err = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err) {
+    ::chmod(tmpl.c_str(), 0644);  // mkstemp makes 0600; a saved CFDI is an ordinary file
+    if (std::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+  }
+  if (err) {
+    ::unlink(tmpl.c_str());
+    fe::raise(fe::kind::EFileError, fe::format("No se puede escribir el archivo \"%s\": %s", path.c_str(), std::strerror(err)));
+  }
+}
+
+void XMLDocument::BumpStamp(pugi::xml_node parent) { stamps_[parent.internal_object()] = nextStamp_++; }
+
+uint64_t XMLDocument::ChildListStamp(pugi::xml_node parent) const {
+  auto it = stamps_.find(parent.internal_object());
+  return it == stamps_.end() ? 0 : it->second;
+}
+
+pugi::xml_node XMLDocument::AppendElement(pugi::xml_node parent, std::string_view tag) {
+  pugi::xml_node child = parent.append_child(pugi::node_element);
+  child.set_name(std::string(tag).c_str());
+  BumpStamp(parent);
+  return child;
+}
+
+pugi::xml_node XMLDocument::InsertElement(pugi::xml_node parent, size_t childIndex, std::string_view tag) {
+  pugi::xml_node before = parent.first_child();
+  for (size_t i = 0; before && i < childIndex; ++i) before = before.next_sibling();
+  pugi::xml_node child = before ? parent.insert_child_before(pugi::node_element, before)
+                                : parent.append_child(pugi::node_element);
+  child.set_name(std::string(tag).c_str());
+  BumpStamp(parent);
+  return child;
+}
+
+void XMLDocument::DetachSubtree(pugi::xml_node node) {
+  // Every wrapper below the removed element loses its element before the memory is freed.
+  pugi::xml_node current = node;
+  for (;;) {
+    auto it = objects_.find(current.internal_object());
+    if (it != objects_.end()) {
+      it->second->Detach();
+      objects_.erase(it);
+    }
+    stamps_.erase(current.internal_object());
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current != node && !current.next_sibling()) current = current.parent();
+    if (current == node) return;
+    current = current.next_sibling();
+  }
+}
+
+void XMLDocument::RemoveChild(pugi::xml_node parent, pugi::xml_node child) {
+  DetachSubtree(child);
+  parent.remove_child(child);
+  BumpStamp(parent);
+}
+
+std::shared_ptr<TXMLNode> XMLDocument::FindObject(pugi::xml_node node) const {
+  auto it = objects_.find(node.internal_object());
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+void XMLDocument::RegisterObject(pugi::xml_node node, std::shared_ptr<TXMLNode> object) {
+  auto& slot = objects_[node.internal_object()];
+  if (slot) retired_.push_back(std::move(slot));
+  slot = std::move(object);
+}
+
+}  // namespace cfdi

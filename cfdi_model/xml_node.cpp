@@ -1,0 +1,185 @@
+#include "cfdi_model/xml_node.h"
+
+#include "common/error.h"
+
+#include <cstring>
+
+namespace cfdi {
+namespace {
+
+[[noreturn]] void raiseDetached() {
+  fe::raise(fe::kind::Exception, "El nodo ya no pertenece a un documento abierto.");
+}
+
+[[noreturn]] void raiseIndex(long index) {
+  fe::raise(fe::kind::EListError, fe::format("List index out of bounds (%ld)", index));
+}
+
+pugi::xml_node liveNode(const NodeState& state) {
+  if (!state.doc) raiseDetached();
+  return state.node;
+}
+
+}  // namespace
+
+// --- TXMLNode ---------------------------------------------------------------------------------
+
+TXMLNode::TXMLNode(XMLDocument& doc, pugi::xml_node node) : state_(std::make_shared<NodeState>()) {
+  state_->doc = &doc;
+  state_->node = node;
+}
+
+void TXMLNode::Detach() {
+  state_->doc = nullptr;
+  state_->node = pugi::xml_node();
+}
+
+XMLDocument& TXMLNode::Doc() const {
+  if (!state_->doc) raiseDetached();
+  return *state_->doc;
+}
+
+pugi::xml_node TXMLNode::DOMNode() const { return liveNode(*state_); }
+
+std::string TXMLNode::LocalName() const { return DOMNode().name(); }
+
+std::string TXMLNode::GetAttribute(std::string_view name) {
+  pugi::xml_node node = DOMNode();
+  std::string key(name);
+  if (pugi::xml_attribute a = node.attribute(key.c_str())) return a.value();
+  node.append_attribute(key.c_str());
+  return std::string();
+}
+
+void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
+  pugi::xml_node node = DOMNode();
+  std::string key(name);
+  pugi::xml_attribute a = node.attribute(key.c_str());
+  if (!a) a = node.append_attribute(key.c_str());
+  a.set_value(value.data(), value.size());
+}
+
+bool TXMLNode::HasAttribute(std::string_view name) const {
+  return static_cast<bool>(DOMNode().attribute(std::string(name).c_str()));
+}
+
+pugi::xml_node TXMLNode::ChildElement(std::string_view tag) {
+  pugi::xml_node node = DOMNode();
+  std::string key(tag);
+  if (pugi::xml_node child = node.child(key.c_str())) return child;
+  return Doc().AppendElement(node, key);
+}
+
+std::string TXMLNode::GetChildText(std::string_view tag) { return NodeText(ChildElement(tag)); }
+
+void TXMLNode::SetChildText(std::string_view tag, std::string_view text) { SetNodeText(ChildElement(tag), text); }
+
+size_t TXMLNode::ChildNodeCount() const {
+  size_t n = 0;
+  for (pugi::xml_node c = DOMNode().first_child(); c; c = c.next_sibling()) ++n;
+  return n;
+}
+
+std::shared_ptr<TXMLNode> TXMLNode::ChildNode(size_t index) {
+  pugi::xml_node c = DOMNode().first_child();
+  for (size_t i = 0; c && i < index; ++i) c = c.next_sibling();
+  if (!c) raiseIndex(static_cast<long>(index));
+  return WrapNode<TXMLNode>(Doc(), c);
+}
+
+std::string NodeText(pugi::xml_node node) { return node.text().get(); }
+
+void SetNodeText(pugi::xml_node node, std::string_view text) { node.text().set(std::string(text).c_str()); }
+
+// --- ItemIndex ----------------------------------------------------------------------------------
+
+void ItemIndex::Refresh(const XMLDocument& doc, pugi::xml_node parent) const {
+  uint64_t stamp = doc.ChildListStamp(parent);
+  if (parent_ == parent.internal_object() && stamp_ == stamp) return;
+  items_.clear();
+  for (pugi::xml_node c = parent.child(tag_.c_str()); c; c = c.next_sibling(tag_.c_str())) items_.push_back(c);
+  parent_ = parent.internal_object();
+  stamp_ = stamp;
+}
+
+size_t ItemIndex::Count(const XMLDocument& doc, pugi::xml_node parent) const {
+  Refresh(doc, parent);
+  return items_.size();
+}
+
+pugi::xml_node ItemIndex::At(const XMLDocument& doc, pugi::xml_node parent, long index) const {
+  Refresh(doc, parent);
+  if (index < 0 || static_cast<size_t>(index) >= items_.size()) raiseIndex(index);
+  return items_[static_cast<size_t>(index)];
+}
+
+pugi::xml_node ItemIndex::Append(XMLDocument& doc, pugi::xml_node parent) {
+  Refresh(doc, parent);
+  pugi::xml_node item = doc.AppendElement(parent, tag_);
+  // An append keeps the index valid: add the item and adopt the new stamp without a rescan.
+  items_.push_back(item);
+  stamp_ = doc.ChildListStamp(parent);
+  return item;
+}
+
+pugi::xml_node ItemIndex::InsertAtChild(XMLDocument& doc, pugi::xml_node parent, long childIndex) {
+  return doc.InsertElement(parent, childIndex < 0 ? 0 : static_cast<size_t>(childIndex), tag_);
+}
+
+// --- TXMLNodeCollection -------------------------------------------------------------------------
+
+TXMLNodeCollection::TXMLNodeCollection(XMLDocument& doc, pugi::xml_node node, std::string itemTag)
+    : TXMLNode(doc, node), index_(std::move(itemTag)) {}
+
+long TXMLNodeCollection::Count() const { return static_cast<long>(index_.Count(Doc(), DOMNode())); }
+
+pugi::xml_node TXMLNodeCollection::ItemNode(long index) const { return index_.At(Doc(), DOMNode(), index); }
+
+pugi::xml_node TXMLNodeCollection::AddItemNode() { return index_.Append(Doc(), DOMNode()); }
+
+pugi::xml_node TXMLNodeCollection::InsertItemNode(long index) {
+  return index_.InsertAtChild(Doc(), DOMNode(), index);
+}
+
+void TXMLNodeCollection::Delete(long index) {
+  pugi::xml_node item = ItemNode(index);
+  Doc().RemoveChild(DOMNode(), item);
+}
+
+void TXMLNodeCollection::Clear() {
+  while (Count() > 0) Delete(Count() - 1);
+}
+
+long TXMLNodeCollection::Remove(const std::shared_ptr<TXMLNode>& item) {
+  if (!item || !item->IsLive()) return -1;
+  pugi::xml_node target = item->DOMNode();
+  for (long i = 0, n = Count(); i < n; ++i) {
+    if (ItemNode(i) == target) {
+      Delete(i);
+      return i;
+    }
+  }
+  return -1;
+}
+
+// --- TXMLNodeListView ---------------------------------------------------------------------------
+
+TXMLNodeListView::TXMLNodeListView(std::shared_ptr<NodeState> owner, std::string itemTag)
+    : owner_(std::move(owner)), index_(std::move(itemTag)) {}
+
+XMLDocument& TXMLNodeListView::Doc() const {
+  if (!owner_->doc) raiseDetached();
+  return *owner_->doc;
+}
+
+pugi::xml_node TXMLNodeListView::Owner() const { return liveNode(*owner_); }
+
+long TXMLNodeListView::Count() const { return static_cast<long>(index_.Count(Doc(), Owner())); }
+
+pugi::xml_node TXMLNodeListView::ItemNode(long index) const { return index_.At(Doc(), Owner(), index); }
+
+pugi::xml_node TXMLNodeListView::AddItemNode() { return index_.Append(Doc(), Owner()); }
+
+pugi::xml_node TXMLNodeListView::InsertItemNode(long index) { return index_.InsertAtChild(Doc(), Owner(), index); }
+
+}  // namespace cfdi
