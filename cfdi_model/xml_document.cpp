@@ -31,11 +31,11 @@ void XMLDocument::Close() {
 }
 
 void XMLDocument::DetachAll() {
-  for (auto& [node, object] : objects_) object->Detach();
+  objects_.ForEach([](TXMLNode& object) { object.Detach(); });
   for (auto& object : retired_) object->Detach();
-  objects_.clear();
+  objects_.Clear();
   retired_.clear();
-  stamps_.clear();
+  ++epoch_;
 }
 
 pugi::xml_node XMLDocument::DocumentElement() const { return doc_.document_element(); }
@@ -46,7 +46,6 @@ pugi::xml_node XMLDocument::EnsureDocumentElement(std::string_view tag, std::str
   if (root) return root;
   root = doc_.append_child(std::string(tag).c_str());
   root.append_attribute("xmlns").set_value(std::string(namespaceUri).c_str());
-  BumpStamp(doc_);
   return root;
 }
 
@@ -121,17 +120,9 @@ void XMLDocument::SaveToFile(const std::string& path) const {
   }
 }
 
-void XMLDocument::BumpStamp(pugi::xml_node parent) { stamps_[parent.internal_object()] = nextStamp_++; }
-
-uint64_t XMLDocument::ChildListStamp(pugi::xml_node parent) const {
-  auto it = stamps_.find(parent.internal_object());
-  return it == stamps_.end() ? 0 : it->second;
-}
-
 pugi::xml_node XMLDocument::AppendElement(pugi::xml_node parent, std::string_view tag) {
   pugi::xml_node child = parent.append_child(pugi::node_element);
   child.set_name(std::string(tag).c_str());
-  BumpStamp(parent);
   return child;
 }
 
@@ -141,7 +132,7 @@ pugi::xml_node XMLDocument::InsertElement(pugi::xml_node parent, size_t childInd
   pugi::xml_node child = before ? parent.insert_child_before(pugi::node_element, before)
                                 : parent.append_child(pugi::node_element);
   child.set_name(std::string(tag).c_str());
-  BumpStamp(parent);
+  ++epoch_;
   return child;
 }
 
@@ -149,12 +140,7 @@ void XMLDocument::DetachSubtree(pugi::xml_node node) {
   // Every wrapper below the removed element loses its element before the memory is freed.
   pugi::xml_node current = node;
   for (;;) {
-    auto it = objects_.find(current.internal_object());
-    if (it != objects_.end()) {
-      it->second->Detach();
-      objects_.erase(it);
-    }
-    stamps_.erase(current.internal_object());
+    if (auto object = objects_.Take(current.internal_object())) object->Detach();
     if (current.first_child()) {
       current = current.first_child();
       continue;
@@ -168,18 +154,15 @@ void XMLDocument::DetachSubtree(pugi::xml_node node) {
 void XMLDocument::RemoveChild(pugi::xml_node parent, pugi::xml_node child) {
   DetachSubtree(child);
   parent.remove_child(child);
-  BumpStamp(parent);
+  ++epoch_;
 }
 
 std::shared_ptr<TXMLNode> XMLDocument::FindObject(pugi::xml_node node) const {
-  auto it = objects_.find(node.internal_object());
-  return it == objects_.end() ? nullptr : it->second;
+  return objects_.Find(node.internal_object());
 }
 
 void XMLDocument::RegisterObject(pugi::xml_node node, std::shared_ptr<TXMLNode> object) {
-  auto& slot = objects_[node.internal_object()];
-  if (slot) retired_.push_back(std::move(slot));
-  slot = std::move(object);
+  if (auto replaced = objects_.Put(node.internal_object(), std::move(object))) retired_.push_back(std::move(replaced));
 }
 
 }  // namespace cfdi

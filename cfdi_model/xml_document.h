@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "cfdi_model/node_object_map.h"
 
 namespace cfdi {
 
@@ -49,13 +50,14 @@ class XMLDocument {
   // failure never leaves a half-written file. Throws EFileError.
   void SaveToFile(const std::string& path) const;
 
-  // Structural edits made through the model go through these, so that collections can keep their
-  // item indexes without rescanning (each parent has a change stamp).
+  // Structural edits made through the model. Appends keep every item index valid (an index picks
+  // up items appended behind its last one); inserts and removals change the epoch, after which
+  // indexes rescan once.
   pugi::xml_node AppendElement(pugi::xml_node parent, std::string_view tag);
   // Inserts before the parent's `childIndex`-th child node, or appends when there are fewer.
   pugi::xml_node InsertElement(pugi::xml_node parent, size_t childIndex, std::string_view tag);
   void RemoveChild(pugi::xml_node parent, pugi::xml_node child);
-  uint64_t ChildListStamp(pugi::xml_node parent) const;
+  uint64_t StructureEpoch() const { return epoch_; }
 
   // Typed-object registry: the same element yields the same object while the document lives.
   std::shared_ptr<TXMLNode> FindObject(pugi::xml_node node) const;
@@ -64,16 +66,14 @@ class XMLDocument {
  private:
   void DetachAll();
   void DetachSubtree(pugi::xml_node node);
-  void BumpStamp(pugi::xml_node parent);
 
   pugi::xml_document doc_;
   bool active_ = false;
   std::string version_ = "1.0";
   std::string encoding_ = "UTF-8";
-  std::unordered_map<pugi::xml_node_struct*, std::shared_ptr<TXMLNode>> objects_;
+  NodeObjectMap objects_;
   std::vector<std::shared_ptr<TXMLNode>> retired_;  // replaced wrappers, detached at close
-  std::unordered_map<pugi::xml_node_struct*, uint64_t> stamps_;
-  uint64_t nextStamp_ = 1;
+  uint64_t epoch_ = 1;
 };
 
 }  // namespace cfdi

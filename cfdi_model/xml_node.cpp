@@ -94,12 +94,14 @@ void SetNodeText(pugi::xml_node node, std::string_view text) { node.text().set(s
 // --- ItemIndex ----------------------------------------------------------------------------------
 
 void ItemIndex::Refresh(const XMLDocument& doc, pugi::xml_node parent) const {
-  uint64_t stamp = doc.ChildListStamp(parent);
-  if (parent_ == parent.internal_object() && stamp_ == stamp) return;
-  items_.clear();
-  for (pugi::xml_node c = parent.child(tag_.c_str()); c; c = c.next_sibling(tag_.c_str())) items_.push_back(c);
-  parent_ = parent.internal_object();
-  stamp_ = stamp;
+  const char* tag = tag_.c_str();
+  if (parent_ != parent.internal_object() || epoch_ != doc.StructureEpoch()) {
+    items_.clear();
+    parent_ = parent.internal_object();
+    epoch_ = doc.StructureEpoch();
+  }
+  pugi::xml_node next = items_.empty() ? parent.child(tag) : items_.back().next_sibling(tag);
+  for (; next; next = next.next_sibling(tag)) items_.push_back(next);
 }
 
 size_t ItemIndex::Count(const XMLDocument& doc, pugi::xml_node parent) const {
@@ -113,16 +115,14 @@ pugi::xml_node ItemIndex::At(const XMLDocument& doc, pugi::xml_node parent, long
   return items_[static_cast<size_t>(index)];
 }
 
-pugi::xml_node ItemIndex::Append(XMLDocument& doc, pugi::xml_node parent) {
+pugi::xml_node ItemIndex::Append(XMLDocument& doc, pugi::xml_node parent) const {
   Refresh(doc, parent);
   pugi::xml_node item = doc.AppendElement(parent, tag_);
-  // An append keeps the index valid: add the item and adopt the new stamp without a rescan.
   items_.push_back(item);
-  stamp_ = doc.ChildListStamp(parent);
   return item;
 }
 
-pugi::xml_node ItemIndex::InsertAtChild(XMLDocument& doc, pugi::xml_node parent, long childIndex) {
+pugi::xml_node ItemIndex::InsertAtChild(XMLDocument& doc, pugi::xml_node parent, long childIndex) const {
   return doc.InsertElement(parent, childIndex < 0 ? 0 : static_cast<size_t>(childIndex), tag_);
 }
 

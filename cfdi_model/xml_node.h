@@ -73,8 +73,9 @@ std::shared_ptr<T> WrapNode(XMLDocument& doc, pugi::xml_node node) {
   return object;
 }
 
-// Keeps the item elements of one tag under one parent, refreshed only when the parent's child list
-// changed since the last look, so that item(Count-1) costs no scan on a growing run.
+// Keeps the item elements of one tag under one parent. Appends (from anywhere) are picked up by
+// looking behind the last known item; only an insert or a removal in the document forces a rescan.
+// So item(Count-1) costs no scan on a growing run.
 class ItemIndex {
  public:
   explicit ItemIndex(std::string tag) : tag_(std::move(tag)) {}
@@ -82,14 +83,14 @@ class ItemIndex {
   size_t Count(const XMLDocument& doc, pugi::xml_node parent) const;
   // Throws EListError when index is outside 0..Count-1.
   pugi::xml_node At(const XMLDocument& doc, pugi::xml_node parent, long index) const;
-  pugi::xml_node Append(XMLDocument& doc, pugi::xml_node parent);
-  pugi::xml_node InsertAtChild(XMLDocument& doc, pugi::xml_node parent, long childIndex);
+  pugi::xml_node Append(XMLDocument& doc, pugi::xml_node parent) const;
+  pugi::xml_node InsertAtChild(XMLDocument& doc, pugi::xml_node parent, long childIndex) const;
 
  private:
   void Refresh(const XMLDocument& doc, pugi::xml_node parent) const;
   std::string tag_;
   mutable std::vector<pugi::xml_node> items_;
-  mutable uint64_t stamp_ = 0;
+  mutable uint64_t epoch_ = 0;
   mutable pugi::xml_node_struct* parent_ = nullptr;
 };
 
