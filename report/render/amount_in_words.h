@@ -1,0 +1,19 @@
+#pragma once
+// The total in Spanish words as printed invoices state it: "UN PESO 00/100 M.N.".
+#include <cstdint>
+#include <string>
+
+namespace fe::report {
+
+// 10 to the power n by repeated 32-bit multiplication; 1 for n of 0 or less. Only ever asked for
+// the group divisors 1, 1000 and 1000000.
+int32_t potenciaDiez(int32_t n);
+
+// Amount to upper-case Spanish words with the cents as a fraction of one hundred and the
+// currency's abbreviation. TipoMoneda 1 is dollars; every other value is pesos. Blanks are kept
+// exactly as the word tables produce them (some results start with a blank or hold two in a row),
+// because printed invoices and the stores' own checks compare these texts byte for byte.
+// Amounts of one thousand million or more, or that do not fit 32 bits, get no number words.
+std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
+
+}  // namespace fe::report

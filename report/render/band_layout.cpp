@@ -1,0 +1,205 @@
+#include "report/render/layout_internal.h"
+#include "report/render/value_format.h"
+
+#include <algorithm>
+
+namespace fe::report::detail {
+namespace {
+
+constexpr double kEpsilon = 0.001;
+
+bool isText(ComponentKind k) {
+  return k == ComponentKind::Label || k == ComponentKind::Memo || k == ComponentKind::DBText ||
+         k == ComponentKind::DBMemo || k == ComponentKind::SystemVariable || k == ComponentKind::DBCalc;
+}
+
+std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+struct Prepared {
+  Component* c = nullptr;
+  ShapedText shaped;
+  bool needsPageCount = false;
+  std::string pattern;
+  double height = 0;  // printed height before the band's own stretch
+  double shift = 0;   // how far stretching components above pushed it down
+};
+
+std::string variablePattern(const Component& c) {
+  if (!c.text.empty()) return c.text;
+  switch (c.variable) {
+    case SystemVariableKind::PageCount: return "%M";
+    case SystemVariableKind::PageNofM: return "Página %N de %M";
+    default: return "%N";
+  }
+}
+
+// The text a component prints now; page-count texts get their pattern back to finish later.
+std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
+  switch (c.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::Memo: return c.text;
+    case ComponentKind::DBText:
+    case ComponentKind::DBMemo: return formatValue(ctx.fieldValue(c), c.displayFormat);
+    case ComponentKind::DBCalc: return formatNumber(ctx.sum(c), c.displayFormat);
+    case ComponentKind::SystemVariable:
+      switch (c.variable) {
+        case SystemVariableKind::PrintDate: return formatDate(ctx.options.printDate, c.displayFormat);
+        case SystemVariableKind::PrintDateTime:
+          return formatDate(ctx.options.printDate, c.displayFormat.empty() ? "dd/mm/yyyy hh:nn:ss" : c.displayFormat);
+        case SystemVariableKind::PageNumber:
+          return replaceAll(variablePattern(c), "%N", std::to_string(ctx.pageNumber));
+        default:
+          p.needsPageCount = true;
+          p.pattern = variablePattern(c);
+          return replaceAll(replaceAll(p.pattern, "%N", "0"), "%M", "0");
+      }
+    default: return "";
+  }
+}
+
+double alignIndent(Align align, double boxWidth, double textWidth) {
+  switch (align) {
+    case Align::Center: return (boxWidth - textWidth) / 2;
+    case Align::Right: return boxWidth - textWidth;
+    default: return 0;
+  }
+}
+
+void emitText(Block& block, const Prepared& p, double top, double height) {
+  const Component& c = *p.c;
+  if (!c.transparent) {
+    PageItem bg;
+    bg.kind = ItemKind::Rectangle;
+    bg.component = c.name;
+    bg.x = c.x, bg.y = top, bg.width = c.width, bg.height = height;
+    bg.fillColor = c.backColor;
+    block.items.push_back(bg);
+  }
+  const double lh = p.shaped.lineHeight;
+  for (size_t i = 0; i < p.shaped.lines.size(); ++i) {
+    // A box that does not grow shows the lines that fit, and always the first.
+    if (i > 0 && (i + 1) * lh > height + kEpsilon) break;
+    PageItem item;
+    item.kind = ItemKind::Text;
+    item.component = c.name;
+    item.x = c.x, item.y = top + i * lh, item.width = c.width, item.height = lh;
+    item.text = p.shaped.lines[i].text;
+    item.font = c.font;
+    item.align = c.align;
+    item.indent = alignIndent(c.align, c.width, p.shaped.lines[i].width);
+    item.baseline = p.shaped.ascent;
+    item.needsPageCount = p.needsPageCount;
+    item.pageCountPattern = p.pattern;
+    block.items.push_back(std::move(item));
+  }
+}
+
+void emitImage(Block& block, const Component& c, double top, double height) {
+  if (!c.picture || c.picture->bitmap.empty()) return;
+  const auto& bm = c.picture->bitmap;
+  PageItem item;
+  item.kind = ItemKind::Image;
+  item.component = c.name;
+  item.picture = c.picture;
+  item.x = c.x, item.y = top, item.width = c.width, item.height = height;
+  if (c.keepAspect) {
+    const double scale = std::min(c.width / bm.width, height / bm.height);
+    item.width = bm.width * scale;
+    item.height = bm.height * scale;
+    if (c.center) {
+      item.x += (c.width - item.width) / 2;
+      item.y += (height - item.height) / 2;
+    }
+  }
+  block.items.push_back(std::move(item));
+}
+
+void emitShape(Block& block, const Component& c, double top, double height) {
+  PageItem item;
+  item.component = c.name;
+  item.penWidth = c.penWidth;
+  item.penColor = c.penColor;
+  item.x = c.x, item.y = top, item.width = c.width, item.height = height;
+  if (c.kind == ComponentKind::Rectangle) {
+    item.kind = ItemKind::Rectangle;
+    item.fillColor = c.fillColor;
+  } else {
+    item.kind = ItemKind::Line;
+    switch (c.lineSide) {
+      case LineSide::Top: item.height = 0; break;
+      case LineSide::Bottom: item.y = top + height, item.height = 0; break;
+      case LineSide::Left: item.width = 0; break;
+      case LineSide::Right: item.x = c.x + c.width, item.width = 0; break;
+    }
+  }
+  block.items.push_back(std::move(item));
+}
+
+}  // namespace
+
+Block layoutBand(Band& band, PrintContext& ctx) { return layoutBand(band, ctx, BandSlice{0, 1e300, 0, band.height}); }
+
+Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
+  Block block;
+  if (!band.visible) return block;
+
+  std::vector<Prepared> prepared;
+  for (auto& c : band.components) {
+    if (c.kind == ComponentKind::SubReport || c.y < slice.fromY - kEpsilon || c.y >= slice.toY - kEpsilon) continue;
+    ctx.firePrintEvent(c);  // handlers may change content or visibility
+    if (!c.visible) continue;
+    Prepared p;
+    p.c = &c;
+    p.height = c.height;
+    if (isText(c.kind)) {
+      const std::string text = textOf(c, ctx, p);
+      p.shaped = ctx.shaper.shape(text, c.font, c.width, c.wordWrap);
+      // Only a band that may grow lets its components grow; elsewhere they keep their box.
+      if (c.stretch && band.dynamicHeight)
+        p.height = std::max(c.height, p.shaped.lineHeight * static_cast<double>(p.shaped.lines.size()));
+    }
+    prepared.push_back(std::move(p));
+  }
+
+  // A component moves down by the growth of every component that ends above its top.
+  std::vector<size_t> byTop(prepared.size());
+  for (size_t i = 0; i < byTop.size(); ++i) byTop[i] = i;
+  std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return prepared[a].c->y < prepared[b].c->y; });
+  double extra = 0;
+  for (size_t i = 0; i < byTop.size(); ++i) {
+    Prepared& p = prepared[byTop[i]];
+    for (size_t j = 0; j < i; ++j) {
+      const Prepared& above = prepared[byTop[j]];
+      if (above.c->y + above.c->height <= p.c->y + kEpsilon)
+        p.shift = std::max(p.shift, above.shift + above.height - above.c->height);
+    }
+    extra = std::max(extra, p.shift + p.height - p.c->height);
+  }
+  block.height = slice.height + (band.dynamicHeight ? extra : 0);
+
+  for (const Prepared& p : prepared) {
+    const Component& c = *p.c;
+    // Components level with a subreport print below it, at the top of the part after it.
+    const double top = std::max(0.0, c.y - slice.originY) + p.shift;
+    double height = p.height;
+    if (c.stretchWithBand) height = c.y + c.height - slice.originY + (block.height - slice.height) - top;
+    if (isText(c.kind)) emitText(block, p, top, height);
+    else if (c.kind == ComponentKind::Image) emitImage(block, c, top, height);
+    else emitShape(block, c, top, height);
+  }
+  return block;
+}
+
+void completePageCount(PageItem& item, int pageNumber, int pageCount, TextShaper& shaper) {
+  item.text = replaceAll(replaceAll(item.pageCountPattern, "%N", std::to_string(pageNumber)), "%M",
+                         std::to_string(pageCount));
+  item.needsPageCount = false;
+  const ShapedText shaped = shaper.shape(item.text, item.font, item.width, false);
+  item.indent = alignIndent(item.align, item.width, shaped.lines.empty() ? 0 : shaped.lines[0].width);
+}
+
+}  // namespace fe::report::detail

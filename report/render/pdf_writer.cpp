@@ -1,0 +1,137 @@
+#include "report/render/pdf_writer.h"
+
+#include "common/error.h"
+#include "report/render/text_shaper.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fe::report {
+namespace {
+
+double pt(double mm) { return mm * kPointsPerMm; }
+
+void setColor(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        ((argb >> 24) & 0xFF) / 255.0);
+}
+
+void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
+  if (item.text.empty()) return;
+  PangoLayout* layout = pango_layout_new(shaper.context());
+  pango_layout_set_font_description(layout, shaper.description(item.font));
+  pango_layout_set_text(layout, item.text.data(), static_cast<int>(item.text.size()));
+  cairo_save(cr);
+  // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
+  cairo_rectangle(cr, pt(item.x - 0.3), pt(item.y - item.height), pt(item.width + 0.6), pt(item.height * 3));
+  cairo_clip(cr);
+  setColor(cr, item.font.color);
+  cairo_move_to(cr, pt(item.x + item.indent), pt(item.y + item.baseline));
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+  cairo_restore(cr);
+  g_object_unref(layout);
+}
+
+void drawImage(cairo_t* cr, const PageItem& item) {
+  const Bitmap32& bm = item.picture->bitmap;
+  // cairo only reads the pixels of a source surface.
+  cairo_surface_t* image = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())), CAIRO_FORMAT_ARGB32, bm.width,
+      bm.height, bm.width * 4);
+  cairo_save(cr);
+  cairo_translate(cr, pt(item.x), pt(item.y));
+  cairo_scale(cr, pt(item.width) / bm.width, pt(item.height) / bm.height);
+  cairo_set_source_surface(cr, image, 0, 0);
+  if (!item.picture->smooth) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(image);
+}
+
+void drawShape(cairo_t* cr, const PageItem& item) {
+  if (item.kind == ItemKind::Rectangle) {
+    cairo_rectangle(cr, pt(item.x), pt(item.y), pt(item.width), pt(item.height));
+    if (item.fillColor) {
+      setColor(cr, item.fillColor);
+      if (item.penWidth > 0) cairo_fill_preserve(cr);
+      else cairo_fill(cr);
+    }
+    if (item.penWidth > 0) {
+      setColor(cr, item.penColor);
+      cairo_set_line_width(cr, pt(item.penWidth));
+      cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    return;
+  }
+  setColor(cr, item.penColor);
+  cairo_set_line_width(cr, pt(item.penWidth));
+  cairo_move_to(cr, pt(item.x), pt(item.y));
+  cairo_line_to(cr, pt(item.x + item.width), pt(item.y + item.height));
+  cairo_stroke(cr);
+}
+
+void paint(const LaidOutReport& report, const std::string& tempPath, TextShaper& shaper) {
+  const double firstW = report.pages.empty() ? 215.9 : report.pages[0].width;
+  const double firstH = report.pages.empty() ? 279.4 : report.pages[0].height;
+  cairo_surface_t* surface = cairo_pdf_surface_create(tempPath.c_str(), pt(firstW), pt(firstH));
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, report.title.c_str());
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FormatEngine");
+  const int root = cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
+                                                 report.title.empty() ? "Reporte" : report.title.c_str(), "page=1",
+                                                 CAIRO_PDF_OUTLINE_FLAG_OPEN);
+  cairo_t* cr = cairo_create(surface);
+  for (size_t p = 0; p < report.pages.size(); ++p) {
+    const auto& page = report.pages[p];
+    cairo_pdf_surface_set_size(surface, pt(page.width), pt(page.height));
+    const std::string number = std::to_string(p + 1);
+    cairo_pdf_surface_add_outline(surface, root, ("Página " + number).c_str(), ("page=" + number).c_str(),
+                                  static_cast<cairo_pdf_outline_flags_t>(0));
+    for (const auto& item : page.items) {
+      switch (item.kind) {
+        case ItemKind::Text: drawText(cr, item, shaper); break;
+        case ItemKind::Image: if (item.picture && !item.picture->bitmap.empty()) drawImage(cr, item); break;
+        default: drawShape(cr, item); break;
+      }
+    }
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS)
+    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + cairo_status_to_string(status));
+}
+
+}  // namespace
+
+void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper) {
+  namespace fs = std::filesystem;
+  const fs::path target(path);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0)
+    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(errno));
+  close(fd);
+  try {
+    paint(report, pattern, shaper);
+    // mkstemp makes the file private; a PDF is handed out, so it gets the usual permissions.
+    fs::permissions(pattern, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    if (std::rename(pattern.c_str(), path.c_str()) != 0)
+      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(errno));
+  } catch (...) {
+    std::remove(pattern.c_str());
+    throw;
+  }
+}
+
+}  // namespace fe::report

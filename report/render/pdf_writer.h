@@ -1,0 +1,18 @@
+#pragma once
+// Paints laid-out pages into a PDF with cairo: real text (selectable and searchable, font subsets
+// embedded), an outline with one node for the report and one per page, and pictures drawn without
+// smoothing where they ask for it (the QR code).
+#include "report/render/page_layout.h"
+
+#include <string>
+
+namespace fe::report {
+
+class TextShaper;
+
+// Writes the PDF to a temporary file in the target's folder and renames it over the target only
+// once it is complete, so a failure never leaves a half-written PDF (and never spoils an older
+// one). Errors are EFileError naming the path.
+void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper);
+
+}  // namespace fe::report

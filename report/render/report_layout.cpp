@@ -1,0 +1,254 @@
+#include "report/render/report_layout.h"
+
+#include "common/error.h"
+#include "report/render/layout_internal.h"
+#include "report/render/value_format.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace fe::report {
+using namespace detail;
+namespace {
+
+constexpr double kEpsilon = 0.001;
+
+// Puts blocks onto pages: opens pages with their header (and the column headers of the sections
+// still running), closes them with their footer, and cuts blocks taller than what is left.
+class PageFlow {
+ public:
+  PageFlow(Report& report, PrintContext& ctx) : report_(report), ctx_(ctx) {
+    const auto& p = report.page;
+    pageWidth_ = p.landscape ? p.height : p.width;
+    pageHeight_ = p.landscape ? p.width : p.height;
+    bottomLimit_ = pageHeight_ - p.marginBottom - (report.hasPageFooter ? report.pageFooter.height : 0);
+  }
+
+  std::vector<std::pair<Band*, double>> repeatedHeaders;  // column headers of running sections
+
+  void place(Block block, double xOffset) {
+    for (;;) {
+      if (!pageOpen_) startPage();
+      const double available = bottomLimit_ - cursor_;
+      if (block.height <= available + kEpsilon) {
+        put(block, xOffset);
+        cursor_ += block.height;
+        pageHasBody_ = true;
+        return;
+      }
+      // A block that fits a page of its own starts one rather than being cut.
+      if (pageHasBody_ && block.height <= bottomLimit_ - bodyTop_ + kEpsilon) {
+        endPage();
+        continue;
+      }
+      double cut = cutPoint(block, available);
+      if (cut <= kEpsilon) {
+        if (pageHasBody_) {
+          endPage();
+          continue;
+        }
+        cut = available;  // nothing fits even a fresh page: print what we can rather than loop
+      }
+      Block tail = split(block, cut);
+      put(block, xOffset);
+      pageHasBody_ = true;
+      endPage();
+      block = std::move(tail);
+    }
+  }
+
+  LaidOutReport finish() {
+    if (!pageOpen_ && result_.pages.empty()) startPage();  // a report without data still has its page
+    if (pageOpen_) endPage();
+    return std::move(result_);
+  }
+
+ private:
+  void startPage() {
+    ++ctx_.pageNumber;
+    ctx_.resetSums(ResetOn::Page);
+    result_.pages.push_back({pageWidth_, pageHeight_, {}});
+    pageOpen_ = true;
+    pageHasBody_ = false;
+    cursor_ = report_.page.marginTop;
+    if (report_.hasPageHeader) {
+      Block header = layoutBand(report_.pageHeader, ctx_);
+      put(header, 0);
+      cursor_ += header.height;
+    }
+    for (auto& [band, x] : repeatedHeaders) {
+      Block header = layoutBand(*band, ctx_);
+      put(header, x);
+      cursor_ += header.height;
+    }
+    bodyTop_ = cursor_;
+    if (bottomLimit_ - bodyTop_ <= kEpsilon)
+      raise(kind::ETemplateError, "La plantilla \"" + report_.sourceFile +
+                                      "\": los encabezados y el pie de página no dejan espacio en la página");
+  }
+
+  void endPage() {
+    if (report_.hasPageFooter) {
+      cursor_ = bottomLimit_;
+      put(layoutBand(report_.pageFooter, ctx_), 0);
+    }
+    pageOpen_ = false;
+  }
+
+  void put(const Block& block, double xOffset) {
+    auto& items = result_.pages.back().items;
+    for (PageItem item : block.items) {
+      item.x += report_.page.marginLeft + xOffset;
+      item.y += cursor_;
+      items.push_back(std::move(item));
+    }
+  }
+
+  // Where to cut a block: no text line or picture is cut in two, so the cut moves up to the top of
+  // any that crosses it. Frames and lines are cut and continue on the next page.
+  static double cutPoint(const Block& block, double available) {
+    double cut = available;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& item : block.items) {
+        if (item.kind != ItemKind::Text && item.kind != ItemKind::Image) continue;
+        if (item.y < cut - kEpsilon && item.y + item.height > cut + kEpsilon) {
+          cut = item.y;
+          moved = true;
+        }
+      }
+    }
+    return cut;
+  }
+
+  // Keeps in `block` what lies above the cut and returns the rest, moved up to start at 0.
+  static Block split(Block& block, double cut) {
+    Block tail;
+    tail.height = block.height - cut;
+    std::vector<PageItem> head;
+    for (auto& item : block.items) {
+      const double bottom = item.y + item.height;
+      const bool cuttable = item.kind == ItemKind::Rectangle || item.kind == ItemKind::Line;
+      if (bottom <= cut + kEpsilon || (item.y < cut - kEpsilon && !cuttable)) {
+        head.push_back(std::move(item));
+      } else if (item.y >= cut - kEpsilon) {
+        item.y -= cut;
+        tail.items.push_back(std::move(item));
+      } else {
+        PageItem rest = item;
+        item.height = cut - item.y;
+        rest.y = 0;
+        rest.height = bottom - cut;
+        head.push_back(std::move(item));
+        tail.items.push_back(std::move(rest));
+      }
+    }
+    block.items = std::move(head);
+    block.height = cut;
+    return tail;
+  }
+
+  Report& report_;
+  PrintContext& ctx_;
+  LaidOutReport result_;
+  double pageWidth_ = 0, pageHeight_ = 0, bottomLimit_ = 0;
+  double cursor_ = 0, bodyTop_ = 0;
+  bool pageOpen_ = false, pageHasBody_ = false;
+};
+
+class SectionPrinter {
+ public:
+  SectionPrinter(PrintContext& ctx, PageFlow& flow) : ctx_(ctx), flow_(flow) {}
+
+  void run(Section& section, double x) {
+    DataPipeline* pipeline = section.pipeline.empty() ? nullptr : &ctx_.pipeline(section.pipeline, nullptr);
+    // A section whose pipeline has no records prints nothing, not even its title.
+    if (pipeline && !pipeline->first()) return;
+    if (section.hasTitle) placeBand(section.title, x);
+    if (section.hasColumnHeader) {
+      placeBand(section.columnHeader, x);
+      flow_.repeatedHeaders.emplace_back(&section.columnHeader, x);
+    }
+    const size_t groupCount = section.groups.size();
+    std::vector<std::string> groupValues(groupCount);
+    bool firstRecord = true;
+    do {
+      size_t changed = groupCount;
+      for (size_t g = 0; g < groupCount && changed == groupCount; ++g) {
+        const std::string value = groupValue(section, section.groups[g], pipeline);
+        if (firstRecord || value != groupValues[g]) changed = g;
+      }
+      if (!firstRecord)
+        for (size_t g = groupCount; g-- > changed;) placeBand(section.groups[g].footer, x);
+      for (size_t g = changed; g < groupCount; ++g) {
+        groupValues[g] = groupValue(section, section.groups[g], pipeline);
+        ctx_.resetSums(ResetOn::Group, section.groups[g].name);
+        placeBand(section.groups[g].header, x);
+      }
+      if (pipeline) ctx_.addRecord(*pipeline, false);
+      placeBand(section.detail, x);
+      if (pipeline) ctx_.addRecord(*pipeline, true);
+      firstRecord = false;
+    } while (pipeline && pipeline->next());
+    for (size_t g = groupCount; g-- > 0;) placeBand(section.groups[g].footer, x);
+    if (section.hasColumnHeader) flow_.repeatedHeaders.pop_back();
+    if (section.hasSummary) placeBand(section.summary, x);
+  }
+
+ private:
+  std::string groupValue(Section& section, const Group& group, DataPipeline* pipeline) {
+    if (!pipeline) return "";
+    auto value = pipeline->field(group.field);
+    if (!value)
+      raise(kind::ETemplateError, "La plantilla \"" + ctx_.report.sourceFile + "\", grupo \"" + group.name +
+                                      "\": el campo \"" + group.field + "\" no existe en la tabla \"" +
+                                      section.pipeline + "\"");
+    return formatValue(*value, "");
+  }
+
+  // A band with subreports prints the part above each subreport, then the subreport's records,
+  // then goes on below it.
+  void placeBand(Band& band, double x) {
+    if (!band.visible) return;
+    std::vector<Component*> subReports;
+    for (auto& c : band.components)
+      if (c.kind == ComponentKind::SubReport && c.subReport && c.visible) subReports.push_back(&c);
+    std::stable_sort(subReports.begin(), subReports.end(), [](auto* a, auto* b) { return a->y < b->y; });
+
+    BandSlice slice{0, 1e300, 0, band.height};
+    for (Component* sub : subReports) {
+      slice.toY = sub->y;
+      slice.height = std::max(0.0, sub->y - slice.originY);
+      flow_.place(layoutBand(band, ctx_, slice), x);
+      run(sub->subReport->section, x + sub->x);
+      slice.fromY = sub->y;
+      slice.originY = sub->y + sub->height;
+    }
+    slice.toY = 1e300;
+    slice.height = std::max(0.0, band.height - slice.originY);
+    flow_.place(layoutBand(band, ctx_, slice), x);
+  }
+
+  PrintContext& ctx_;
+  PageFlow& flow_;
+};
+
+}  // namespace
+
+LaidOutReport layoutReport(Report& report, DataProvider& data, const PrintHandlers& handlers,
+                           const LayoutOptions& options, TextShaper& shaper) {
+  PrintContext ctx(report, data, handlers, options, shaper);
+  PageFlow flow(report, ctx);
+  SectionPrinter(ctx, flow).run(report.body, 0);
+  LaidOutReport result = flow.finish();
+  result.title = report.name;
+
+  // Second pass: now that the page count is known, finish the texts that show it.
+  const int pageCount = static_cast<int>(result.pages.size());
+  for (int p = 0; p < pageCount; ++p)
+    for (auto& item : result.pages[static_cast<size_t>(p)].items)
+      if (item.needsPageCount) completePageCount(item, p + 1, pageCount, shaper);
+  return result;
+}
+
+}  // namespace fe::report

@@ -1,0 +1,341 @@
+#include "report/render/template_loader.h"
+
+#include "common/error.h"
+#include "report/render/picture_io.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace fe::report {
+namespace {
+
+// Attributes each element accepts; anything else is an error.
+const std::set<std::string> kPlaced = {"name", "userName", "onPrint", "x", "y", "width", "height", "visible"};
+const std::set<std::string> kTextual = {"font", "size", "bold", "italic", "color", "align", "wrap", "stretch",
+                                        "background", "format", "pipeline", "field", "text"};
+
+const std::map<std::string, ComponentKind> kComponentKinds = {
+    {"label", ComponentKind::Label},       {"memo", ComponentKind::Memo},
+    {"dbtext", ComponentKind::DBText},     {"dbmemo", ComponentKind::DBMemo},
+    {"image", ComponentKind::Image},       {"line", ComponentKind::Line},
+    {"rect", ComponentKind::Rectangle},    {"sysvar", ComponentKind::SystemVariable},
+    {"dbcalc", ComponentKind::DBCalc},     {"subreport", ComponentKind::SubReport}};
+
+const std::map<std::string, SystemVariableKind> kVariables = {
+    {"pageNumber", SystemVariableKind::PageNumber}, {"pageCount", SystemVariableKind::PageCount},
+    {"pageNofM", SystemVariableKind::PageNofM},     {"printDate", SystemVariableKind::PrintDate},
+    {"printDateTime", SystemVariableKind::PrintDateTime}};
+
+class Loader {
+ public:
+  Loader(std::string_view xml, std::string fileName) : xml_(xml), fileName_(std::move(fileName)) {
+    const std::filesystem::path p(fileName_);
+    folder_ = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  }
+
+  Report load() {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default);
+    if (!parsed) fail(static_cast<size_t>(parsed.offset), std::string("XML mal formado: ") + parsed.description());
+    const pugi::xml_node root = doc.document_element();
+    if (std::string(root.name()) != "report") fail(root, "el elemento raíz debe ser <report>");
+    checkAttributes(root, {"name", "version"});
+    Report report;
+    report.sourceFile = fileName_;
+    report.name = root.attribute("name").value();
+    bool hasBody = false;
+    for (pugi::xml_node n : root.children()) {
+      if (n.type() != pugi::node_element) continue;
+      const std::string tag = n.name();
+      if (tag == "page") readPage(n, report.page);
+      else if (tag == "parameter") {
+        checkAttributes(n, {"name", "type", "value"});
+        report.parameters.push_back({required(n, "name"), n.attribute("type").as_string("string"),
+                                     n.attribute("value").value()});
+      } else if (tag == "pageHeader") {
+        readBand(n, report.pageHeader, BandKind::PageHeader);
+        report.hasPageHeader = true;
+      } else if (tag == "pageFooter") {
+        readBand(n, report.pageFooter, BandKind::PageFooter);
+        report.hasPageFooter = true;
+      } else if (tag == "body") {
+        checkAttributes(n, {"pipeline"});
+        report.body.pipeline = n.attribute("pipeline").value();
+        readSection(n, report.body);
+        hasBody = true;
+      } else {
+        fail(n, "elemento <" + tag + "> desconocido en <report>");
+      }
+    }
+    if (!hasBody) fail(root, "falta el elemento <body>");
+    checkUniqueNames(report);
+    return report;
+  }
+
+ private:
+  [[noreturn]] void fail(size_t offset, const std::string& what) const {
+    const size_t end = std::min(offset, xml_.size());
+    const long line = 1 + std::count(xml_.begin(), xml_.begin() + static_cast<long>(end), '\n');
+    raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\", línea " + std::to_string(line) + ": " + what);
+  }
+  [[noreturn]] void fail(pugi::xml_node n, const std::string& what) const {
+    fail(static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug())), what);
+  }
+
+  void checkAttributes(pugi::xml_node n, const std::set<std::string>& allowed,
+                       const std::set<std::string>& more = {}) const {
+    for (pugi::xml_attribute a : n.attributes())
+      if (!allowed.count(a.name()) && !more.count(a.name()))
+        fail(n, "atributo \"" + std::string(a.name()) + "\" desconocido en <" + n.name() + ">");
+  }
+
+  std::string required(pugi::xml_node n, const char* name) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) fail(n, "falta el atributo \"" + std::string(name) + "\" en <" + n.name() + ">");
+    return a.value();
+  }
+
+  double number(pugi::xml_node n, const char* name, double fallback) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) return fallback;
+    const std::string text = a.value();
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 0 || value > 10000)
+      fail(n, "el atributo " + std::string(name) + "=\"" + text + "\" no es una medida válida en milímetros");
+    return value;
+  }
+
+  bool flag(pugi::xml_node n, const char* name, bool fallback) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) return fallback;
+    const std::string v = a.value();
+    if (v == "true") return true;
+    if (v == "false") return false;
+    fail(n, "el atributo " + std::string(name) + "=\"" + v + "\" debe ser true o false");
+  }
+
+  uint32_t color(pugi::xml_node n, const char* name, uint32_t fallback) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) return fallback;
+    const std::string v = a.value();
+    unsigned value = 0;
+    if (v.size() == 7 && v[0] == '#') {
+      auto [end, ec] = std::from_chars(v.data() + 1, v.data() + 7, value, 16);
+      if (ec == std::errc() && end == v.data() + 7) return 0xFF000000u | value;
+    }
+    fail(n, "el atributo " + std::string(name) + "=\"" + v + "\" no es un color #RRGGBB");
+  }
+
+  template <typename T>
+  T choice(pugi::xml_node n, const char* name, const std::map<std::string, T>& options, T fallback) const {
+    pugi::xml_attribute a = n.attribute(name);
+    if (!a) return fallback;
+    auto it = options.find(a.value());
+    if (it == options.end()) fail(n, "valor \"" + std::string(a.value()) + "\" no válido para " + name);
+    return it->second;
+  }
+
+  void readPage(pugi::xml_node n, PageSetup& page) const {
+    checkAttributes(n, {"paper", "width", "height", "orientation", "marginTop", "marginBottom", "marginLeft",
+                        "marginRight"});
+    page.paper = n.attribute("paper").as_string(page.paper.c_str());
+    page.width = number(n, "width", page.width);
+    page.height = number(n, "height", page.height);
+    page.landscape = choice<bool>(n, "orientation", {{"portrait", false}, {"landscape", true}}, false);
+    page.marginTop = number(n, "marginTop", page.marginTop);
+    page.marginBottom = number(n, "marginBottom", page.marginBottom);
+    page.marginLeft = number(n, "marginLeft", page.marginLeft);
+    page.marginRight = number(n, "marginRight", page.marginRight);
+  }
+
+  void readSection(pugi::xml_node n, Section& section) {
+    bool hasDetail = false;
+    for (pugi::xml_node child : n.children()) {
+      if (child.type() != pugi::node_element) continue;
+      const std::string tag = child.name();
+      if (tag == "title") readBand(child, section.title, BandKind::Title), section.hasTitle = true;
+      else if (tag == "columnHeader") readBand(child, section.columnHeader, BandKind::ColumnHeader), section.hasColumnHeader = true;
+      else if (tag == "detail") readBand(child, section.detail, BandKind::Detail), hasDetail = true;
+      else if (tag == "summary") readBand(child, section.summary, BandKind::Summary), section.hasSummary = true;
+      else if (tag == "group") readGroup(child, section);
+      else fail(child, "elemento <" + tag + "> desconocido en <" + n.name() + ">");
+    }
+    if (!hasDetail) fail(n, "falta el elemento <detail> en <" + std::string(n.name()) + ">");
+  }
+
+  void readGroup(pugi::xml_node n, Section& section) {
+    checkAttributes(n, {"name", "field"});
+    Group group;
+    group.name = required(n, "name");
+    group.field = required(n, "field");
+    for (pugi::xml_node child : n.children()) {
+      if (child.type() != pugi::node_element) continue;
+      const std::string tag = child.name();
+      if (tag == "header") readBand(child, group.header, BandKind::GroupHeader);
+      else if (tag == "footer") readBand(child, group.footer, BandKind::GroupFooter);
+      else fail(child, "elemento <" + tag + "> desconocido en <group>");
+    }
+    section.groups.push_back(std::move(group));
+  }
+
+  void readBand(pugi::xml_node n, Band& band, BandKind kind) {
+    checkAttributes(n, {"height", "dynamic", "visible"});
+    band.kind = kind;
+    band.height = number(n, "height", 0);
+    band.dynamicHeight = flag(n, "dynamic", kind == BandKind::Detail);
+    band.visible = flag(n, "visible", true);
+    for (pugi::xml_node child : n.children()) {
+      if (child.type() != pugi::node_element) continue;
+      band.components.push_back(readComponent(child));
+    }
+  }
+
+  Component readComponent(pugi::xml_node n) {
+    auto kindIt = kComponentKinds.find(n.name());
+    if (kindIt == kComponentKinds.end()) fail(n, "componente <" + std::string(n.name()) + "> desconocido");
+    Component c;
+    c.kind = kindIt->second;
+    c.name = n.attribute("name").value();
+    c.userName = n.attribute("userName").as_string(c.name.c_str());
+    c.onPrint = n.attribute("onPrint").value();
+    c.x = number(n, "x", 0);
+    c.y = number(n, "y", 0);
+    c.width = number(n, "width", 0);
+    c.height = number(n, "height", 0);
+    c.visible = flag(n, "visible", true);
+    switch (c.kind) {
+      case ComponentKind::Image: readImage(n, c); break;
+      case ComponentKind::Line:
+      case ComponentKind::Rectangle: readShape(n, c); break;
+      case ComponentKind::SubReport:
+        checkAttributes(n, kPlaced, {"pipeline"});
+        c.subReport = std::make_shared<SubReport>();
+        c.subReport->section.pipeline = required(n, "pipeline");
+        readSection(n, c.subReport->section);
+        break;
+      default: readText(n, c); break;
+    }
+    return c;
+  }
+
+  void readText(pugi::xml_node n, Component& c) {
+    std::set<std::string> extra = kTextual;
+    if (c.kind == ComponentKind::SystemVariable) extra.insert("type");
+    if (c.kind == ComponentKind::DBCalc) extra.insert({"reset", "group"});
+    checkAttributes(n, kPlaced, extra);
+    c.font.family = n.attribute("font").as_string("Arial");
+    c.font.size = number(n, "size", 10);
+    c.font.bold = flag(n, "bold", false);
+    c.font.italic = flag(n, "italic", false);
+    c.font.color = color(n, "color", 0xFF000000);
+    c.align = choice<Align>(n, "align", {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}},
+                            c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left);
+    const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
+    c.wordWrap = flag(n, "wrap", multiLine);
+    c.stretch = flag(n, "stretch", multiLine);
+    c.transparent = !n.attribute("background");
+    c.backColor = color(n, "background", 0xFFFFFFFF);
+    c.displayFormat = n.attribute("format").value();
+    c.text = n.attribute("text") ? n.attribute("text").value() : n.text().get();
+    const bool usesData = c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo ||
+                          c.kind == ComponentKind::DBCalc;
+    if (usesData) {
+      c.pipeline = required(n, "pipeline");
+      c.field = required(n, "field");
+    }
+    if (c.kind == ComponentKind::SystemVariable) {
+      if (!n.attribute("type")) fail(n, "falta el atributo \"type\" en <sysvar>");
+      c.variable = choice(n, "type", kVariables, SystemVariableKind::PageNumber);
+    }
+    if (c.kind == ComponentKind::DBCalc) {
+      c.resetOn = choice<ResetOn>(n, "reset", {{"report", ResetOn::Report}, {"page", ResetOn::Page},
+                                               {"group", ResetOn::Group}}, ResetOn::Report);
+      c.resetGroup = n.attribute("group").value();
+    }
+  }
+
+  void readShape(pugi::xml_node n, Component& c) {
+    checkAttributes(n, kPlaced, {"side", "pen", "color", "fill", "stretchWithBand"});
+    c.lineSide = choice<LineSide>(n, "side", {{"top", LineSide::Top}, {"bottom", LineSide::Bottom},
+                                              {"left", LineSide::Left}, {"right", LineSide::Right}}, LineSide::Top);
+    c.penWidth = number(n, "pen", c.kind == ComponentKind::Rectangle && n.attribute("fill") ? 0 : 0.25);
+    c.penColor = color(n, "color", 0xFF000000);
+    c.fillColor = color(n, "fill", 0);
+    c.stretchWithBand = flag(n, "stretchWithBand", false);
+  }
+
+  void readImage(pugi::xml_node n, Component& c) {
+    checkAttributes(n, kPlaced, {"file", "keepAspect", "center", "smooth"});
+    c.keepAspect = flag(n, "keepAspect", true);
+    c.center = flag(n, "center", true);
+    const bool smooth = flag(n, "smooth", true);
+    std::optional<Picture> picture;
+    if (pugi::xml_attribute file = n.attribute("file")) {
+      const std::filesystem::path path = folder_ / file.value();
+      c.imageFile = path.string();
+      picture = loadPngFile(c.imageFile);
+      if (!picture) fail(n, "no se pudo leer la imagen PNG \"" + c.imageFile + "\"");
+    } else if (std::string data = n.text().get(); !data.empty()) {
+      auto bytes = decodeBase64(data);
+      if (bytes) picture = loadPngData(*bytes);
+      if (!picture) fail(n, "la imagen incrustada no es un PNG en base64");
+    }
+    if (picture) {
+      picture->smooth = smooth;
+      c.picture = std::make_shared<const Picture>(std::move(*picture));
+    }
+  }
+
+  // Handlers and the module find components by name, so a name may not be used twice.
+  void checkUniqueNames(Report& report) const {
+    std::set<std::string> seen;
+    std::string duplicate;
+    auto visit = [&](auto&& self, Band& band) -> void {
+      for (auto& c : band.components) {
+        if (!c.name.empty() && !seen.insert(c.name).second && duplicate.empty()) duplicate = c.name;
+        if (c.subReport) {
+          Section& s = c.subReport->section;
+          for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) self(self, *b);
+          for (auto& g : s.groups) self(self, g.header), self(self, g.footer);
+        }
+      }
+    };
+    visit(visit, report.pageHeader);
+    visit(visit, report.pageFooter);
+    Section& s = report.body;
+    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visit(visit, *b);
+    for (auto& g : s.groups) visit(visit, g.header), visit(visit, g.footer);
+    if (!duplicate.empty())
+      raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\": el nombre de componente \"" + duplicate +
+                                      "\" está repetido");
+  }
+
+  std::string_view xml_;
+  std::string fileName_;
+  std::filesystem::path folder_;
+};
+
+}  // namespace
+
+Report parseTemplate(std::string_view xml, const std::string& fileName) { return Loader(xml, fileName).load(); }
+
+Report loadTemplate(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec))
+    raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in.good() && !in.eof()) raise(kind::ETemplateError, "No se pudo leer la plantilla \"" + path + "\"");
+  return parseTemplate(text.str(), path);
+}
+
+}  // namespace fe::report

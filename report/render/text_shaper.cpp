@@ -1,0 +1,88 @@
+#include "report/render/text_shaper.h"
+
+#include "common/encoding.h"
+
+#include <pango/pangocairo.h>
+
+namespace fe::report {
+namespace {
+
+std::string fontKey(const Font& f) {
+  return f.family + "|" + std::to_string(f.size) + "|" + (f.bold ? "b" : "") + (f.italic ? "i" : "");
+}
+
+double toMm(int pangoUnits) { return pango_units_to_double(pangoUnits) / kPointsPerMm; }
+
+}  // namespace
+
+TextShaper::TextShaper() {
+  // One point per user unit: font sizes are points and the PDF surface works in points.
+  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+  pango_cairo_context_set_resolution(context_, 72.0);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+}
+
+TextShaper::~TextShaper() {
+  for (auto& [key, desc] : descriptions_) pango_font_description_free(desc);
+  g_object_unref(context_);
+}
+
+PangoFontDescription* TextShaper::description(const Font& font) {
+  const std::string key = fontKey(font);
+  auto it = descriptions_.find(key);
+  if (it != descriptions_.end()) return it->second;
+  PangoFontDescription* desc = pango_font_description_new();
+  pango_font_description_set_family(desc, font.family.c_str());
+  pango_font_description_set_size(desc, static_cast<int>(font.size * PANGO_SCALE));
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  descriptions_[key] = desc;
+  return desc;
+}
+
+TextShaper::Metrics TextShaper::metrics(const Font& font) {
+  const std::string key = fontKey(font);
+  auto it = metrics_.find(key);
+  if (it != metrics_.end()) return it->second;
+  PangoFontMetrics* m = pango_context_get_metrics(context_, description(font), nullptr);
+  const int ascent = pango_font_metrics_get_ascent(m);
+  const int descent = pango_font_metrics_get_descent(m);
+  pango_font_metrics_unref(m);
+  Metrics result{toMm(ascent + descent), toMm(ascent)};
+  metrics_[key] = result;
+  return result;
+}
+
+ShapedText TextShaper::shape(const std::string& rawText, const Font& font, double width, bool wrap) {
+  const std::string text = isValidUtf8(rawText) ? rawText : cp1252ToUtf8(rawText);
+  const Metrics m = metrics(font);
+  ShapedText shaped;
+  shaped.lineHeight = m.lineHeight;
+  shaped.ascent = m.ascent;
+  if (text.empty()) return shaped;
+
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_font_description(layout, description(font));
+  if (wrap && width > 0) {
+    pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
+    while (!lineText.empty() && (lineText.back() == ' ' || lineText.back() == '\n' || lineText.back() == '\r'))
+      lineText.pop_back();
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    shaped.lines.push_back({lineText, toMm(logical.width)});
+  }
+  g_object_unref(layout);
+  return shaped;
+}
+
+}  // namespace fe::report

@@ -1,0 +1,55 @@
+#pragma once
+// Breaks texts into lines and measures them with pango, in millimetres. The PDF writer draws with
+// the same font map and unhinted metrics, so what is measured here is what is printed.
+#include "report/render/report_model.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontDescription PangoFontDescription;
+
+namespace fe::report {
+
+struct TextLine {
+  std::string text;  // UTF-8, without the blank or line break it was broken at
+  double width = 0;  // mm
+};
+
+struct ShapedText {
+  std::vector<TextLine> lines;
+  double lineHeight = 0;  // mm, the same for every line of one font
+  double ascent = 0;      // mm, baseline below the line's top
+};
+
+class TextShaper {
+ public:
+  TextShaper();
+  ~TextShaper();
+  TextShaper(const TextShaper&) = delete;
+  TextShaper& operator=(const TextShaper&) = delete;
+
+  // Lines of the text in that font. With `wrap`, lines break at blanks to fit `width` mm, and a
+  // word longer than a line (a seal of 344 characters) breaks between characters; without it only
+  // line breaks in the text start new lines. Text that is not valid UTF-8 is read as Windows-1252.
+  ShapedText shape(const std::string& text, const Font& font, double width, bool wrap);
+
+  PangoContext* context() const { return context_; }
+  // The font description for a font; owned by the shaper.
+  PangoFontDescription* description(const Font& font);
+
+ private:
+  struct Metrics {
+    double lineHeight, ascent;
+  };
+  Metrics metrics(const Font& font);
+
+  PangoContext* context_;
+  std::map<std::string, PangoFontDescription*> descriptions_;
+  std::map<std::string, Metrics> metrics_;
+};
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+}  // namespace fe::report

@@ -1,0 +1,130 @@
+#include "report/render/value_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace fe::report {
+namespace {
+
+std::vector<std::string> splitSections(const std::string& pattern) {
+  std::vector<std::string> sections(1);
+  bool quoted = false;
+  for (char c : pattern) {
+    if (c == '"' || c == '\'') quoted = !quoted;
+    if (c == ';' && !quoted) sections.emplace_back();
+    else sections.back() += c;
+  }
+  return sections;
+}
+
+bool isPlaceholder(char c) { return c == '0' || c == '#'; }
+
+std::string stripQuotes(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '"' && c != '\'') out += c;
+  return out;
+}
+
+std::string groupThousands(const std::string& digits) {
+  std::string out;
+  const size_t n = digits.size();
+  for (size_t i = 0; i < n; ++i) {
+    out += digits[i];
+    const size_t left = n - i - 1;
+    if (left > 0 && left % 3 == 0) out += ',';
+  }
+  return out;
+}
+
+// One section applied to a non-negative value.
+std::string applySection(double value, const std::string& section) {
+  size_t firstDigit = section.find_first_of("0#");
+  if (firstDigit == std::string::npos) return stripQuotes(section);
+  size_t lastDigit = section.find_last_of("0#");
+  const std::string prefix = stripQuotes(section.substr(0, firstDigit));
+  const std::string suffix = stripQuotes(section.substr(lastDigit + 1));
+  const std::string body = section.substr(firstDigit, lastDigit - firstDigit + 1);
+
+  const size_t point = body.find('.');
+  const std::string intPart = body.substr(0, point);
+  const std::string decPart = point == std::string::npos ? "" : body.substr(point + 1);
+  int minInt = 0, minDec = 0, maxDec = 0;
+  for (char c : intPart) minInt += c == '0';
+  for (char c : decPart) {
+    if (!isPlaceholder(c)) continue;
+    ++maxDec;
+    if (c == '0') minDec = maxDec;
+  }
+  const bool grouping = intPart.find(',') != std::string::npos;
+
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%.*f", maxDec, value);
+  std::string fixed = buffer;
+  std::string digits = fixed.substr(0, fixed.find('.'));
+  std::string decimals = maxDec > 0 ? fixed.substr(fixed.find('.') + 1) : "";
+  while (static_cast<int>(decimals.size()) > minDec && decimals.back() == '0') decimals.pop_back();
+  if (digits == "0" && minInt == 0) digits.clear();
+  while (static_cast<int>(digits.size()) < minInt) digits.insert(digits.begin(), '0');
+  if (grouping) digits = groupThousands(digits);
+  std::string out = prefix + digits;
+  if (!decimals.empty()) out += "." + decimals;
+  return out + suffix;
+}
+
+std::string twoDigits(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+}  // namespace
+
+std::string formatNumber(double value, const std::string& pattern) {
+  if (pattern.empty()) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15g", value);
+    return b;
+  }
+  const auto sections = splitSections(pattern);
+  if (value == 0 && sections.size() >= 3) return applySection(0, sections[2]);
+  if (value < 0) {
+    if (sections.size() >= 2 && !sections[1].empty()) return applySection(-value, sections[1]);
+    std::string text = applySection(-value, sections[0]);
+    // A value that rounds to zero prints without a sign.
+    return text.find_first_of("123456789") == std::string::npos ? text : "-" + text;
+  }
+  return applySection(value, sections[0]);
+}
+
+std::string formatDate(const DateTimeValue& d, const std::string& pattern) {
+  const std::string p = pattern.empty() ? "dd/mm/yyyy" : pattern;
+  std::string out;
+  bool afterHour = false;
+  for (size_t i = 0; i < p.size();) {
+    auto starts = [&](const char* token) { return p.compare(i, std::char_traits<char>::length(token), token) == 0; };
+    if (starts("yyyy")) { char b[16]; std::snprintf(b, sizeof b, "%04d", d.year); out += b; i += 4; }
+    else if (starts("yy")) { out += twoDigits(d.year % 100); i += 2; }
+    else if (starts("mm")) { out += twoDigits(afterHour ? d.minute : d.month); i += 2; }
+    else if (starts("dd")) { out += twoDigits(d.day); i += 2; }
+    else if (starts("hh")) { out += twoDigits(d.hour); afterHour = true; i += 2; }
+    else if (starts("nn")) { out += twoDigits(d.minute); i += 2; }
+    else if (starts("ss")) { out += twoDigits(d.second); i += 2; }
+    else { out += p[i]; ++i; }
+  }
+  return out;
+}
+
+std::string formatValue(const FieldValue& value, const std::string& pattern) {
+  switch (value.type) {
+    case FieldValue::Type::Null: return "";
+    case FieldValue::Type::Text: return value.text;
+    case FieldValue::Type::Number:
+    case FieldValue::Type::Integer: return formatNumber(value.number, pattern);
+    case FieldValue::Type::Date: return formatDate(value.date, pattern);
+  }
+  return "";
+}
+
+}  // namespace fe::report
