@@ -1,0 +1,69 @@
+#include "report/render/amount_in_words.h"
+
+#include <gtest/gtest.h>
+
+namespace fe::report {
+namespace {
+
+struct AmountCase {
+  double amount;
+  uint8_t currency;
+  const char* words;
+};
+
+// The worked table, blanks included (leading blanks and doubled blanks are part of the texts).
+const AmountCase kCases[] = {
+    {0.00, 0, " PESOS 00/100 M.N."},
+    {1.00, 0, "UN PESO 00/100 M.N."},
+    {1.50, 1, "UN DOLAR 50/100 USD"},
+    {15.00, 0, "QUINCE PESOS 00/100 M.N."},
+    {20.00, 0, "VEINTE PESOS 00/100 M.N."},
+    {21.50, 0, "VEINTIUN PESOS 50/100 M.N."},
+    {31.00, 0, "TREINTA Y UN PESOS 00/100 M.N."},
+    {100.00, 0, "CIEN PESOS 00/100 M.N."},
+    {101.00, 0, "CIENTO UN PESOS 00/100 M.N."},
+    {200.00, 0, "DOSCIENTOS  PESOS 00/100 M.N."},
+    {1000.00, 0, " MIL  PESOS 00/100 M.N."},
+    {1001.00, 0, " MIL UN PESOS 00/100 M.N."},
+    {2000.00, 0, "DOS MIL  PESOS 00/100 M.N."},
+    {1000.50, 1, " MIL  DOLARES 50/100 USD"},
+    {1000000.00, 0, "UN MILLON DE PESOS 00/100 M.N."},
+    {1000001.00, 0, "UN MILLON UN PESOS 00/100 M.N."},
+    {1500000.00, 0, "UN MILLON QUINIENTOS  MIL  PESOS 00/100 M.N."},
+    {1234567.89, 0, "UN MILLON DOSCIENTOS TREINTA Y CUATRO MIL QUINIENTOS SESENTA Y SIETE PESOS 89/100 M.N."},
+    {2000000.00, 0, "DOS MILLONES  PESOS 00/100 M.N."},
+    {999999999.99, 0,
+     "NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE PESOS 99/100 "
+     "M.N."},
+    // Edge cases: the fixed singular forms keep their cents; "Cien" in any group; twenty-one in
+    // the upper groups; other currency codes; a negative amount has no number words; the integer
+    // part is truncated while the cents are rounded.
+    {1.99, 0, "UN PESO 99/100 M.N."},
+    {1000000.25, 1, "UN MILLON DE DOLARES 25/100 USD"},
+    {1100000.00, 0, "UN MILLON CIEN MIL  PESOS 00/100 M.N."},
+    {21000.00, 0, "VEINTIUN MIL  PESOS 00/100 M.N."},
+    {21000000.00, 0, "VEINTIUN MILLONES  PESOS 00/100 M.N."},
+    {16.00, 7, "DIECISEIS PESOS 00/100 M.N."},
+    {-150.50, 0, " PESOS 50/100 M.N."},
+    {999.999, 0, "NOVECIENTOS NOVENTA Y NUEVE PESOS 00/100 M.N."},
+};
+
+TEST(ImporteALetra, WorkedTableAndEdgeCases) {
+  for (const auto& c : kCases)
+    EXPECT_EQ(ImporteALetra(c.amount, c.currency), c.words) << "amount " << c.amount << " currency " << int(c.currency);
+}
+
+TEST(ImporteALetra, AmountsBeyondTheTablesGiveNoWordsInsteadOfReadingPastThem) {
+  EXPECT_EQ(ImporteALetra(1000000000.00, 0), " PESOS 00/100 M.N.");
+  EXPECT_EQ(ImporteALetra(5e12, 0), " PESOS 00/100 M.N.");
+}
+
+TEST(PotenciaDiez, GroupDivisors) {
+  EXPECT_EQ(potenciaDiez(-2), 1);
+  EXPECT_EQ(potenciaDiez(0), 1);
+  EXPECT_EQ(potenciaDiez(3), 1000);
+  EXPECT_EQ(potenciaDiez(6), 1000000);
+}
+
+}  // namespace
+}  // namespace fe::report

@@ -1,0 +1,186 @@
+// Golden tests of the laid-out pages: what each page draws, where, in which font, as text,
+// compared with a stored reference (FE_UPDATE_GOLDEN=1 rewrites the references).
+#include "common/error.h"
+#include "memory_data.h"
+#include "report/render/layout_dump.h"
+#include "report/render/report_layout.h"
+#include "report/render/template_loader.h"
+#include "report/render/text_shaper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fe::report {
+namespace {
+using namespace fe::report::testing;
+
+const std::string kGoldenDir = FE_SOURCE_DIR "/tests/report/render/golden/";
+
+void expectGolden(const std::string& name, const std::string& actual) {
+  const std::string path = kGoldenDir + name;
+  if (std::getenv("FE_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing reference " << path;
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(expected.str(), actual) << "layout differs from " << path;
+}
+
+// An invoice-like report: page header and footer with "Página N de M", a subreport of lines with
+// a repeated column header, a group per category with its own sum, page and report sums, and a
+// seal without blanks that must wrap inside its box.
+const char* kTemplate = R"(<report name="prueba">
+  <page width="215.9" height="279.4" marginTop="10" marginBottom="10" marginLeft="10" marginRight="10"/>
+  <pageHeader height="12">
+    <dbtext name="folio" x="0" y="0" width="80" height="6" size="12" bold="true" pipeline="Factura" field="Folio"/>
+    <line name="headerRule" x="0" y="10" width="195.9" height="1" pen="0.3"/>
+  </pageHeader>
+  <pageFooter height="8">
+    <dbcalc name="pageSum" x="0" y="1" width="60" height="5" pipeline="Lineas" field="Importe" reset="page" format="#,##0.00"/>
+    <sysvar name="pages" type="pageNofM" x="135.9" y="1" width="60" height="5" align="right"/>
+  </pageFooter>
+  <body pipeline="ppFactura">
+    <detail height="40">
+      <label name="tituloLineas" x="0" y="0" width="100" height="6" text="Conceptos" bold="true"/>
+      <subreport name="lineas" pipeline="Lineas" x="0" y="8" width="195.9" height="10">
+        <columnHeader height="6">
+          <rect name="headerFill" x="0" y="0" width="195.9" height="6" fill="#E0E0E0"/>
+          <label name="hDesc" x="2" y="0.5" width="120" height="5" text="Descripción" bold="true"/>
+          <label name="hImporte" x="150" y="0.5" width="44" height="5" text="Importe" bold="true" align="right"/>
+        </columnHeader>
+        <group name="categoria" field="Categoria">
+          <header height="6"><dbtext name="gCat" x="2" y="0.5" width="100" height="5" pipeline="Lineas" field="Categoria" italic="true"/></header>
+          <footer height="6"><dbcalc name="gSum" x="150" y="0.5" width="44" height="5" pipeline="Lineas" field="Importe" reset="group" group="categoria" format="#,##0.00"/></footer>
+        </group>
+        <detail height="6">
+          <dbmemo name="desc" x="2" y="0.5" width="120" height="5" pipeline="Lineas" field="Descripcion"/>
+          <dbtext name="importe" x="150" y="0.5" width="44" height="5" pipeline="Lineas" field="Importe" format="$#,##0.00" align="right"/>
+          <line name="rowRule" x="0" y="0" width="195.9" height="6" side="bottom" pen="0.1" stretchWithBand="true"/>
+        </detail>
+        <summary height="7"><dbcalc name="total" x="150" y="1" width="44" height="5" pipeline="Lineas" field="Importe" format="#,##0.00" bold="true"/></summary>
+      </subreport>
+      <label name="selloTitulo" x="0" y="20" width="100" height="5" text="Sello digital" size="7" bold="true"/>
+      <dbmemo name="sello" x="0" y="25" width="120" height="4" size="6" pipeline="Factura" field="Sello"/>
+      <rect name="selloBox" x="0" y="19.5" width="122" height="10" pen="0.2" stretchWithBand="true"/>
+    </detail>
+  </body>
+</report>)";
+
+LaidOutReport layoutSample(int lineCount, const std::string& longDescription = "") {
+  static Report report = parseTemplate(kTemplate, "prueba.xml");
+  Report copy = report;
+  MemoryData data;
+  auto& factura = data.add("ppFactura", "Factura");
+  auto& lineas = data.add("ppLineas", "Lineas", &factura);
+  Row invoice;
+  invoice.values["Folio"] = text("Factura A-1507");
+  std::string seal;
+  for (int i = 0; i < 344; ++i) seal += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7) % 64];
+  invoice.values["Sello"] = text(seal);
+  for (int i = 0; i < lineCount; ++i) {
+    Row line;
+    line.values["Categoria"] = text(i < lineCount / 2 ? "Servicios" : "Refacciones");
+    line.values["Descripcion"] = text(i == 1 && !longDescription.empty() ? longDescription
+                                                                        : "Concepto " + std::to_string(i + 1));
+    line.values["Importe"] = number(100.5 * (i + 1));
+    invoice.details["ppLineas"].push_back(line);
+  }
+  factura.ownRows.push_back(invoice);
+  (void)lineas;
+  TextShaper shaper;
+  return layoutReport(copy, data, {}, LayoutOptions{}, shaper);
+}
+
+TEST(ReportLayout, OnePageInvoiceMatchesReference) { expectGolden("one_page.txt", dumpLayout(layoutSample(4))); }
+
+TEST(ReportLayout, LinesFlowOntoNewPagesWithRepeatedHeadersAndPageCounts) {
+  const LaidOutReport laid = layoutSample(70);
+  ASSERT_GE(laid.pages.size(), 2u);
+  expectGolden("three_pages.txt", dumpLayout(laid));
+}
+
+TEST(ReportLayout, LongDescriptionGrowsItsRowAndPushesTheRestDown) {
+  std::string description;
+  while (description.size() < 1000) description += "Descripción larga del concepto con palabras ";
+  expectGolden("long_description.txt", dumpLayout(layoutSample(3, description.substr(0, 1000))));
+}
+
+// Properties that must hold on every page whatever the content: nothing drawn into the footer
+// band except the footer, nothing below the page's bottom margin, every line of the seal inside
+// its box.
+TEST(ReportLayout, BandsNeverOverlapTheFooterWith500Lines) {
+  const LaidOutReport laid = layoutSample(500);
+  const double footerTop = 279.4 - 10 - 8;
+  for (size_t p = 0; p < laid.pages.size(); ++p) {
+    for (const auto& item : laid.pages[p].items) {
+      const bool footer = item.component == "pageSum" || item.component == "pages";
+      if (!footer) {
+        EXPECT_LE(item.y + item.height, footerTop + 0.001) << item.component << " on page " << p + 1;
+      }
+      EXPECT_LE(item.y + item.height, 279.4 - 10 + 0.001) << item.component;
+      if (item.component == "pages") {
+        EXPECT_EQ(item.text, "Página " + std::to_string(p + 1) + " de " + std::to_string(laid.pages.size()));
+      }
+    }
+  }
+  // The seal lies on the last page: its lines are inside the box that stretched around them.
+  const auto& last = laid.pages.back().items;
+  const PageItem* box = nullptr;
+  std::string sealText;
+  for (const auto& item : last)
+    if (item.component == "selloBox") box = &item;
+  ASSERT_NE(box, nullptr);
+  int sealLines = 0;
+  for (const auto& item : last) {
+    if (item.component != "sello") continue;
+    ++sealLines;
+    sealText += item.text;
+    EXPECT_GE(item.y, box->y);
+    EXPECT_LE(item.y + item.height, box->y + box->height + 0.001);
+  }
+  EXPECT_GE(sealLines, 3);
+  EXPECT_EQ(sealText.size(), 344u);  // wrapped between characters, nothing lost
+}
+
+TEST(ReportLayout, UnknownFieldOrPipelineNamesTheComponent) {
+  Report report = parseTemplate(R"(<report><body pipeline="ppFactura"><detail height="10">
+      <dbtext name="malo" x="0" y="0" width="10" height="5" pipeline="Factura" field="NoExiste"/></detail></body></report>)",
+                                "malo.xml");
+  MemoryData data;
+  data.add("ppFactura", "Factura").ownRows.push_back(Row{});
+  TextShaper shaper;
+  try {
+    layoutReport(report, data, {}, {}, shaper);
+    FAIL() << "expected an error";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kindName(), "ETemplateError");
+    EXPECT_NE(e.message().find("malo.xml"), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("\"malo\""), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("NoExiste"), std::string::npos) << e.message();
+  }
+}
+
+TEST(ReportLayout, PrintHandlersChangeWhatPrints) {
+  Report report = parseTemplate(R"(<report><body pipeline=""><detail height="10">
+      <label name="ppLabelCadenaOriginal" x="0" y="0" width="50" height="5" text="antes" onPrint="cambia"/></detail></body></report>)",
+                                "eventos.xml");
+  MemoryData data;
+  int calls = 0;
+  PrintHandlers handlers{{"cambia", [&](Component& c) { c.text = "después"; ++calls; }}};
+  TextShaper shaper;
+  const LaidOutReport laid = layoutReport(report, data, handlers, {}, shaper);
+  EXPECT_EQ(calls, 1);
+  ASSERT_EQ(laid.pages.size(), 1u);
+  ASSERT_EQ(laid.pages[0].items.size(), 1u);
+  EXPECT_EQ(laid.pages[0].items[0].text, "después");
+  EXPECT_THROW(layoutReport(report, data, {}, {}, shaper), Error);  // the handler is bound by no one
+}
+
+}  // namespace
+}  // namespace fe::report

@@ -1,0 +1,104 @@
+#include "report/render/template_loader.h"
+
+#include "common/error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fe::report {
+namespace {
+
+struct BadTemplate {
+  const char* what;
+  const char* xml;
+  int line;
+  const char* mentions;
+};
+
+// Each malformed template names the file, the line and what is wrong there.
+const BadTemplate kBad[] = {
+    {"xml that does not parse", "<report>\n<body pipeline=\"a\">\n<detail height=\"5\">\n</body>", 4, "XML"},
+    {"unknown component", "<report>\n<body>\n<detail>\n<lable name=\"x\"/>\n</detail></body></report>", 4, "lable"},
+    {"misspelt attribute", "<report>\n<body>\n<detail>\n<label name=\"x\" widht=\"3\"/>\n</detail></body></report>", 4,
+     "widht"},
+    {"not a number", "<report>\n<body>\n<detail height=\"diez\"/>\n</body></report>", 3, "diez"},
+    {"bad colour", "<report><body><detail>\n\n<rect name=\"r\" fill=\"red\"/></detail></body></report>", 3, "red"},
+    {"bad choice", "<report><body><detail>\n<label name=\"x\" align=\"middle\"/></detail></body></report>", 2, "middle"},
+    {"data text without field", "<report><body><detail>\n<dbtext name=\"x\" pipeline=\"p\"/></detail></body></report>",
+     2, "field"},
+    {"missing body", "<report>\n<page width=\"100\"/>\n</report>", 1, "body"},
+    {"wrong root", "\n<plantilla/>", 2, "report"},
+    {"image that is not a PNG", "<report><body><detail>\n<image name=\"i\">AAAA</image></detail></body></report>", 2,
+     "PNG"},
+};
+
+TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
+  for (const auto& bad : kBad) {
+    try {
+      parseTemplate(bad.xml, "/plantillas/factura.xml");
+      ADD_FAILURE() << bad.what << ": no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kindName(), "ETemplateError") << bad.what;
+      EXPECT_NE(e.message().find("/plantillas/factura.xml"), std::string::npos) << bad.what << ": " << e.message();
+      EXPECT_NE(e.message().find("línea " + std::to_string(bad.line) + ":"), std::string::npos)
+          << bad.what << ": " << e.message();
+      EXPECT_NE(e.message().find(bad.mentions), std::string::npos) << bad.what << ": " << e.message();
+    }
+  }
+}
+
+TEST(CargaPlantillaErrors, MissingFileAndDuplicateNames) {
+  try {
+    loadTemplate("/no/existe/plantilla.xml");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kindName(), "ETemplateError");
+    EXPECT_NE(e.message().find("/no/existe/plantilla.xml"), std::string::npos);
+  }
+  EXPECT_THROW(parseTemplate(R"(<report><body><detail><label name="a"/>
+      <subreport name="s" pipeline="p"><detail><label name="a"/></detail></subreport></detail></body></report>)",
+                             "dup.xml"),
+               Error);
+}
+
+TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
+  const auto dir = std::filesystem::temp_directory_path() / "fe_template_test";
+  std::filesystem::create_directories(dir);
+  // A 1x1 PNG, written next to the template and referred to by a relative name.
+  const char png[] = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+  {
+    std::ofstream t(dir / "t.xml");
+    t << "<report name=\"demo\"><page width=\"100\" height=\"50\" orientation=\"landscape\"/>"
+         "<parameter name=\"RAP\"/>"
+         "<body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"20\">"
+         "<memo name=\"m\" x=\"1\" y=\"2\" width=\"30\" height=\"4\">línea uno\nlínea dos</memo>"
+         "<image name=\"logo\" width=\"10\" height=\"10\">" << png << "</image>"
+         "<sysvar name=\"fecha\" type=\"printDate\"/>"
+         "</detail></body></report>";
+  }
+  Report r = loadTemplate((dir / "t.xml").string());
+  EXPECT_EQ(r.name, "demo");
+  EXPECT_TRUE(r.page.landscape);
+  EXPECT_EQ(r.page.width, 100);
+  ASSERT_NE(r.findParameter("RAP"), nullptr);
+  EXPECT_EQ(r.findParameter("RAP")->value, "");
+  EXPECT_EQ(r.body.pipeline, "ppDBPipelineDatosFactura");
+  EXPECT_TRUE(r.body.detail.dynamicHeight);
+  Component* memo = r.findComponent("m");
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(memo->text, "línea uno\nlínea dos");
+  EXPECT_TRUE(memo->wordWrap);
+  EXPECT_TRUE(memo->stretch);
+  EXPECT_EQ(memo->font.family, "Arial");
+  Component* logo = r.findComponent("logo");
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->picture, nullptr);
+  EXPECT_EQ(logo->picture->bitmap.width, 1);
+  EXPECT_EQ(r.findComponent("nadie"), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace fe::report
