@@ -1,0 +1,55 @@
+// formatengine packet XML [--xtr FILE]: prints the data packet a transformation makes of a CFDI
+// file, for anyone debugging a transformation file or a template's empty fields.
+#include "common/error.h"
+#include "common/exe_dir.h"
+#include "engine/command_registry.h"
+#include "report/data/cfdi_report_data.h"
+#include "report/data/data_packet.h"
+#include "report/data/transformation.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Without --xtr the main transformation beside this program is used: the 4.0 one for a
+// document whose root says Version="4.0", the 3.3 one otherwise.
+std::string defaultTransformation(const std::string& xmlPath) {
+  std::ifstream in(xmlPath, std::ios::binary);
+  std::string head(4096, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  bool is40 = head.find("Version=\"4.0\"") != std::string::npos;
+  return fe::report::transformationPath(fe::executableDir(), is40 ? fe::report::kMainTransformation40
+                                                                  : fe::report::kMainTransformation33);
+}
+
+int runPacket(const std::vector<std::string>& args) {
+  std::string xml, xtr;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--xtr" && i + 1 < args.size()) {
+      xtr = args[++i];
+    } else if (xml.empty() && !args[i].empty() && args[i][0] != '-') {
+      xml = args[i];
+    } else {
+      std::fprintf(stderr, "usage: formatengine packet XML [--xtr FILE]\n");
+      return 2;
+    }
+  }
+  if (xml.empty()) {
+    std::fprintf(stderr, "usage: formatengine packet XML [--xtr FILE]\n");
+    return 2;
+  }
+  if (xtr.empty()) xtr = defaultTransformation(xml);
+  auto packet = fe::report::Transformation::fromFile(xtr).run(xml);
+  std::string text = fe::report::packetToText(*packet);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return 0;
+}
+
+const fe::cli::Registration reg{"packet", "XML [--xtr FILE]",
+                                "print the data packet that a transformation file makes of a CFDI XML file",
+                                &runPacket};
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Running a transformation: walks the source document by local names and builds the packet.
+#include "common/error.h"
+#include "report/data/transformation.h"
+#include "report/data/transformation_plan.h"
+#include "report/data/xml_source.h"
+
+#include <charconv>
+
+namespace fe::report {
+namespace {
+
+bool nameIs(pugi::xml_node node, const std::string& local) {
+  return node.type() == pugi::node_element && localName(node.name()) == local;
+}
+
+// Calls `visit` for each child of `context` matching `step`, in document order, until it
+// returns true; returns whether it did.
+template <typename Visit>
+bool forEachMatch(pugi::xml_node context, const PathStep& step, Visit&& visit) {
+  int seen = 0;
+  for (pugi::xml_node child = context.first_child(); child; child = child.next_sibling()) {
+    if (!nameIs(child, step.name)) continue;
+    ++seen;
+    if (step.position == 0) {
+      if (visit(child)) return true;
+    } else if (seen == step.position) {
+      return visit(child);
+    }
+  }
+  return false;
+}
+
+// Every element reached by `path` from `context`, in document order.
+void collect(pugi::xml_node context, const ElementPath& path, size_t step, std::vector<pugi::xml_node>& out) {
+  if (step == path.size()) {
+    out.push_back(context);
+    return;
+  }
+  forEachMatch(context, path[step], [&](pugi::xml_node child) {
+    collect(child, path, step + 1, out);
+    return false;
+  });
+}
+
+pugi::xml_attribute findAttribute(pugi::xml_node element, const std::string& local) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+    if (localName(a.name()) == local) return a;
+  return {};
+}
+
+// The first element along `path` (document order) that carries what the column reads: the
+// attribute, or for element text any element. Several `Complemento` elements are thus searched
+// in turn. Returns false when nothing matches (the value is null).
+bool findText(pugi::xml_node context, const ColumnPlan& col, size_t step, const char*& text, pugi::xml_node& where) {
+  if (step == col.path.size()) {
+    if (col.attribute.empty()) {
+      text = context.child_value();
+      where = context;
+      return true;
+    }
+    pugi::xml_attribute a = findAttribute(context, col.attribute);
+    if (!a) return false;
+    text = a.value();
+    where = context;
+    return true;
+  }
+  return forEachMatch(context, col.path[step],
+                      [&](pugi::xml_node child) { return findText(child, col, step + 1, text, where); });
+}
+
+class Runner {
+ public:
+  Runner(const TransformationPlan& plan, const XmlSource& source) : plan_(plan), source_(source) {}
+
+  PacketRows rootRows() {
+    pugi::xml_node root = source_.document.document_element();
+    std::vector<pugi::xml_node> elements;
+    const ElementPath& select = plan_.root.select;
+    if (!select.empty() && nameIs(root, select[0].name) && select[0].position <= 1) collect(root, select, 1, elements);
+    return buildRows(plan_.root, elements);
+  }
+
+ private:
+  PacketRows buildRows(const LevelPlan& level, const std::vector<pugi::xml_node>& elements) {
+    PacketRows rows(elements.size());
+    for (size_t r = 0; r < elements.size(); ++r) {
+      auto& values = rows[r].values;
+      values.reserve(level.columns.size());
+      for (const ColumnPlan& col : level.columns) values.push_back(readValue(elements[r], col));
+    }
+    return rows;
+  }
+
+  PacketValue readValue(pugi::xml_node element, const ColumnPlan& col) {
+    if (col.column.kind == PacketKind::Nested) {
+      std::vector<pugi::xml_node> children;
+      collect(element, col.nested->select, 0, children);
+      return buildRows(*col.nested, children);
+    }
+    const char* text = nullptr;
+    pugi::xml_node where;
+    if (!findText(element, col, 0, text, where)) return std::monostate{};
+    if (col.column.kind == PacketKind::Text) return std::string(text);
+    std::string_view value(text);
+    // An empty attribute carries no number or date: it reads as null, like an absent one.
+    if (value.find_first_not_of(" \t\r\n") == std::string_view::npos) return std::monostate{};
+    switch (col.column.kind) {
+      case PacketKind::Decimal:
+        if (auto b = Bcd::parse(value)) return b->roundedTo(col.column.scale);
+        break;
+      case PacketKind::Date:
+        if (auto dt = parseDateTime(value)) return dt->date;
+        break;
+      case PacketKind::DateTime:
+        if (auto dt = parseDateTime(value)) return *dt;
+        break;
+      case PacketKind::Integer:
+      case PacketKind::SmallInt: {
+        std::int64_t v = 0;
+        std::string_view digits = value.substr(value.find_first_not_of(" \t\r\n"));
+        digits = digits.substr(0, digits.find_last_not_of(" \t\r\n") + 1);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+        std::int64_t lo = col.column.kind == PacketKind::SmallInt ? -32768 : INT32_MIN;
+        std::int64_t hi = col.column.kind == PacketKind::SmallInt ? 32767 : INT32_MAX;
+        if (ec == std::errc() && end == digits.data() + digits.size() && v >= lo && v <= hi) return v;
+        break;
+      }
+      default: break;
+    }
+    fe::raise(fe::kind::ETransformError,
+              fe::format("El valor \"%s\" del campo \"%s\" del dataset \"%s\" no se puede leer como %s "
+                         "(archivo \"%s\", línea %d)",
+                         text, col.column.name.c_str(), plan_.datasetName.c_str(), kindDescription(col.column.kind),
+                         source_.name.c_str(), lineOf(source_, where)));
+  }
+
+  static const char* kindDescription(PacketKind kind) {
+    switch (kind) {
+      case PacketKind::Decimal: return "número decimal (con punto decimal)";
+      case PacketKind::Date: return "fecha";
+      case PacketKind::DateTime: return "fecha y hora";
+      case PacketKind::Integer: return "entero";
+      case PacketKind::SmallInt: return "entero corto";
+      default: return packetKindName(kind);
+    }
+  }
+
+  const TransformationPlan& plan_;
+  const XmlSource& source_;
+};
+
+std::shared_ptr<const DataPacket> runPlan(const std::shared_ptr<const TransformationPlan>& plan, const XmlSource& source) {
+  auto packet = std::make_shared<DataPacket>();
+  packet->datasetName = plan->datasetName;
+  packet->sourceName = source.name;
+  packet->layout = plan->root.layout;
+  packet->rows = Runner(*plan, source).rootRows();
+  return packet;
+}
+
+}  // namespace
+
+Transformation::Transformation(std::shared_ptr<const TransformationPlan> plan, std::string fileName)
+    : plan_(std::move(plan)), fileName_(std::move(fileName)) {}
+
+Transformation Transformation::fromFile(const std::string& path) { return Transformation(loadTransformationPlan(path), path); }
+
+Transformation Transformation::fromText(std::string_view xml, const std::string& nameForMessages) {
+  return Transformation(parseTransformationPlan(xml, nameForMessages), nameForMessages);
+}
+
+const std::string& Transformation::datasetName() const { return plan_->datasetName; }
+
+std::shared_ptr<const DataPacket> Transformation::run(const std::string& sourceXmlPath) const {
+  XmlSource source;
+  loadXmlFile(source, sourceXmlPath, fe::kind::EFileError, fe::kind::EDOMParseError);
+  return runPlan(plan_, source);
+}
+
+std::shared_ptr<const DataPacket> Transformation::runOnText(std::string_view xml, const std::string& nameForMessages) const {
+  XmlSource source;
+  loadXmlText(source, xml, nameForMessages, fe::kind::EDOMParseError);
+  return runPlan(plan_, source);
+}
+
+}  // namespace fe::report

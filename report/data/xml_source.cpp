@@ -1,0 +1,68 @@
+#include "report/data/xml_source.h"
+
+#include "common/error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fe::report {
+namespace {
+
+// The standard options: comments, processing instructions and the declaration are skipped;
+// a byte-order mark and any declared "utf-8"/"UTF-8" spelling are handled by the parser.
+constexpr unsigned kParseOptions = pugi::parse_default;
+
+void lineAndColumn(std::string_view text, ptrdiff_t offset, size_t& line, size_t& column) {
+  line = 1;
+  column = 1;
+  for (ptrdiff_t i = 0; i < offset && static_cast<size_t>(i) < text.size(); ++i) {
+    if (text[static_cast<size_t>(i)] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
+}  // namespace
+
+void loadXmlText(XmlSource& source, std::string_view text, const std::string& name, const char* parseErrorKind) {
+  source.name = name;
+  if (text.data() != source.text.data()) source.text.assign(text);
+  pugi::xml_parse_result result = source.document.load_buffer(source.text.data(), source.text.size(), kParseOptions);
+  if (!result) {
+    size_t line, column;
+    lineAndColumn(text, result.offset, line, column);
+    source.document.reset();
+    fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no es XML válido (línea %zu, columna %zu): %s",
+                                         name.c_str(), line, column, result.description()));
+  }
+  if (!source.document.document_element())
+    fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no tiene elemento raíz", name.c_str()));
+}
+
+void loadXmlFile(XmlSource& source, const std::string& path, const char* readErrorKind, const char* parseErrorKind) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\": es una carpeta", path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\": %s", path.c_str(), std::strerror(errno)));
+  source.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
+  loadXmlText(source, source.text, path, parseErrorKind);
+}
+
+int lineOf(const XmlSource& source, pugi::xml_node node) {
+  ptrdiff_t offset = node.offset_debug();
+  if (offset < 0) return 0;
+  size_t line, column;
+  lineAndColumn(source.text, offset, line, column);
+  return static_cast<int>(line);
+}
+
+}  // namespace fe::report
