@@ -1,0 +1,70 @@
+#pragma once
+// TDataModuleGeneraCFDI33: the generator. One instance serves one call: GeneraXMLyPDF turns a
+// layout text into the CFDI 3.3 XML text, saves it as DIRECTORY/NAME.XML and then hands the file to
+// the PDF step when one is attached.
+#include "cfdi_model/document_root.h"
+#include "generator/module_flags.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fe::generator {
+
+// The layout error messages, word for word as hosts compare them.
+inline constexpr const char* kMsgSegmentCount =  // 64240
+    "La linea %d del codigo %s debe contener %d segmentos, actualmente contiene %d.";
+inline constexpr const char* kMsgInvalidCode = "La linea %d del del archivo no tiene un codigo valido.";  // 64241
+inline constexpr const char* kMsgEmptyLayout = "El archivo se encuentra vacio.";                          // 64242
+
+class TDataModuleGeneraCFDI33 {
+ public:
+  // The PDF step (report module) that renders the saved XML file: addenda source, CFDI XML file,
+  // template path. Left empty, GeneraXMLyPDF stops after saving the XML file.
+  using PdfStep = std::function<void(const std::string& addendaSource, const std::string& xmlPath,
+                                     const std::string& templatePath)>;
+
+  TDataModuleGeneraCFDI33() = default;
+  TDataModuleGeneraCFDI33(const TDataModuleGeneraCFDI33&) = delete;
+  TDataModuleGeneraCFDI33& operator=(const TDataModuleGeneraCFDI33&) = delete;
+
+  void SetPdfStep(PdfStep step) { pdfStep_ = std::move(step); }
+
+  // Layout text in Windows-1252; directory, name and template are file-system paths (UTF-8; the
+  // exports convert the host's text before calling). Returns the XML text (Windows-1252) or the
+  // generator's error text: kind + " Mensaje del error: " + message + " " + the XML text when it
+  // was produced. `succeeded`, when given, tells which of the two it is.
+  std::string GeneraXMLyPDF(std::string_view layoutText, const std::string& templatePath,
+                            const std::string& outputDirectory, const std::string& documentName,
+                            bool* succeeded = nullptr);
+
+  // Builds the document from the lines, rewrites its text, saves it to `outputPath` (when not
+  // empty) and returns the rewritten text. Errors pass to the caller.
+  std::string ArmaXML(const std::vector<std::string_view>& lines, const std::string& outputPath);
+
+  // Splits one layout line (Windows-1252), checks code and segment count, fetches "the last" item
+  // the record addresses and runs its handler. Layout errors are "Exception" errors.
+  void ProcesaLinea(int lineIndex, std::string_view line);
+
+  static std::string ReemplazaPrimero(std::string_view pattern, std::string_view replacement, std::string_view text);
+
+  // The root and the flags of the run in progress (handlers and tests read them).
+  const cfdi::IXMLComprobante& Comprobante() const { return comprobante_; }
+  const ModuleFlags& Flags() const { return flags_; }
+
+ private:
+  std::string buildXmlText();
+  void finishDocument(const std::string& text, const std::string& outputPath);
+
+  cfdi::XMLDocument XMLDocument_;
+  cfdi::IXMLComprobante comprobante_;
+  ModuleFlags flags_;
+  PdfStep pdfStep_;
+};
+
+// DIRECTORY (its first 255 characters) + "/" + NAME + ".XML". A name that could leave the
+// directory ("/" or "\" inside, or "." or "..") is refused with an "Exception" error.
+std::string buildOutputPath(std::string_view outputDirectory, std::string_view documentName);
+
+}  // namespace fe::generator

@@ -1,0 +1,120 @@
+// The record table and the dispatcher ProcesaLinea.
+#include "generator/record_table.h"
+
+#include "common/encoding.h"
+#include "common/error.h"
+#include "generator/genera_cfdi33.h"
+#include "generator/record_code.h"
+#include "generator/record_handlers.h"
+#include "generator/segments.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace fe::generator {
+namespace {
+
+// Sorted by code: findRecord searches it.
+constexpr RecordSpec kRecords[] = {
+    {0, 4, Target::None, handleHeaderLine},
+    {100, 17, Target::None, handleComprobante},
+    {110, 3, Target::None, handleCfdiRelacionado},
+    {120, 4, Target::None, handleEmisor},
+    {130, 6, Target::None, handleReceptor},
+    {1000, 10, Target::None, handleConcepto},
+    {1010, 6, Target::LastConcepto, handleConceptoTraslado},
+    {1020, 6, Target::LastConcepto, handleConceptoRetencion},
+    {1030, 6, Target::LastConcepto, handleConceptoInformacionAduanera},
+    {1040, 3, Target::LastConcepto, handleConceptoCuentaPredial},
+    {1110, 7, Target::LastConcepto, handleConceptoInstEducativas},
+    {1900, 8, Target::LastConcepto, handleConceptoParte},
+    {1901, 2, Target::LastParte, handleParteInformacionAduanera},
+    {2000, 3, Target::None, handleImpuestosRetencion},
+    {2001, 2, Target::None, handleTotalImpuestosRetenidos},
+    {2010, 5, Target::None, handleImpuestosTraslado},
+    {2011, 2, Target::None, handleTotalImpuestosTrasladados},
+    {3000, 10, Target::None, handleNomina},
+    {3101, 4, Target::None, handleNominaEmisor},
+    {3102, 3, Target::None, handleNominaEntidadSNCF},
+    {3103, 19, Target::None, handleNominaReceptor},
+    {3104, 3, Target::None, handleNominaSubContratacion},
+    {3105, 6, Target::None, handleNominaPercepciones},
+    {3106, 6, Target::None, handleNominaPercepcion},
+    {3107, 3, Target::LastPercepcion, handleNominaAccionesOTitulos},
+    {3108, 5, Target::LastPercepcion, handleNominaHorasExtra},
+    {3109, 6, Target::None, handleNominaJubilacionPensionRetiro},
+    {3110, 6, Target::None, handleNominaSeparacionIndemnizacion},
+    {3111, 3, Target::None, handleNominaDeducciones},
+    {3112, 5, Target::None, handleNominaDeduccion},
+    {3113, 5, Target::None, handleNominaOtroPago},
+    {3114, 2, Target::LastOtroPago, handleNominaSubsidioAlEmpleo},
+    {3115, 4, Target::LastOtroPago, handleNominaCompensacionSaldosAFavor},
+    {3116, 4, Target::None, handleNominaIncapacidad},
+    {3201, 5, Target::None, handleDonatarias},
+    {3301, 2, Target::None, handlePagos},
+    {3302, 16, Target::LastPagos, handlePago},
+    {3303, 11, Target::LastPago, handlePagoDoctoRelacionado},
+    {3304, 2, Target::LastPago, handlePagoImpuestos},
+    {3305, 2, Target::LastPagoImpuestos, handlePagoTotalImpuestosTrasladados},
+    {3306, 3, Target::LastPagoImpuestos, handlePagoRetencion},
+    {3307, 5, Target::LastPagoImpuestos, handlePagoTraslado},
+    {3401, 12, Target::None, handleParcialesConstruccion},
+    {3501, 4, Target::None, handleImpuestosLocales},
+    {3502, 4, Target::None, handleRetencionesLocales},
+    {3503, 4, Target::None, handleTrasladosLocales},
+    {9999, 203, Target::None, handleAddenda},
+};
+static_assert(std::size(kRecords) == 47);
+
+template <class List>
+auto lastItem(const List& list) {
+  return list->Get_Item(list->Count() - 1);  // an empty list fails with EListError
+}
+
+}  // namespace
+
+std::span<const RecordSpec> recordTable() { return kRecords; }
+
+const RecordSpec* findRecord(int code) {
+  const auto* it = std::lower_bound(std::begin(kRecords), std::end(kRecords), code,
+                                    [](const RecordSpec& spec, int c) { return spec.code < c; });
+  return it != std::end(kRecords) && it->code == code ? it : nullptr;
+}
+
+std::shared_ptr<cfdi::TXMLNode> fetchTarget(Target target, const cfdi::IXMLComprobante& root) {
+  switch (target) {
+    case Target::None:
+      return nullptr;
+    case Target::LastConcepto:
+      return lastItem(root->Get_Conceptos());
+    case Target::LastParte:
+      return lastItem(lastItem(root->Get_Conceptos())->Get_Parte());
+    case Target::LastPercepcion:
+      return lastItem(root->Get_Complemento()->Get_Nomina()->Get_Percepciones()->Get_Percepcion());
+    case Target::LastOtroPago:
+      return lastItem(root->Get_Complemento()->Get_Nomina()->Get_OtrosPagos());
+    case Target::LastPagos:
+      return lastItem(root->Get_Complemento()->Get_Pagos());
+    case Target::LastPago:
+      return lastItem(lastItem(root->Get_Complemento()->Get_Pagos()));
+    case Target::LastPagoImpuestos:
+      return lastItem(lastItem(lastItem(root->Get_Complemento()->Get_Pagos()))->Get_Impuestos());
+  }
+  return nullptr;
+}
+
+void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line) {
+  // The DOM holds UTF-8; the delimiter and the quote are ASCII, so converting before splitting
+  // changes no segment boundary.
+  const std::vector<std::string> segments = splitSegments(cp1252ToUtf8(line));
+  if (segments.size() < 2) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
+  const RecordSpec* spec = findRecord(readRecordCode(segments[0]));
+  if (!spec) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
+  if (segments.size() != spec->segments)
+    raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(spec->segments),
+                                  static_cast<int>(segments.size())));
+  const RecordContext context{segments, comprobante_, flags_, fetchTarget(spec->target, comprobante_)};
+  spec->handler(context);
+}
+
+}  // namespace fe::generator

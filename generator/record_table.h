@@ -1,0 +1,41 @@
+#pragma once
+// The layout's record codes: for each, the exact segment count (code included), the item the
+// dispatcher addresses before the handler runs, and the handler.
+#include "generator/record_context.h"
+
+#include <span>
+
+namespace fe::generator {
+
+// "The last" item a record works on: index Count-1 of the list, at every level named.
+enum class Target {
+  None,
+  LastConcepto,        // last Concepto
+  LastParte,           // last Parte of the last Concepto
+  LastPercepcion,      // last Percepcion of the payroll Percepciones
+  LastOtroPago,        // last OtroPago of the payroll OtrosPagos
+  LastPagos,           // last Pagos of Complemento
+  LastPago,            // last Pago of the last Pagos
+  LastPagoImpuestos,   // last Impuestos of the last Pago of the last Pagos
+};
+
+using RecordHandler = void (*)(const RecordContext&);
+
+struct RecordSpec {
+  int code;
+  size_t segments;
+  Target target;
+  RecordHandler handler;
+};
+
+// All 47 records, by ascending code.
+std::span<const RecordSpec> recordTable();
+
+// The record with this code, or nullptr.
+const RecordSpec* findRecord(int code);
+
+// Fetches the item a record addresses (nullptr for Target::None). An empty list fails with the
+// model's EListError.
+std::shared_ptr<cfdi::TXMLNode> fetchTarget(Target target, const cfdi::IXMLComprobante& comprobante);
+
+}  // namespace fe::generator

@@ -1,0 +1,130 @@
+// Records 3201 to 3503: donations, payments 1.0, partial construction services and local taxes
+// under Complemento.
+#include "generator/record_fields.h"
+#include "generator/record_handlers.h"
+
+namespace fe::generator {
+
+using Complemento = cfdi::TXMLComprobante_Complemento;
+using Donatarias = cfdi::TXMLComprobante_Complemento_Donatarias;
+using Pagos = cfdi::TXMLComprobante_Complemento_Pagos;
+using Pago = cfdi::TXMLComprobante_Complemento_Pagos_Pago;
+using DoctoRelacionado = cfdi::TXMLComprobante_Complemento_Pagos_Pago_DoctoRelacionado;
+using PagoImpuestos = cfdi::TXMLComprobante_Complemento_Pagos_Pago_Impuestos;
+using PagoRetencion = cfdi::TXMLComprobante_Complemento_Pagos_Pago_Impuestos_Retenciones_Retencion;
+using PagoTraslado = cfdi::TXMLComprobante_Complemento_Pagos_Pago_Impuestos_Traslados_Traslado;
+using ParcialesConstruccion = cfdi::TXMLComprobante_Complemento_parcialesconstruccion;
+using Inmueble = cfdi::TXMLComprobante_Complemento_parcialesconstruccion_Inmueble;
+using ImpuestosLocales = cfdi::TXMLComprobante_Complemento_ImpuestosLocales;
+using RetencionesLocales = cfdi::TXMLComprobante_Complemento_ImpuestosLocales_RetencionesLocales;
+using TrasladosLocales = cfdi::TXMLComprobante_Complemento_ImpuestosLocales_TrasladosLocales;
+
+namespace {
+
+std::shared_ptr<Complemento> complemento(const RecordContext& r) { return r.comprobante->Get_Complemento(); }
+
+}  // namespace
+
+void handleDonatarias(const RecordContext& r) {
+  r.flags.FlagDonat = true;
+  static constexpr Field<Donatarias> kFields[] = {
+      {1, &Donatarias::Set_version}, {2, &Donatarias::Set_noAutorizacion},
+      {3, &Donatarias::Set_fechaAutorizacion}, {4, &Donatarias::Set_leyenda},
+  };
+  writePerField(r, [&] { return complemento(r)->Get_Donatarias(); }, kFields);
+}
+
+void handlePagos(const RecordContext& r) {
+  r.flags.FlagPagos = true;
+  complemento(r)->Get_Pagos()->Add()->Set_Version(r.seg(1));
+}
+
+void handlePago(const RecordContext& r) {
+  static constexpr Field<Pago> kFields[] = {
+      {1, &Pago::Set_FechaPago},        {2, &Pago::Set_FormaDePagoP},     {3, &Pago::Set_MonedaP},
+      {4, &Pago::Set_TipoCambioP},      {5, &Pago::Set_Monto},            {6, &Pago::Set_NumOperacion},
+      {7, &Pago::Set_RfcEmisorCtaOrd},  {8, &Pago::Set_NomBancoOrdExt},   {9, &Pago::Set_CtaOrdenante},
+      {10, &Pago::Set_RfcEmisorCtaBen}, {11, &Pago::Set_CtaBeneficiario}, {12, &Pago::Set_TipoCadPago},
+      {13, &Pago::Set_CertPago},        {14, &Pago::Set_CadPago},         {15, &Pago::Set_SelloPago},
+  };
+  writeIfNotEmpty(r, *r.targetAs<Pagos>()->Add(), kFields);
+}
+
+void handlePagoDoctoRelacionado(const RecordContext& r) {
+  static constexpr Field<DoctoRelacionado> kFields[] = {
+      {1, &DoctoRelacionado::Set_IdDocumento},     {2, &DoctoRelacionado::Set_Serie},
+      {3, &DoctoRelacionado::Set_Folio},           {4, &DoctoRelacionado::Set_MonedaDR},
+      {5, &DoctoRelacionado::Set_TipoCambioDR},    {6, &DoctoRelacionado::Set_MetodoDePagoDR},
+      {7, &DoctoRelacionado::Set_NumParcialidad},  {8, &DoctoRelacionado::Set_ImpSaldoAnt},
+      {9, &DoctoRelacionado::Set_ImpPagado},       {10, &DoctoRelacionado::Set_ImpSaldoInsoluto},
+  };
+  writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_DoctoRelacionado()->Add(), kFields);
+}
+
+void handlePagoImpuestos(const RecordContext& r) {
+  static constexpr Field<PagoImpuestos> kFields[] = {{1, &PagoImpuestos::Set_TotalImpuestosRetenidos}};
+  writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_Impuestos()->Add(), kFields);
+}
+
+// Record 3305 has two segments and addresses the last Impuestos of the last Pago. Read as a copy of
+// record 3306 it would need a third segment and could never succeed; its count and target match
+// the one attribute of that Impuestos no other record writes. So segment 1, when not empty,
+// becomes TotalImpuestosTrasladados of the last Impuestos, as 3304 writes TotalImpuestosRetenidos.
+void handlePagoTotalImpuestosTrasladados(const RecordContext& r) {
+  static constexpr Field<PagoImpuestos> kFields[] = {{1, &PagoImpuestos::Set_TotalImpuestosTrasladados}};
+  writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>(), kFields);
+}
+
+void handlePagoRetencion(const RecordContext& r) {
+  static constexpr Field<PagoRetencion> kFields[] = {{1, &PagoRetencion::Set_Impuesto}, {2, &PagoRetencion::Set_Importe}};
+  writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>()->Get_Retenciones()->Add(), kFields);
+}
+
+void handlePagoTraslado(const RecordContext& r) {
+  static constexpr Field<PagoTraslado> kFields[] = {
+      {1, &PagoTraslado::Set_Impuesto}, {2, &PagoTraslado::Set_TipoFactor}, {3, &PagoTraslado::Set_TasaOCuota},
+      {4, &PagoTraslado::Set_Importe},
+  };
+  writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>()->Get_Traslados()->Add(), kFields);
+}
+
+void handleParcialesConstruccion(const RecordContext& r) {
+  r.flags.FlagServicioParcial = true;
+  static constexpr Field<ParcialesConstruccion> kOwnFields[] = {
+      {1, &ParcialesConstruccion::Set_Version}, {2, &ParcialesConstruccion::Set_NumPerLicoAut},
+  };
+  static constexpr Field<Inmueble> kInmuebleFields[] = {
+      {3, &Inmueble::Set_Calle},      {4, &Inmueble::Set_NoExterior}, {5, &Inmueble::Set_NoInterior},
+      {6, &Inmueble::Set_Colonia},    {7, &Inmueble::Set_Localidad},  {8, &Inmueble::Set_Referencia},
+      {9, &Inmueble::Set_Municipio},  {10, &Inmueble::Set_Estado},    {11, &Inmueble::Set_CodigoPostal},
+  };
+  writePerField(r, [&] { return complemento(r)->Get_parcialesconstruccion(); }, kOwnFields);
+  writePerField(r, [&] { return complemento(r)->Get_parcialesconstruccion()->Get_Inmueble(); }, kInmuebleFields);
+}
+
+void handleImpuestosLocales(const RecordContext& r) {
+  r.flags.FlagImpLocal = true;
+  static constexpr Field<ImpuestosLocales> kFields[] = {
+      {1, &ImpuestosLocales::Set_version}, {2, &ImpuestosLocales::Set_TotaldeRetenciones},
+      {3, &ImpuestosLocales::Set_TotaldeTraslados},
+  };
+  writePerField(r, [&] { return complemento(r)->Get_ImpuestosLocales(); }, kFields);
+}
+
+void handleRetencionesLocales(const RecordContext& r) {
+  static constexpr Field<RetencionesLocales> kFields[] = {
+      {1, &RetencionesLocales::Set_ImpLocRetenido}, {2, &RetencionesLocales::Set_TasadeRetencion},
+      {3, &RetencionesLocales::Set_Importe},
+  };
+  writeIfNotEmpty(r, *complemento(r)->Get_ImpuestosLocales()->Get_RetencionesLocales()->Add(), kFields);
+}
+
+void handleTrasladosLocales(const RecordContext& r) {
+  static constexpr Field<TrasladosLocales> kFields[] = {
+      {1, &TrasladosLocales::Set_ImpLocTrasladado}, {2, &TrasladosLocales::Set_TasadeTraslado},
+      {3, &TrasladosLocales::Set_Importe},
+  };
+  writeIfNotEmpty(r, *complemento(r)->Get_ImpuestosLocales()->Get_TrasladosLocales()->Add(), kFields);
+}
+
+}  // namespace fe::generator

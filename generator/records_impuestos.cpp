@@ -1,0 +1,35 @@
+// Records 2000 to 2011: the document's tax summary. Every listed attribute is written, an empty
+// segment as an empty attribute.
+#include "generator/record_fields.h"
+#include "generator/record_handlers.h"
+
+namespace fe::generator {
+
+using Impuestos = cfdi::TXMLComprobante_Impuestos;
+using Retencion = cfdi::TXMLComprobante_Impuestos_Retenciones_Retencion;
+using Traslado = cfdi::TXMLComprobante_Impuestos_Traslados_Traslado;
+
+void handleImpuestosRetencion(const RecordContext& r) {
+  static constexpr Field<Retencion> kFields[] = {{1, &Retencion::Set_Impuesto}, {2, &Retencion::Set_Importe}};
+  writeAlways(r, *r.comprobante->Get_Impuestos()->Get_Retenciones()->Add(), kFields);
+}
+
+void handleTotalImpuestosRetenidos(const RecordContext& r) {
+  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosRetenidos}};
+  writeAlways(r, *r.comprobante->Get_Impuestos(), kFields);
+}
+
+void handleImpuestosTraslado(const RecordContext& r) {
+  static constexpr Field<Traslado> kFields[] = {
+      {1, &Traslado::Set_Impuesto}, {2, &Traslado::Set_TipoFactor}, {3, &Traslado::Set_TasaOCuota},
+      {4, &Traslado::Set_Importe},
+  };
+  writeAlways(r, *r.comprobante->Get_Impuestos()->Get_Traslados()->Add(), kFields);
+}
+
+void handleTotalImpuestosTrasladados(const RecordContext& r) {
+  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosTrasladados}};
+  writeAlways(r, *r.comprobante->Get_Impuestos(), kFields);
+}
+
+}  // namespace fe::generator

@@ -1,0 +1,151 @@
+#include "generator/replacement_series.h"
+
+#include "common/encoding.h"
+#include "common/error.h"
+#include "generator/text_helpers.h"
+
+#include <string_view>
+
+namespace fe::generator {
+namespace {
+
+enum class Operation {
+  All,               // ReemplazaTodo
+  First,             // ReemplazaPrimero
+  ToSingleByte,      // UTF-8 to Windows-1252 of the whole text
+  EntitiesToLatin1,  // EntidadesALatin1 of the whole text
+};
+
+// Where a step's pattern or replacement comes from when it is not a fixed text.
+enum class Operand {
+  Literal,
+  DeclarationBreak,  // the two characters behind the 38-character declaration (CR LF)
+  AddendaPiece,      // A: from the first "<Addenda>" up to the first "</Addenda>", kept from step 3
+  AddendaReturn,     // "</cfdi:Complementoids>" + A + "</Addenda>"
+};
+
+struct Step {
+  Operation operation;
+  Operand fromKind;
+  const char* from;
+  Operand toKind;
+  const char* to;
+  bool ModuleFlags::*flag = nullptr;  // the step runs only when this flag is set
+  bool onlyWithoutComplemento = false;  // ... and only when the text has no "</cfdi:Complemento>"
+};
+
+constexpr Operand L = Operand::Literal;
+constexpr Operation All = Operation::All;
+constexpr auto Pagos = &ModuleFlags::FlagPagos;
+constexpr auto Nomina12 = &ModuleFlags::FlagNomina12;
+constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
+constexpr auto ServicioParcial = &ModuleFlags::FlagServicioParcial;
+constexpr auto Addenda = &ModuleFlags::FlagAddenda;
+
+// Steps 5 to 10 prefix every element with "cfdi:": 6 and 7 mark the end tags, 8 the start tags
+// behind another tag (and the root once, repaired by 10), 9 removes the blanks 7 and 8 put in.
+// Steps 41 and 42 make an empty Complemento behind Conceptos in two moves, because one replacement
+// that contains its own pattern would never end; 47 removes it again.
+const Step kSeries[] = {
+    /* 1 */ {All, Operand::DeclarationBreak, nullptr, L, ""},
+    /* 2 */ {Operation::ToSingleByte, L, nullptr, L, nullptr},
+    /* 3 */ {Operation::First, Operand::AddendaPiece, nullptr, L, "<Addenda>"},
+    /* 4 */ {Operation::First, L, "<Addenda></Addenda>", L, "      "},
+    /* 5 */ {Operation::First, L, "<Comprobante", L, "<cfdi:Comprobante"},
+    /* 6 */ {All, L, "</", L, "< /cfdi:"},
+    /* 7 */ {All, L, "< /", L, " </"},
+    /* 8 */ {All, L, "><", L, "> <cfdi:"},
+    /* 9 */ {All, L, "> <", L, "><"},
+    /* 10 */ {All, L, "cfdi:cfdi:", L, "cfdi:"},
+    /* 11 */ {All, L, "xmlns=\"http://www.sat.gob.mx/cfd/3\"", L, "", Pagos},
+    /* 12 */ {All, L, "cfdi:Pagos", L, "pago10:Pagos", Pagos},
+    /* 13 */ {All, L, "cfdi:Pago", L, "pago10:Pago", Pagos},
+    /* 14 */ {All, L, "cfdi:DoctoRelacionado", L, "pago10:DoctoRelacionado", Pagos},
+    /* 15 */ {All, L, "cfdi:instEducativas", L, "iedu:instEducativas"},
+    /* 16 */ {All, L, "cfdi:Nomina", L, "nomina:Nomina", Nomina12},
+    /* 17 */ {All, L, "cfdi:Percepciones", L, "nomina:Percepciones"},
+    /* 18 */ {All, L, "cfdi:Percepcion", L, "nomina:Percepcion"},
+    /* 19 */ {All, L, "cfdi:Deducciones", L, "nomina:Deducciones"},
+    /* 20 */ {All, L, "cfdi:Deduccion", L, "nomina:Deduccion"},
+    /* 21 */ {All, L, "cfdi:Incapacidades", L, "nomina:Incapacidades"},
+    /* 22 */ {All, L, "cfdi:Incapacidad", L, "nomina:Incapacidad"},
+    /* 23 */ {All, L, "cfdi:HorasExtras", L, "nomina:HorasExtras"},
+    /* 24 */ {All, L, "cfdi:HorasExtra", L, "nomina:HorasExtra"},
+    /* 25 */ {All, L, "cfdi:OtrosPagos", L, "nomina12:OtrosPagos", Nomina12},
+    /* 26 */ {All, L, "cfdi:OtroPago", L, "nomina12:OtroPago", Nomina12},
+    /* 27 */ {All, L, "cfdi:EmisorN12", L, "nomina12:Emisor", Nomina12},
+    /* 28 */ {All, L, "cfdi:ReceptorN12", L, "nomina12:Receptor", Nomina12},
+    /* 29 */ {All, L, "cfdi:AccionesOTitulos", L, "nomina12:AccionesOTitulos", Nomina12},
+    /* 30 */ {All, L, "cfdi:SeparacionIndemnizacion", L, "nomina12:SeparacionIndemnizacion", Nomina12},
+    /* 31 */ {All, L, "cfdi:SubsidioAlEmpleo", L, "nomina12:SubsidioAlEmpleo", Nomina12},
+    /* 32 */ {All, L, "cfdi:EntidadSNCF", L, "nomina12:EntidadSNCF", Nomina12},
+    /* 33 */ {All, L, "cfdi:SubContratacion", L, "nomina12:SubContratacion", Nomina12},
+    /* 34 */ {All, L, "cfdi:ImpuestosLocales", L, "implocal:ImpuestosLocales", ImpLocal},
+    /* 35 */ {All, L, "cfdi:RetencionesLocales", L, "implocal:RetencionesLocales", ImpLocal},
+    /* 36 */ {All, L, "cfdi:parcialesconstruccion", L, "servicioparcial:parcialesconstruccion", ServicioParcial},
+    /* 37 */ {All, L, "cfdi:Inmueble", L, "servicioparcial:Inmueble", ServicioParcial},
+    /* 38 */ {All, L, "nomina:", L, "nomina12:", Nomina12},
+    /* 39 */ {All, L, "cfdi:Donatarias", L, "donat:Donatarias"},
+    /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, L, nullptr},
+    /* 41 */ {All, L, "</cfdi:Conceptos>", L, "</cfdi:ConceptosIDS>", Addenda, true},
+    /* 42 */ {All, L, "</cfdi:ConceptosIDS>", L, "</cfdi:Conceptos><cfdi:Complemento></cfdi:Complemento>", Addenda, true},
+    /* 43 */ {All, L, "</cfdi:Complemento>", Operand::AddendaReturn, nullptr, Addenda},
+    /* 44 */ {All, L, "</cfdi:Complementoids>", L, "</cfdi:Complemento>", Addenda},
+    /* 45 */ {All, L, "Addenda", L, "Adenda", Addenda},
+    /* 46 */ {All, L, "Adenda", L, "cfdi:Addenda", Addenda},
+    /* 47 */ {All, L, "<cfdi:Complemento></cfdi:Complemento>", L, "", Addenda},
+};
+static_assert(std::size(kSeries) == 47);
+
+std::string addendaPieceOf(const std::string& text) {
+  const size_t end = text.find("</Addenda>");
+  if (end == std::string::npos) return {};
+  const size_t start = text.find("<Addenda>");
+  if (start == std::string::npos || start > end) return {};
+  return text.substr(start, end - start);
+}
+
+// The serialised text holds only characters that came from Windows-1252 layout fields, ASCII
+// names and the names' own accented letters, so every one has its single byte. For the 16 letters
+// and signs of UTF8ALatin1 the bytes are the ones that function gives; the others (ç, °, € ...)
+// keep their identity instead of staying as UTF-8 pairs that the reload would encode twice.
+std::string toSingleByte(const std::string& text) {
+  size_t badOffset = std::string::npos;
+  std::string out = utf8ToCp1252(text, &badOffset);
+  if (badOffset != std::string::npos)
+    raise(kind::Exception, format("El XML contiene en la posicion %zu un caracter que Windows-1252 no representa", badOffset));
+  return out;
+}
+
+}  // namespace
+
+void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
+  std::string addendaPiece;
+  for (const Step& step : kSeries) {
+    if (step.flag && !(flags.*step.flag)) continue;
+    if (step.onlyWithoutComplemento && text.find("</cfdi:Complemento>") != std::string::npos) continue;
+    switch (step.operation) {
+      case Operation::ToSingleByte:
+        text = toSingleByte(text);
+        continue;
+      case Operation::EntitiesToLatin1:
+        text = EntidadesALatin1(text);
+        continue;
+      case Operation::All:
+      case Operation::First:
+        break;
+    }
+    std::string from;
+    switch (step.fromKind) {
+      case Operand::DeclarationBreak: from = text.size() >= 40 ? text.substr(38, 2) : std::string(); break;
+      case Operand::AddendaPiece: from = addendaPiece = addendaPieceOf(text); break;
+      default: from = step.from; break;
+    }
+    const std::string to = step.toKind == Operand::AddendaReturn
+                               ? "</cfdi:Complementoids>" + addendaPiece + "</Addenda>"
+                               : std::string(step.to);
+    text = step.operation == Operation::All ? ReemplazaTodo(from, to, text) : ReemplazaPrimero(from, to, text);
+  }
+}
+
+}  // namespace fe::generator
