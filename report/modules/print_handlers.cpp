@@ -1,0 +1,75 @@
+// The calculated fields of cdsXML and the print events of the QR image and the original-string
+// label and memo.
+#include "common/error.h"
+#include "report/modules/calc_fields.h"
+#include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/render/amount_in_words.h"
+#include "report/render/qr_code.h"
+
+#include <exception>
+
+namespace fe::report {
+namespace {
+
+Bcd bcdOrZero(const Field& field) { return field.asBcd().value_or(Bcd{}); }
+
+}  // namespace
+
+std::string TdmodXMLtoPDF33::ArmaCadenaOriginal() { return ""; }
+
+std::string TdmodXMLtoPDF33::CadenaCCDS() { return fe::report::CadenaCCDS(data_.data()); }
+
+void TdmodXMLtoPDF33::cdsXMLCalcFields(Dataset& ds) {
+  // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
+  const double amount = std::stod(bcdOrZero(ds.fieldByName("Total")).toFixed(2));
+  ds.fieldByName("ImporteConLetra").setAsString(ImporteALetra(amount, 0));
+  ds.fieldByName("ImporteconLetraIngles").setAsString(ImporteALetra(amount, 0));
+  // A date field reads as the short date without time of day; the field keeps at most 20 characters.
+  ds.fieldByName("fechahora").setAsString(ds.fieldByName("Fecha1").asString());
+
+  // The original-string steps may fail without spoiling the record: the document still prints.
+  try {
+    const std::string original = ArmaCadenaOriginal();
+    if (!original.empty()) {
+      CadenaOriginalActual = original;
+      ds.fieldByName("CadenaOriginal").setAsString(original);
+    }
+  } catch (const std::exception&) {
+  }
+  try {
+    ds.fieldByName("CadenaOriginalCCDS").setAsString(CadenaCCDS());
+  } catch (const std::exception&) {
+  }
+}
+
+void TdmodXMLtoPDF33::ppImageCFDIPrint(Component&) {
+  if (!ppImageCFDI) return;
+  const Dataset& xml = data_.data().dataset("cdsXML");
+  const std::string text =
+      textoVerificacion(verificationAddress(), xml.fieldByName("UUID").asString(),
+                        xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
+                        bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString());
+  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(text, 4, 3, 0);
+  // The image keeps its own copy; modules must stay sharp, so the picture is drawn unsmoothed.
+  auto picture = std::make_shared<Picture>();
+  picture->bitmap = *qr;
+  picture->smooth = false;
+  ppImageCFDI->picture = std::move(picture);
+}
+
+void TdmodXMLtoPDF33::ppLabelCadenaOriginalPrint(Component&) {
+  if (ppLabelCadenaOriginal) ppLabelCadenaOriginal->text = CadenaOriginalActual;
+}
+
+void TdmodXMLtoPDF33::ppMemoCadenaOriginalPrint(Component&) {
+  if (ppMemoCadenaOriginal && ppMemoCadenaOriginal->text != CadenaOriginalActual)
+    ppMemoCadenaOriginal->text = CadenaOriginalActual;
+}
+
+PrintHandlers TdmodXMLtoPDF33::printHandlers() {
+  return {{"ppImageCFDIPrint", [this](Component& c) { ppImageCFDIPrint(c); }},
+          {"ppLabelCadenaOriginalPrint", [this](Component& c) { ppLabelCadenaOriginalPrint(c); }},
+          {"ppMemoCadenaOriginalPrint", [this](Component& c) { ppMemoCadenaOriginalPrint(c); }}};
+}
+
+}  // namespace fe::report
