@@ -3,7 +3,9 @@
 #include "common/error.h"
 #include "report/data/xml_source.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <set>
 
 namespace fe::report {
@@ -26,6 +28,7 @@ class PlanParser {
   std::shared_ptr<const TransformationPlan> parse() {
     pugi::xml_node root = source_.document.document_element();
     if (localName(root.name()) != "transformation") fail(root, "el elemento raíz debe ser <transformation>");
+    onlyAttributes(root, {"dataset"});
     auto plan = std::make_shared<TransformationPlan>();
     plan->datasetName = required(root, "dataset");
     pugi::xml_node rows;
@@ -44,6 +47,16 @@ class PlanParser {
   [[noreturn]] void fail(pugi::xml_node node, const std::string& what) {
     fe::raise(fe::kind::ETransformError, fe::format("Archivo de transformación \"%s\", línea %d: %s",
                                                     source_.name.c_str(), lineOf(source_, node), what.c_str()));
+  }
+
+  // A misspelt or misplaced attribute would otherwise be ignored without a word.
+  void onlyAttributes(pugi::xml_node node, std::initializer_list<std::string_view> allowed) {
+    for (pugi::xml_attribute a : node.attributes()) {
+      std::string_view name = a.name();
+      if (name == "xmlns" || name.substr(0, 6) == "xmlns:") continue;
+      if (std::find(allowed.begin(), allowed.end(), name) == allowed.end())
+        fail(node, fe::format("el atributo \"%s\" no corresponde a <%s>", a.name(), node.name()));
+    }
   }
 
   std::string required(pugi::xml_node node, const char* attribute) {
@@ -101,6 +114,12 @@ class PlanParser {
       }
     if (!known) fail(node, fe::format("elemento desconocido <%s>", node.name()));
     col.column.name = required(node, "name");
+    switch (col.column.kind) {
+      case PacketKind::Nested: onlyAttributes(node, {"name", "select"}); break;
+      case PacketKind::Text: onlyAttributes(node, {"name", "from", "width"}); break;
+      case PacketKind::Decimal: onlyAttributes(node, {"name", "from", "scale"}); break;
+      default: onlyAttributes(node, {"name", "from"}); break;
+    }
     if (col.column.kind == PacketKind::Nested) {
       auto level = std::make_shared<LevelPlan>(parseLevel(node));
       col.column.nested = level->layout;
@@ -125,6 +144,7 @@ class PlanParser {
 
   LevelPlan parseLevel(pugi::xml_node node) {
     LevelPlan level;
+    if (localName(node.name()) == "rows") onlyAttributes(node, {"select"});
     level.select = parsePath(node, required(node, "select"));
     auto layout = std::make_shared<PacketLayout>();
     std::set<std::string> names;

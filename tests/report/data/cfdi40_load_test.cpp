@@ -1,0 +1,114 @@
+// The 4.0 transformation over the sample documents: one dataset filled, everything else nested.
+#include "common/error.h"
+#include "report/data/cfdi_report_data.h"
+#include "sample_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace fe::report {
+namespace {
+
+using testing::samplePath;
+using testing::studioXtrFolder;
+
+class Cfdi40Load : public ::testing::Test {
+ protected:
+  void load(const std::string& sample) {
+    data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), samplePath(sample));
+  }
+  Dataset& ds(const char* name) { return data.data().dataset(name); }
+  std::string text(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asString(); }
+  Bcd bcd(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asBcd().value_or(Bcd::fromUnits(-1)); }
+  int records(const char* pipeline) { return data.data().pipeline(pipeline).dataset().recordCount(); }
+  CfdiReportData40 data;
+};
+
+TEST_F(Cfdi40Load, InvoiceWithRelatedGroupsThirdPartyConceptStampAndWideAddenda) {
+  load("cfdi40_factura.xml");  // this one starts with a byte-order mark
+  EXPECT_EQ(records("ppDBPipelineDatosFactura"), 1);
+  EXPECT_EQ(text("cdsXML", "Version"), "4.0");
+  EXPECT_EQ(text("cdsXML", "Serie"), "FB");
+  EXPECT_EQ(ds("cdsXML").fieldByName("Fecha").asDate(), (Date{2023, 2, 10}));
+  EXPECT_EQ(text("cdsXML", "Exportacion"), "01");
+  EXPECT_EQ(text("cdsXML", "Periodicidad"), "04");
+  EXPECT_EQ(ds("cdsXML").fieldByName("Año").asInteger(), 2023);
+  EXPECT_EQ(text("cdsXML", "RegimenFiscal"), "601");
+  EXPECT_EQ(text("cdsXML", "DomicilioFiscalReceptor"), "44100");
+  EXPECT_EQ(text("cdsXML", "RegimenFiscalReceptor"), "616");
+  EXPECT_EQ(bcd("cdsXML", "Total"), *Bcd::parse("1160"));
+  EXPECT_TRUE(ds("cdsXML").fieldByName("TotalImpuestosRetenidos").isNull());
+  EXPECT_EQ(ds("cdsXML").findField("Fecha1"), nullptr);  // 3.3 names are not here
+  EXPECT_EQ(ds("cdsXML").findField("Serie1"), nullptr);
+
+  // Related documents: groups with their type, each with its own UUIDs.
+  EXPECT_EQ(records("ppDBPipelineCFDIRelacionados"), 2);
+  EXPECT_EQ(records("ppDBPipelineCfdiRelacionado"), 1);
+  ds("ClientDataSetCFDIRelacionados").next();
+  EXPECT_EQ(text("ClientDataSetCFDIRelacionados", "TipoRelacion"), "07");
+  EXPECT_EQ(records("ppDBPipelineCfdiRelacionado"), 2);
+  ds("ClientDataSetCfdiRelacionado").last();
+  EXPECT_EQ(text("ClientDataSetCfdiRelacionado", "UUID"), "BBBBBBBB-CCCC-4DDD-8EEE-FFFFFFFFFFFF");
+
+  EXPECT_EQ(text("cdsConcepto", "ObjetoImp"), "02");
+  EXPECT_EQ(text("cdsConcepto", "RfcACuentaTerceros"), "JUFA7608212V6");
+  EXPECT_EQ(text("cdsInfoAduanera", "NumeroPedimento"), "23  47  3807  3000123");
+  EXPECT_EQ(text("ClientDataSetConceptoParte", "Descripcion"), "Pieza suelta");
+  EXPECT_EQ(bcd("ClientDataSetConceptoTraslado", "Base"), *Bcd::parse("1000"));
+  EXPECT_EQ(bcd("ClientDataSetTraslado", "Base"), *Bcd::parse("1000"));
+
+  // The stamp lies in the complements dataset.
+  EXPECT_EQ(records("ppDBPipelineComplementos"), 1);
+  EXPECT_EQ(text("ClientDataSetComplementos", "Version1"), "1.1");
+  EXPECT_EQ(text("ClientDataSetComplementos", "TimbreFiscalDigital_UUID"), "D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE");
+  EXPECT_EQ(text("ClientDataSetComplementos", "FechaTimbrado1"), "2023-02-10T09:16:30");
+  EXPECT_TRUE(ds("ClientDataSetComplementos").fieldByName("version4_1").isNull());  // no 1.0 stamp
+  EXPECT_EQ(records("ppDBPipelinePercepcion12"), 0);
+
+  // The addenda: a text wider than the 31 shown arrives whole.
+  EXPECT_EQ(data.data().pipeline("ppDBPipelineNimboSys").userName, "AdendaPropia");
+  EXPECT_EQ(records("ppDBPipelineNimboSys"), 1);
+  const Field& domicilio = ds("ClientDataSetNimboSys").fieldByName("Receptor_Domicilio");
+  EXPECT_EQ(domicilio.size(), 31);
+  EXPECT_EQ(domicilio.asString(), "Calzada Lázaro Cárdenas 3450, Colonia Jardines del Bosque");
+  EXPECT_EQ(ds("ClientDataSetNimboSys").fieldByName("Documento_Fecha").asDate(), (Date{2023, 2, 10}));
+}
+
+TEST_F(Cfdi40Load, PayrollHangsFromTheComplements) {
+  load("cfdi40_nomina.xml");
+  EXPECT_EQ(text("ClientDataSetComplementos", "Nomina_Version"), "1.2");
+  EXPECT_EQ(text("ClientDataSetComplementos", "Receptor_Curp"), "PEGJ800101HJCRRN09");
+  EXPECT_EQ(text("ClientDataSetComplementos", "Antigüedad"), "P318W");
+  EXPECT_EQ(ds("ClientDataSetComplementos").fieldByName("CuentaBancaria").asInteger(), 1234567890);
+  EXPECT_EQ(ds("ClientDataSetComplementos").fieldByName("FechaInicioRelLaboral").asDate(), (Date{2017, 2, 1}));
+  EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalImpuestosRetenidos"), *Bcd::parse("1600"));
+  EXPECT_EQ(records("ppDBPipelinePercepcion12"), 1);
+  EXPECT_EQ(records("ppDBPipelineDeduccion12"), 2);
+  EXPECT_EQ(records("ppDBPipelineOtroPago12"), 0);
+  EXPECT_EQ(records("ppDBPipelineNimboSys"), 0);
+}
+
+TEST_F(Cfdi40Load, PaymentsWithTotalsAndRelatedDocuments) {
+  load("cfdi40_pago.xml");
+  EXPECT_EQ(text("ClientDataSetComplementos", "Pagos_Version"), "2.0");
+  EXPECT_EQ(bcd("ClientDataSetComplementos", "MontoTotalPagos"), *Bcd::parse("1160"));
+  EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalTrasladosImpuestoIVA16"), *Bcd::parse("160"));
+  EXPECT_EQ(records("ppDBPipelinePAgo"), 1);
+  EXPECT_EQ(ds("ClientDataSetPago").fieldByName("FechaPago").asDate(), (Date{2023, 4, 19}));
+  EXPECT_EQ(records("ppDBPipelinePagoDoctoRelacionado"), 1);
+  EXPECT_EQ(bcd("ClientDataSet1PagoDoctoRelacionado", "EquivalenciaDR"), *Bcd::parse("1"));
+  EXPECT_EQ(text("ClientDataSet1PagoDoctoRelacionado", "ObjetoImpDR"), "02");
+}
+
+TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {
+  try {
+    data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml"));
+    ADD_FAILURE() << "load succeeded";
+  } catch (const fe::Error& e) {
+    EXPECT_EQ(e.kindName(), "ETransformError");
+    EXPECT_NE(e.message().find("\"cdsXML\""), std::string::npos) << e.message();
+  }
+  EXPECT_FALSE(ds("cdsXML").active());
+}
+
+}  // namespace
+}  // namespace fe::report
