@@ -18,6 +18,9 @@ namespace cfdi {
 // What a typed object and its views share: the document and the element. Both are cleared when the
 // document closes, reloads or removes the element, so a stale object fails cleanly instead of
 // touching freed memory.
+std::string NodeText(pugi::xml_node node);
+void SetNodeText(pugi::xml_node node, std::string_view text);
+
 struct NodeState {
   XMLDocument* doc = nullptr;
   pugi::xml_node node;
@@ -40,6 +43,10 @@ class TXMLNode {
   // Attribute write: replaced in place, or added after the existing attributes.
   void SetAttribute(std::string_view name, std::string_view value);
   bool HasAttribute(std::string_view name) const;
+
+  // The element's own text content (elements that carry both attributes and a value).
+  std::string Text() const { return NodeText(DOMNode()); }
+  void SetText(std::string_view text) { SetNodeText(DOMNode(), text); }
 
   // The first child element with `tag`, created and appended when there is none.
   pugi::xml_node ChildElement(std::string_view tag);
@@ -131,9 +138,5 @@ class TXMLNodeListView {
   std::shared_ptr<NodeState> owner_;
   ItemIndex index_;
 };
-
-// Text of an element's own content.
-std::string NodeText(pugi::xml_node node);
-void SetNodeText(pugi::xml_node node, std::string_view text);
 
 }  // namespace cfdi

@@ -6,6 +6,7 @@
 // cfdi_all.h (every family) and cfdi_class_names.inc (one X(Class) line per class, for tests).
 // The description format is documented in cfdi_model/model/README.md.
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>

@@ -170,3 +170,18 @@ TEST_F(TypedModel, CountFollowsInsertAndDeleteThroughAListView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementText, AnElementCanCarryAttributesAndItsOwnText) {
+  cfdi::XMLDocument doc;
+  doc.Open();
+  auto root = cfdi::BindDocumentRoot(doc);
+  auto emisor = root->Get_Emisor();
+  emisor->Set_Rfc("X");
+  emisor->SetText("a & b");
+  EXPECT_EQ(emisor->Text(), "a & b");
+  EXPECT_NE(doc.SaveToText().find("<Emisor Rfc=\"X\">a &amp; b</Emisor>"), std::string::npos);
+}
+
+}  // namespace
