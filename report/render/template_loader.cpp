@@ -218,7 +218,9 @@ class Loader {
       case ComponentKind::SubReport:
         checkAttributes(n, kPlaced, {"pipeline"});
         c.subReport = std::make_shared<SubReport>();
-        c.subReport->section.pipeline = required(n, "pipeline");
+        // Without a pipeline the subreport is a child block that prints once: a part of a band
+        // that is kept together and moves to the next page as a whole.
+        c.subReport->section.pipeline = n.attribute("pipeline").value();
         readSection(n, c.subReport->section);
         break;
       default: readText(n, c); break;

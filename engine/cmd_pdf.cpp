@@ -1,0 +1,44 @@
+// formatengine pdf: renders an existing CFDI 3.3 XML file into a PDF next to it, as
+// GeneraFormatoPDFdeXML does, and prints the PDF's path.
+#include "engine/cli_args.h"
+#include "engine/command_registry.h"
+#include "report/modules/bundled_templates.h"
+#include "report/modules/tdmod_xml_to_pdf33.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kHelp =
+    "formatengine pdf XML [--template T] [--addenda XML]\n"
+    "  Renders the CFDI 3.3 XML file into XML-without-extension.PDF beside it and prints that path.\n"
+    "  The template defaults to the bundled one for the document (payroll, payment or sales invoice);\n"
+    "  the addenda are read from the XML itself unless --addenda names another file.\n"
+    "  example: formatengine pdf out/FACTURA.XML\n";
+
+int run(const std::vector<std::string>& args) {
+  auto parsed = fe::cli::parseArgs(args, {"--template", "--addenda"});
+  if (parsed.help) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (parsed.positional.size() != 1) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  const std::string xml = parsed.positional[0];
+  const std::string plantilla = parsed.option("--template", fe::report::plantillaPara(xml));
+  fe::report::TdmodXMLtoPDF33 module;
+  const std::string pdf = module.GeneraPDF(parsed.option("--addenda", xml), xml, plantilla);
+  if (pdf.empty()) {
+    std::fprintf(stderr, "formatengine pdf: no existe el archivo XML \"%s\"\n", xml.c_str());
+    return 1;
+  }
+  std::printf("%s\n", pdf.c_str());
+  return 0;
+}
+
+const fe::cli::Registration reg{"pdf", "XML [--template T] [--addenda XML]",
+                                "render a CFDI 3.3 XML file into a PDF beside it", &run};
+
+}  // namespace

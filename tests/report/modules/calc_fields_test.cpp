@@ -1,0 +1,52 @@
+#include "report/modules/calc_fields.h"
+#include "report/modules/pdf_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace fe::report {
+namespace {
+
+TEST(RutaPDF, ExtensionRules) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/datos/A1.xml", "/datos/A1.PDF"},   {"/datos/A.B.xml", "/datos/A.B.PDF"},
+      {"/datos/A1", "/datos/A1.PDF"},       {"/da.tos/A1", "/da.tos/A1.PDF"},
+      {"A1.XML", "A1.PDF"},                 {"/datos/.xml", "/datos/.PDF"},
+  };
+  for (const auto& [xml, pdf] : cases) EXPECT_EQ(rutaPDF(xml), pdf) << xml;
+}
+
+TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
+  struct Case {
+    long long totalUnits;
+    const char* sello;
+    const char* tt;
+    const char* fe;
+  };
+  std::string seal344(336, 'a');
+  seal344 += "12345678";
+  const Case cases[] = {{12345000, "", "0000001234.500000", ""},
+                        {0, "abcde", "0000000000.000000", "abcde"},
+                        {99999999999999, "xy", "9999999999.999900", "xy"},
+                        {12345000, seal344.c_str(), "0000001234.500000", "12345678"}};
+  for (const auto& c : cases) {
+    const std::string text = textoVerificacion("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
+                                               Bcd::fromUnits(c.totalUnits), c.sello);
+    EXPECT_EQ(text, std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + c.tt +
+                        "&fe=" + c.fe);
+  }
+}
+
+TEST(VerificationAddress, DefaultAndEnvironment) {
+  unsetenv("FORMATENGINE_VERIFICACION_URL");
+  EXPECT_EQ(verificationAddress(), "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx");
+  setenv("FORMATENGINE_VERIFICACION_URL", "http://localhost/default.aspx", 1);
+  EXPECT_EQ(verificationAddress(), "http://localhost/default.aspx");
+  unsetenv("FORMATENGINE_VERIFICACION_URL");
+}
+
+TEST(CampoConSeparador, MissingFieldGivesNothing) { EXPECT_EQ(CampoConSeparador(nullptr), ""); }
+
+}  // namespace
+}  // namespace fe::report

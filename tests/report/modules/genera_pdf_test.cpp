@@ -1,0 +1,185 @@
+// GeneraPDF end to end on the sample documents: the PDF lands next to the XML, its laid-out pages
+// match the stored reference, and the Debian PDF tools find the texts, the embedded fonts and a QR
+// code that decodes to the verification text.
+#include "common/error.h"
+#include "report/modules/calc_fields.h"
+#include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/render/layout_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fe::report {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kSamples = FE_SOURCE_DIR "/tests/report/data/samples/";
+const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
+const std::string kGolden = FE_SOURCE_DIR "/tests/report/modules/golden/";
+const std::string kUuid = "A1B2C3D4-E5F6-4789-ABCD-0123456789AB";
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Output of a shell command, or nothing when the tool is not installed.
+std::optional<std::string> run(const std::string& command, const std::string& tool, bool withErrors = true) {
+  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+  std::string out;
+  FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+  std::array<char, 4096> buffer;
+  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+  pclose(pipe);
+  return out;
+}
+
+class GeneraPDF : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("FORMATENGINE_VERIFICACION_URL");
+    dir = fs::temp_directory_path() / ("fe_genera_pdf_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string copySample(const std::string& name, const std::string& as) {
+    fs::copy_file(kSamples + name, dir / as);
+    return (dir / as).string();
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  fs::path dir;
+};
+
+TEST_F(GeneraPDF, InvoiceLandsNextToTheXmlAndMatchesTheReferenceLayout) {
+  const std::string xml = copySample("cfdi33_factura.xml", "A1.xml");
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + "factura33.xml");
+  EXPECT_EQ(pdf, (dir / "A1.PDF").string());
+  EXPECT_EQ(files(), (std::vector<std::string>{"A1.PDF", "A1.xml"}));
+  EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+
+  const std::string dump = dumpLayout(module.layout());
+  if (std::getenv("FE_UPDATE_GOLDEN")) std::ofstream(kGolden + "factura33_sample.txt", std::ios::binary) << dump;
+  EXPECT_EQ(readAll(kGolden + "factura33_sample.txt"), dump);
+}
+
+TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
+  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  module.cargaDatos(xml, xml);
+  ReportData& data = module.datos().data();
+  const std::string words = "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.";
+  EXPECT_EQ(data.fieldObject("cdsXMLImporteConLetra")->asString(), words);
+  EXPECT_EQ(data.fieldObject("cdsXMLImporteconLetraIngles")->asString(), words);
+  EXPECT_EQ(data.fieldObject("cdsXMLfechahora")->asString(), "15/03/2021");
+  const std::string selloCfd = data.fieldObject("cdsXMLSelloCFD")->asString();
+  EXPECT_EQ(data.fieldObject("cdsXMLCadenaOriginalCCDS")->asString(),
+            "||1.1|" + kUuid + "|2021-03-15T10:25:41|SAT970701NN3|" + selloCfd + "|30001000000400002495||");
+  EXPECT_EQ(data.fieldObject("cdsXMLCadenaOriginal")->asString(), "");
+  EXPECT_EQ(data.fieldObject("cdsXMLImporteLetra")->asString(), "");
+}
+
+TEST_F(GeneraPDF, PdfToolsFindTextsFontsAndTheQrCode) {
+  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + "factura33.xml");
+
+  auto check = run("qpdf --check '" + pdf + "'", "qpdf");
+  if (check) {
+    EXPECT_NE(check->find("No syntax or stream encoding errors"), std::string::npos) << *check;
+  }
+
+  auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
+  if (!text) GTEST_SKIP() << "poppler-utils not installed";
+  EXPECT_NE(text->find("TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N."), std::string::npos) << *text;
+  EXPECT_NE(text->find(kUuid), std::string::npos);
+  EXPECT_NE(text->find("||1.1|" + kUuid + "|2021-03-15T10:25:41|SAT970701NN3|"), std::string::npos);
+  EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
+
+  auto fonts = run("pdffonts '" + pdf + "'", "pdffonts");
+  ASSERT_TRUE(fonts);
+  EXPECT_NE(fonts->find("+LiberationSans"), std::string::npos) << *fonts;  // a subset: ABCDEF+Name
+  EXPECT_EQ(fonts->find(" no  "), std::string::npos) << "every font embedded:\n" << *fonts;
+
+  if (!run("pdftoppm -v", "pdftoppm") || !run("zbarimg --version", "zbarimg")) GTEST_SKIP() << "zbar-tools missing";
+  run("pdftoppm -r 200 -png -f 1 -l 1 '" + pdf + "' '" + (dir / "page").string() + "'", "pdftoppm");
+  auto decoded = run("zbarimg --raw -q '" + (dir / "page-1.png").string() + "'", "zbarimg", false);
+  ASSERT_TRUE(decoded);
+  const std::string expected =
+      "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=" + kUuid +
+      "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=AF7oeQ==";
+  EXPECT_EQ(*decoded, expected + "\n");
+}
+
+TEST_F(GeneraPDF, MissingTemplateFailsBeforeTheXmlIsLookedAt) {
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  try {
+    module.GeneraPDF("/no/existe.xml", "/no/existe.xml", (dir / "no_hay.xml").string());
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kindName(), "ETemplateError");
+    EXPECT_NE(e.message().find("no_hay.xml"), std::string::npos);
+  }
+}
+
+TEST_F(GeneraPDF, MissingXmlGivesEmptyResultAndNoFile) {
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  EXPECT_EQ(module.GeneraPDF((dir / "X.xml").string(), (dir / "X.xml").string(), kTemplates + "factura33.xml"), "");
+  EXPECT_TRUE(files().empty());
+  EXPECT_EQ(module.ArchivoPlantilla, kTemplates + "factura33.xml");  // the template was loaded all the same
+}
+
+// A failure while printing or while filling the datasets leaves no PDF, whole or partial.
+TEST_F(GeneraPDF, FailuresLeaveNoPdf) {
+  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
+  { std::ofstream(dir / "malo.xml") << "<report><body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"5\">"
+                                       "<dbtext name=\"x\" pipeline=\"DatosFactura\" field=\"NoExiste\"/></detail></body></report>"; }
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  EXPECT_THROW(module.GeneraPDF(xml, xml, (dir / "malo.xml").string()), Error);
+  EXPECT_THROW(module.GeneraPDF((dir / "sin_adenda.xml").string(), xml, kTemplates + "factura33.xml"), Error);
+  EXPECT_EQ(files(), (std::vector<std::string>{"F.xml", "malo.xml"}));
+}
+
+TEST_F(GeneraPDF, BuiltInLayoutShowsQrUuidAndAddenda) {
+  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  ASSERT_NE(module.ppImageCFDI, nullptr);
+  ASSERT_NE(module.ppReport.findParameter("RAP"), nullptr);
+  module.cargaDatos(xml, xml);
+  const LaidOutReport laid = module.layout();
+  ASSERT_EQ(laid.pages.size(), 1u);
+  bool qr = false, uuid = false, domicilio = false, designCaption = false;
+  for (const auto& item : laid.pages[0].items) {
+    if (item.component == "ppImageCFDI") qr = item.picture && !item.picture->smooth && !item.picture->bitmap.empty();
+    if (item.text == kUuid) uuid = true;
+    if (item.text == "Av. Juárez 1200, Col. Centro") domicilio = true;
+    if (item.text == "LabelCadenaOriginal" || item.text == "MemoCadenaOriginal") designCaption = true;
+  }
+  EXPECT_TRUE(qr);
+  EXPECT_TRUE(uuid);
+  EXPECT_TRUE(domicilio);
+  EXPECT_FALSE(designCaption);
+  // Label and memo print the (empty) original string, not their design captions.
+  EXPECT_EQ(module.ppLabelCadenaOriginal->text, "");
+  EXPECT_EQ(module.ppMemoCadenaOriginal->text, "");
+}
+
+}  // namespace
+}  // namespace fe::report
