@@ -67,17 +67,101 @@ class GeneraPDF : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(GeneraPDF, InvoiceLandsNextToTheXmlAndMatchesTheReferenceLayout) {
-  const std::string xml = copySample("cfdi33_factura.xml", "A1.xml");
-  TdmodXMLtoPDF33 module(FE_BIN_DIR);
-  const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + "factura33.xml");
-  EXPECT_EQ(pdf, (dir / "A1.PDF").string());
-  EXPECT_EQ(files(), (std::vector<std::string>{"A1.PDF", "A1.xml"}));
-  EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+struct Shipped {
+  const char* sample;
+  const char* templateName;
+  const char* uuid;
+  const char* words;  // the amount in words the template prints, or "" when it prints none
+};
 
-  const std::string dump = dumpLayout(module.layout());
-  if (std::getenv("FE_UPDATE_GOLDEN")) std::ofstream(kGolden + "factura33_sample.txt", std::ios::binary) << dump;
-  EXPECT_EQ(readAll(kGolden + "factura33_sample.txt"), dump);
+// Each shipped template on the sample of its kind: the PDF lands next to the XML, the laid-out
+// pages match the stored reference, and the texts are searchable in the PDF.
+const Shipped kShipped[] = {
+    {"cfdi33_factura.xml", "factura33", "A1B2C3D4-E5F6-4789-ABCD-0123456789AB",
+     "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N."},
+    {"cfdi33_nomina.xml", "nomina33", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC",
+     "SIETE MIL QUINIENTOS CINCUENTA PESOS 00/100 M.N."},
+    {"cfdi33_pago.xml", "pago33", "C3D4E5F6-A7B8-4901-CDEF-23456789ABCD", ""},
+};
+
+TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
+  for (const auto& c : kShipped) {
+    SCOPED_TRACE(c.templateName);
+    const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
+    TdmodXMLtoPDF33 module(FE_BIN_DIR);
+    module.layoutOptions.printDate = {2021, 6, 30, 12, 0, 0};
+    const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
+    EXPECT_EQ(pdf, (dir / (std::string(c.templateName) + ".PDF")).string());
+    EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+
+    const std::string golden = kGolden + c.templateName + "_sample.txt";
+    const std::string dump = dumpLayout(module.layout());
+    if (std::getenv("FE_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
+    EXPECT_EQ(readAll(golden), dump);
+
+    auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
+    if (!text) continue;
+    EXPECT_NE(text->find(c.uuid), std::string::npos);
+    EXPECT_NE(text->find(std::string("||1.1|") + c.uuid + "|"), std::string::npos);
+    EXPECT_NE(text->find(c.words), std::string::npos);
+    EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
+  }
+  EXPECT_EQ(files().size(), 6u);  // three XML files, three PDFs, nothing else
+}
+
+// A 500-oneConcept invoice with a 1,000-character description: pages follow one another with the
+// column header repeated, nothing runs into the footer, every page says "Página N de M", and the
+// stamp block lands whole on the last page.
+TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
+  std::string xml = readAll(kSamples + "cfdi33_factura.xml");
+  const size_t start = xml.find("<cfdi:Concepto ");
+  const size_t end = xml.find("</cfdi:Concepto>", start) + std::string("</cfdi:Concepto>").size();
+  const std::string oneConcept = xml.substr(start, end - start);
+  std::string concepts;
+  for (int i = 0; i < 500; ++i) concepts += oneConcept + "\n";
+  std::string longDescription;
+  while (longDescription.size() < 1000) longDescription += "Descripción muy detallada del concepto vendido ";
+  longDescription.resize(1000);
+  std::string first = oneConcept;
+  first.replace(first.find("Computadora portátil de 14 pulgadas"), 36, longDescription);
+  xml.replace(start, end - start, first + "\n" + concepts);
+  { std::ofstream(dir / "grande.xml", std::ios::binary) << xml; }
+
+  TdmodXMLtoPDF33 module(FE_BIN_DIR);
+  module.CargaPlantilla(kTemplates + "factura33.xml");
+  module.cargaDatos((dir / "grande.xml").string(), (dir / "grande.xml").string());
+  const LaidOutReport laid = module.layout();
+  ASSERT_GT(laid.pages.size(), 10u);
+  size_t pagesWithRows = 0;
+  for (const auto& page : laid.pages)
+    for (const auto& item : page.items)
+      if (item.component == "conClave") {
+        ++pagesWithRows;
+        break;
+      }
+  EXPECT_GE(pagesWithRows, laid.pages.size() - 1);
+  const double footerTop = 279.4 - 10 - 9;
+  const std::string count = std::to_string(laid.pages.size());
+  for (size_t p = 0; p < laid.pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    bool header = false, rows = false, pageText = false;
+    for (const auto& item : laid.pages[p].items) {
+      if (item.component.rfind("pie", 0) != 0) EXPECT_LE(item.y + item.height, footerTop + 0.001) << item.component;
+      if (item.component == "cabDescripcion") header = true;
+      if (item.component == "conClave") rows = true;
+      if (item.component == "piePagina") pageText = item.text == "Página " + std::to_string(p + 1) + " de " + count;
+    }
+    EXPECT_EQ(header, rows);  // every page with concept rows has the column header above them
+    EXPECT_TRUE(pageText);
+  }
+  std::string description;
+  for (const auto& item : laid.pages[0].items)
+    if (item.component == "conDescripcion" && description.size() < 1000) description += item.text + " ";
+  EXPECT_NE(description.find("Descripción muy detallada"), std::string::npos);
+  int stampParts = 0;
+  for (const auto& item : laid.pages.back().items)
+    if (item.component == "ppImageCFDI" || item.component == "uuid" || item.component == "cadena") ++stampParts;
+  EXPECT_GE(stampParts, 3);
 }
 
 TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
