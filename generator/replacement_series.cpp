@@ -14,6 +14,8 @@ enum class Operation {
   First,             // ReemplazaPrimero
   ToSingleByte,      // UTF-8 to Windows-1252 of the whole text
   EntitiesToLatin1,  // EntidadesALatin1 of the whole text
+  PrefixInside,      // inside every element `from`, the "cfdi:" tags take the prefix `to`
+  PrefixAfterGap,    // the start tag right behind the gap `from` takes the prefix `to`
 };
 
 // Where a step's pattern or replacement comes from when it is not a fixed text.
@@ -56,6 +58,10 @@ const Step kSeries[] = {
     /* 7 */ {All, L, "< /", L, " </"},
     /* 8 */ {All, L, "><", L, "> <cfdi:"},
     /* 9 */ {All, L, "> <", L, "><"},
+    // Step 8 prefixes only start tags that directly follow another tag; the element that followed
+    // the addenda stands behind the six blanks of step 4 and would keep no prefix (and, with
+    // content, end as "</cfdi:...>": text that no longer parses).
+    /* 9a */ {Operation::PrefixAfterGap, L, "      <", L, "cfdi:"},
     /* 10 */ {All, L, "cfdi:cfdi:", L, "cfdi:"},
     /* 11 */ {All, L, "xmlns=\"http://www.sat.gob.mx/cfd/3\"", L, "", Pagos},
     /* 12 */ {All, L, "cfdi:Pagos", L, "pago10:Pagos", Pagos},
@@ -86,6 +92,14 @@ const Step kSeries[] = {
     /* 37 */ {All, L, "cfdi:Inmueble", L, "servicioparcial:Inmueble", ServicioParcial},
     /* 38 */ {All, L, "nomina:", L, "nomina12:", Nomina12},
     /* 39 */ {All, L, "cfdi:Donatarias", L, "donat:Donatarias"},
+    // Complement elements the numbered steps leave with "cfdi:", which no schema accepts there.
+    // Local taxes and payroll have unique names; the payments' Impuestos, Retenciones, Retencion,
+    // Traslados and Traslado share theirs with the document's own, so they are renamed only inside
+    // pago10:Pagos.
+    /* 39a */ {All, L, "cfdi:TrasladosLocales", L, "implocal:TrasladosLocales", ImpLocal},
+    /* 39b */ {All, L, "cfdi:JubilacionPensionRetiro", L, "nomina12:JubilacionPensionRetiro", Nomina12},
+    /* 39c */ {All, L, "cfdi:CompensacionSaldosAFavor", L, "nomina12:CompensacionSaldosAFavor", Nomina12},
+    /* 39d */ {Operation::PrefixInside, L, "pago10:Pagos", L, "pago10:", Pagos},
     /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, L, nullptr},
     /* 41 */ {All, L, "</cfdi:Conceptos>", L, "</cfdi:ConceptosIDS>", Addenda, true},
     /* 42 */ {All, L, "</cfdi:ConceptosIDS>", L, "</cfdi:Conceptos><cfdi:Complemento></cfdi:Complemento>", Addenda, true},
@@ -95,7 +109,7 @@ const Step kSeries[] = {
     /* 46 */ {All, L, "Adenda", L, "cfdi:Addenda", Addenda},
     /* 47 */ {All, L, "<cfdi:Complemento></cfdi:Complemento>", L, "", Addenda},
 };
-static_assert(std::size(kSeries) == 47);
+static_assert(std::size(kSeries) == 47 + 5);
 
 std::string addendaPieceOf(const std::string& text) {
   const size_t end = text.find("</Addenda>");
@@ -103,6 +117,36 @@ std::string addendaPieceOf(const std::string& text) {
   const size_t start = text.find("<Addenda>");
   if (start == std::string::npos || start > end) return {};
   return text.substr(start, end - start);
+}
+
+// Inside each <`element` ...>...</`element`>, "<cfdi:" and "</cfdi:" take `prefix` instead.
+// Attribute values hold no "<", so only tags change.
+std::string prefixInside(const std::string& text, const std::string& element, const std::string& prefix) {
+  const std::string open = "<" + element;
+  const std::string close = "</" + element + ">";
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  size_t pos = 0;
+  for (size_t start; (start = text.find(open, pos)) != std::string::npos;) {
+    const size_t end = text.find(close, start);
+    if (end == std::string::npos) break;
+    out.append(text, pos, start - pos);
+    const std::string block = ReemplazaTodo("<cfdi:", "<" + prefix, std::string_view(text).substr(start, end - start));
+    out += ReemplazaTodo("</cfdi:", "</" + prefix, block);
+    pos = end;
+  }
+  out.append(text, pos, std::string::npos);
+  return out;
+}
+
+// Inserts `prefix` into the first start tag that directly follows `gap` (a gap ending in "<").
+std::string prefixAfterGap(const std::string& text, const std::string& gap, const std::string& prefix) {
+  const size_t at = text.find(gap);
+  const size_t name = at == std::string::npos ? at : at + gap.size();
+  if (name == std::string::npos || name >= text.size() || text[name] == '/') return text;
+  std::string out = text;
+  out.insert(name, prefix);
+  return out;
 }
 
 // The serialised text holds only characters that came from Windows-1252 layout fields, ASCII
@@ -130,6 +174,12 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
         continue;
       case Operation::EntitiesToLatin1:
         text = EntidadesALatin1(text);
+        continue;
+      case Operation::PrefixInside:
+        text = prefixInside(text, step.from, step.to);
+        continue;
+      case Operation::PrefixAfterGap:
+        text = prefixAfterGap(text, step.from, step.to);
         continue;
       case Operation::All:
       case Operation::First:

@@ -1,0 +1,119 @@
+// The dispatcher: the record table, the three layout messages word for word, segment counts and
+// "the last" targeting, as the caller sees them through GeneraXMLyPDF's error text.
+#include "generator/record_table.h"
+
+#include "generator_test_support.h"
+
+#include <map>
+
+namespace fe::generator::test {
+namespace {
+
+TEST(RecordTableTest, HoldsTheFortySevenCodesWithTheirCounts) {
+  const std::map<int, size_t> expected = {
+      {0, 4},     {100, 17},  {110, 3},   {120, 4},   {130, 6},   {1000, 10}, {1010, 6},  {1020, 6},
+      {1030, 6},  {1040, 3},  {1110, 7},  {1900, 8},  {1901, 2},  {2000, 3},  {2001, 2},  {2010, 5},
+      {2011, 2},  {3000, 10}, {3101, 4},  {3102, 3},  {3103, 19}, {3104, 3},  {3105, 6},  {3106, 6},
+      {3107, 3},  {3108, 5},  {3109, 6},  {3110, 6},  {3111, 3},  {3112, 5},  {3113, 5},  {3114, 2},
+      {3115, 4},  {3116, 4},  {3201, 5},  {3301, 2},  {3302, 16}, {3303, 11}, {3304, 2},  {3305, 2},
+      {3306, 3},  {3307, 5},  {3401, 12}, {3501, 4},  {3502, 4},  {3503, 4},  {9999, 203},
+  };
+  std::map<int, size_t> actual;
+  for (const auto& spec : recordTable()) actual[spec.code] = spec.segments;
+  EXPECT_EQ(actual, expected);
+  for (int code : {-1, 1, 99, 101, 1001, 3100, 3117, 3300, 3308, 9998, 10000}) EXPECT_EQ(findRecord(code), nullptr) << code;
+}
+
+// Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
+std::string generate(const std::string& layoutCp1252, bool* ok = nullptr) {
+  static const auto dir = freshDir("dispatcher");
+  TDataModuleGeneraCFDI33 generator;
+  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.string(), "doc", ok);
+}
+
+TEST(DispatcherTest, LayoutErrorsWordForWord) {
+  const std::string nine9 = addendaLine({}, 202);
+  const struct {
+    std::string layout;
+    std::string errorText;
+  } cases[] = {
+      {"", "Exception Mensaje del error: El archivo se encuentra vacio. "},
+      {"100|3.3", "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. "},
+      {"4000|a|b", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
+      {"100 |||||||||||||||", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
+      {"CIEN|a", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
+      {"0|a|b|c\r\n100", "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},  // no "|"
+      {"0|a|b|c\r\n\r\n0|a|b|c", "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},
+      {"0|a|b|c\r\n3401|1.0|L|c|1|2|col|loc|ref|mun|est",
+       "Exception Mensaje del error: La linea 1 del codigo 3401 debe contener 12 segmentos, actualmente contiene 11. "},
+      {"0100|x", "Exception Mensaje del error: La linea 0 del codigo 0100 debe contener 17 segmentos, actualmente contiene 2. "},
+      {"1000|01010101|A|1|H87|Pieza|\"Martillo\" grande|10.00|10.00|",
+       "Exception Mensaje del error: La linea 0 del codigo 1000 debe contener 10 segmentos, actualmente contiene 11. "},
+      {nine9, "Exception Mensaje del error: La linea 0 del codigo 9999 debe contener 203 segmentos, actualmente contiene 202. "},
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    EXPECT_EQ(generate(c.layout, &ok), c.errorText) << c.layout.substr(0, 60);
+    EXPECT_FALSE(ok);
+  }
+}
+
+TEST(DispatcherTest, TheFirstFailingLineEndsTheRun) {
+  // Line 1 fails; line 2 (also bad) is never read, so its index is not reported.
+  EXPECT_EQ(generate("0|a|b|c\r\nX|1\r\nY|2"),
+            "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. ");
+}
+
+TEST(DispatcherTest, AcceptedCodeForms) {
+  for (const char* code : {"100", "0100", " 100", "$64", "+100"}) {
+    const std::string text = buildXml(layout({std::string(code) + "||A|1|2021-05-03||||||||||||"}));
+    EXPECT_NE(text.find("Serie=\"A\""), std::string::npos) << code;
+  }
+  // A final "|" right after the first field gives record 1040 its third, empty segment.
+  EXPECT_NE(buildXml(layout({kConcepto1000, "1040|123|"})).find("<cfdi:CuentaPredial Numero=\"123\"/>"), std::string::npos);
+  // A line break at the end of the text adds no line.
+  EXPECT_NO_THROW(buildXml("0|a|b|c\r\n"));
+}
+
+TEST(DispatcherTest, LastItemRecordsNeedTheirList) {
+  const struct {
+    std::string layout;
+  } cases[] = {
+      {"1010|1|002|Tasa|0.16|0.16"},
+      {"1901|21  47  3807  8003832"},
+      {std::string(kConcepto1000) + "\r\n1901|21  47  3807  8003832"},  // a Concepto without Parte
+      {"3107|1|1"},
+      {"3108|1|01|1|1"},
+      {"3114|1"},
+      {"3115|1|2020|1"},
+      {"3302|2021-06-30T13:20:00|03|MXN||1||||||||||"},
+      {"3301|1.0\r\n3303|u|||MXN||PPD|1|1|1|0"},
+      {"3301|1.0\r\n3302|||||||||||||||\r\n3306|001|1"},
+      {"3301|1.0\r\n3302|||||||||||||||\r\n3305|1"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = generate(c.layout);
+    EXPECT_EQ(text.rfind("EListError Mensaje del error: ", 0), 0u) << c.layout << " -> " << text;
+  }
+}
+
+TEST(DispatcherTest, LastTargetsTheMostRecentItem) {
+  const std::string text = buildXml(layout({
+      kConcepto1000,
+      "1000|02020202||1|H87||Segundo|1.00|1.00|",
+      "1010|1.00|002|Tasa|0.160000|0.16",
+  }));
+  const size_t second = text.find("Descripcion=\"Segundo\"");
+  const size_t tax = text.find("<cfdi:Traslado Base=\"1.00\"");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(tax, std::string::npos);
+  EXPECT_LT(second, tax);
+  EXPECT_EQ(text.find("<cfdi:Impuestos>"), text.rfind("<cfdi:Impuestos>"));  // only the second has taxes
+}
+
+TEST(DispatcherTest, ModelErrorsPassWithTheirKind) {
+  EXPECT_EQ(generate("100||A|1|2021-13-01||||||||||||").rfind("EConvertError Mensaje del error: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace fe::generator::test

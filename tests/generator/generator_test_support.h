@@ -1,0 +1,70 @@
+#pragma once
+// Small helpers shared by the generator tests: layouts written in UTF-8 source text and handed to
+// the generator as Windows-1252, and a run of ArmaXML without saving.
+#include "common/encoding.h"
+#include "common/error.h"
+#include "generator/genera_cfdi33.h"
+#include "generator/segments.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fe::generator::test {
+
+// Windows-1252 bytes of a UTF-8 literal.
+inline std::string cp(std::string_view utf8) { return utf8ToCp1252(utf8); }
+
+// Lines joined with CR LF, converted to Windows-1252.
+inline std::string layout(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (auto l : lines) {
+    text += l;
+    text += "\r\n";
+  }
+  return cp(text);
+}
+
+// A record 9999 line with the given segments filled (the rest empty).
+inline std::string addendaLine(std::initializer_list<std::pair<int, std::string>> filled, int segments = 203) {
+  std::vector<std::string> segs(static_cast<size_t>(segments));
+  segs[0] = "9999";
+  for (const auto& [index, value] : filled) segs[static_cast<size_t>(index)] = value;
+  std::string line;
+  for (size_t i = 0; i < segs.size(); ++i) line += (i ? "|" : "") + segs[i];
+  return line;
+}
+
+// The returned XML text of a layout, built without saving; the generator's errors pass through.
+inline std::string buildXml(const std::string& layoutCp1252) {
+  TDataModuleGeneraCFDI33 generator;
+  return generator.ArmaXML(splitLines(layoutCp1252), "");
+}
+
+// A fresh, empty folder under the system's temporary folder.
+inline std::filesystem::path freshDir(const std::string& name) {
+  auto dir = std::filesystem::temp_directory_path() / ("fe_generator_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+inline std::string readBytes(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {};
+  std::string out;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
+  std::fclose(f);
+  return out;
+}
+
+// Minimal valid header lines, for records that need a document around them.
+inline constexpr const char* kHeader100 = "100||A|1|2021-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|";
+inline constexpr const char* kConcepto1000 = "1000|01010101||1|H87||Producto|100.00|100.00|";
+
+}  // namespace fe::generator::test
