@@ -165,7 +165,8 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
     prepared.push_back(std::move(p));
   }
 
-  // A component moves down by the growth of every component that ends above its top.
+  // A component moves down by the growth of every component that ends above its top and shares
+  // some of its width: a growing description pushes down what is under it, not the column beside.
   std::vector<size_t> byTop(prepared.size());
   for (size_t i = 0; i < byTop.size(); ++i) byTop[i] = i;
   std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return prepared[a].c->y < prepared[b].c->y; });
@@ -174,7 +175,8 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
     Prepared& p = prepared[byTop[i]];
     for (size_t j = 0; j < i; ++j) {
       const Prepared& above = prepared[byTop[j]];
-      if (above.c->y + above.c->height <= p.c->y + kEpsilon)
+      const bool sharesWidth = above.c->x < p.c->x + p.c->width - kEpsilon && p.c->x < above.c->x + above.c->width - kEpsilon;
+      if (sharesWidth && above.c->y + above.c->height <= p.c->y + kEpsilon)
         p.shift = std::max(p.shift, above.shift + above.height - above.c->height);
     }
     extra = std::max(extra, p.shift + p.height - p.c->height);
