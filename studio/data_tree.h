@@ -1,0 +1,29 @@
+#pragma once
+// The designer's data tree: every pipeline of the module by its user name, with its fields (name
+// and type). A field dragged out of it carries its pipeline and name (kFieldMimeType), which the
+// layout canvas turns into a bound data text.
+
+#include <QTreeWidget>
+
+namespace fe::report {
+class ReportData;
+}
+
+namespace fe::studio {
+
+class DataTree : public QTreeWidget {
+  Q_OBJECT
+ public:
+  explicit DataTree(fe::report::ReportData& data, QWidget* parent = nullptr);
+
+  // Role holding the pipeline's component name on every item of that pipeline.
+  static constexpr int kPipelineRole = Qt::UserRole + 1;
+
+  QStringList pipelineUserNames() const;
+
+ protected:
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+  QStringList mimeTypes() const override;
+};
+
+}  // namespace fe::studio

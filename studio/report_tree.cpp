@@ -1,0 +1,141 @@
+#include "studio/report_tree.h"
+
+#include <set>
+
+namespace fe::studio {
+
+using namespace fe::report;
+
+namespace {
+
+using Locator = std::function<Section*(Report&)>;
+
+Band* sectionBand(Section& s, int which) {
+  switch (which) {
+    case 0: return &s.title;
+    case 1: return &s.columnHeader;
+    case 2: return &s.detail;
+    default: return &s.summary;
+  }
+}
+
+void addSection(std::vector<BandSlot>& out, Report& report, const Locator& section, const QString& prefix, int depth);
+
+void addSubreportsOf(std::vector<BandSlot>& out, Report& report, Band& band, int depth) {
+  for (auto& c : band.components) {
+    if (!c.subReport) continue;
+    const std::string name = c.name;
+    Locator inner = [name](Report& r) -> Section* {
+      Component* sub = r.findComponent(name);
+      return sub && sub->subReport ? &sub->subReport->section : nullptr;
+    };
+    addSection(out, report, inner, QString::fromStdString(c.userName.empty() ? c.name : c.userName) + " · ",
+               depth + 1);
+  }
+}
+
+void addBand(std::vector<BandSlot>& out, Report& report, const QString& caption, int depth,
+             std::function<Band*(Report&)> locate) {
+  Band* band = locate(report);
+  if (!band) return;
+  out.push_back({caption, depth, locate});
+  addSubreportsOf(out, report, *band, depth);
+}
+
+void addSection(std::vector<BandSlot>& out, Report& report, const Locator& section, const QString& prefix, int depth) {
+  Section* s = section(report);
+  if (!s) return;
+  auto slot = [section](int which) {
+    return [section, which](Report& r) -> Band* {
+      Section* found = section(r);
+      return found ? sectionBand(*found, which) : nullptr;
+    };
+  };
+  if (s->hasTitle) addBand(out, report, prefix + "Título", depth, slot(0));
+  if (s->hasColumnHeader) addBand(out, report, prefix + "Encabezado de columnas", depth, slot(1));
+  const size_t groups = s->groups.size();
+  for (size_t g = 0; g < groups; ++g) {
+    addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · encabezado", depth,
+            [section, g](Report& r) -> Band* {
+              Section* found = section(r);
+              return found && g < found->groups.size() ? &found->groups[g].header : nullptr;
+            });
+  }
+  addBand(out, report, prefix + "Detalle", depth, slot(2));
+  for (size_t g = groups; g-- > 0;) {
+    addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · pie", depth,
+            [section, g](Report& r) -> Band* {
+              Section* found = section(r);
+              return found && g < found->groups.size() ? &found->groups[g].footer : nullptr;
+            });
+  }
+  if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3));
+}
+
+void cloneBand(Band& band) {
+  for (auto& c : band.components) {
+    if (!c.subReport) continue;
+    c.subReport = std::make_shared<SubReport>(*c.subReport);
+    Section& s = c.subReport->section;
+    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) cloneBand(*b);
+    for (auto& g : s.groups) cloneBand(g.header), cloneBand(g.footer);
+  }
+}
+
+void visitBand(Band& band, const std::function<void(Component&)>& visit) {
+  for (auto& c : band.components) {
+    visit(c);
+    if (!c.subReport) continue;
+    Section& s = c.subReport->section;
+    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visitBand(*b, visit);
+    for (auto& g : s.groups) visitBand(g.header, visit), visitBand(g.footer, visit);
+  }
+}
+
+}  // namespace
+
+std::vector<BandSlot> bandSlots(Report& report) {
+  std::vector<BandSlot> out;
+  if (report.hasPageHeader) addBand(out, report, "Encabezado de página", 0, [](Report& r) { return &r.pageHeader; });
+  addSection(out, report, [](Report& r) { return &r.body; }, QString(), 0);
+  if (report.hasPageFooter) addBand(out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; });
+  return out;
+}
+
+Report cloneReport(const Report& report) {
+  Report copy = report;
+  for (Band* b : {&copy.pageHeader, &copy.pageFooter}) cloneBand(*b);
+  Section& s = copy.body;
+  for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) cloneBand(*b);
+  for (auto& g : s.groups) cloneBand(g.header), cloneBand(g.footer);
+  return copy;
+}
+
+void forEachComponent(Report& report, const std::function<void(Component&)>& visit) {
+  for (Band* b : {&report.pageHeader, &report.pageFooter}) visitBand(*b, visit);
+  Section& s = report.body;
+  for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visitBand(*b, visit);
+  for (auto& g : s.groups) visitBand(g.header, visit), visitBand(g.footer, visit);
+}
+
+std::string freeComponentName(Report& report, const std::string& prefix) {
+  std::set<std::string> used;
+  forEachComponent(report, [&used](Component& c) { used.insert(c.name); });
+  for (int n = 1;; ++n) {
+    std::string candidate = prefix + std::to_string(n);
+    if (!used.count(candidate)) return candidate;
+  }
+}
+
+void nameUnnamedComponents(Report& report) {
+  std::vector<Component*> unnamed;
+  forEachComponent(report, [&unnamed](Component& c) {
+    if (c.name.empty()) unnamed.push_back(&c);
+  });
+  for (Component* c : unnamed) {
+    c->name = freeComponentName(report, "ppComponente");
+    if (c->userName.empty()) c->userName = c->name;
+  }
+}
+
+}  // namespace fe::studio

@@ -1,0 +1,36 @@
+#pragma once
+// Walking a report the way the designer shows it: every band in print order, subreport bands
+// after the band that holds the subreport, each with a caption and a locator that finds the same
+// band again in another copy of the report (undo keeps whole copies, so pointers do not last).
+
+#include "report/render/report_model.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace fe::studio {
+
+struct BandSlot {
+  QString caption;       // "Detalle", "Encabezado de página", "SubReport1 · Detalle"
+  int depth = 0;         // 0 for the report's own bands, 1 inside a subreport, ...
+  std::function<fe::report::Band*(fe::report::Report&)> locate;
+};
+
+std::vector<BandSlot> bandSlots(fe::report::Report& report);
+
+// A deep copy: subreports are shared pointers in the model, and an edit or a print handler must
+// never reach through a copy into the original.
+fe::report::Report cloneReport(const fe::report::Report& report);
+
+// Every component of the report, subreports included.
+void forEachComponent(fe::report::Report& report, const std::function<void(fe::report::Component&)>& visit);
+
+// A component name not used anywhere in the report: prefix + the lowest free number.
+std::string freeComponentName(fe::report::Report& report, const std::string& prefix);
+
+// Gives every nameless component a name, since the designer selects components by name.
+void nameUnnamedComponents(fe::report::Report& report);
+
+}  // namespace fe::studio

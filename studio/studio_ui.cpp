@@ -1,0 +1,70 @@
+#include "studio/studio_ui.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QUrl>
+
+namespace fe::studio {
+
+QString qtFilterFromPairs(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    entries << parts[i] + " (" + patterns + ")";
+  }
+  return entries.join(";;");
+}
+
+namespace {
+
+QString selectedFilter(const FileDialogRequest& request) {
+  const QStringList entries = qtFilterFromPairs(request.filter).split(";;");
+  const int index = request.filterIndex - 1;
+  return index >= 0 && index < entries.size() ? entries[index] : QString();
+}
+
+std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
+  QString chosenFilter = selectedFilter(request);
+  const QString filter = qtFilterFromPairs(request.filter);
+  const QString file = save ? QFileDialog::getSaveFileName(parent, request.title, request.initialDir, filter,
+                                                           &chosenFilter)
+                            : QFileDialog::getOpenFileName(parent, request.title, request.initialDir, filter,
+                                                           &chosenFilter);
+  if (file.isEmpty()) return std::nullopt;
+  return file;
+}
+
+}  // namespace
+
+StudioUi StudioUi::desktop() {
+  StudioUi ui;
+  ui.openFile = [](QWidget* parent, const FileDialogRequest& r) { return runFileDialog(parent, r, false); };
+  ui.saveFile = [](QWidget* parent, const FileDialogRequest& r) { return runFileDialog(parent, r, true); };
+  ui.showMessage = [](QWidget* parent, const QString& text) {
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+  };
+  ui.showError = [](QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QApplication::applicationName(), text);
+  };
+  ui.confirm = [](QWidget* parent, const QString& text) {
+    return QMessageBox::question(parent, QApplication::applicationName(), text) == QMessageBox::Yes;
+  };
+  ui.askSave = [](QWidget* parent, const QString& text) {
+    const auto answer = QMessageBox::question(parent, QApplication::applicationName(), text,
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    if (answer == QMessageBox::Save) return SaveAnswer::Save;
+    if (answer == QMessageBox::Discard) return SaveAnswer::Discard;
+    return SaveAnswer::Cancel;
+  };
+  ui.openUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+  ui.execModal = [](QDialog& dialog) { dialog.exec(); };
+  return ui;
+}
+
+}  // namespace fe::studio

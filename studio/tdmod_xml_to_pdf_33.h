@@ -1,0 +1,33 @@
+#pragma once
+// FormatStudio's copy of the CFDI 3.3 report module: the 3.3 schema with `Fecha1` as text, filled
+// from one sample by three transformations (main, addenda, complement).
+
+#include "report/data/cfdi_report_data.h"
+#include "studio/design_module.h"
+#include "studio/report_data_provider.h"
+
+namespace fe::studio {
+
+class TdmodXMLtoPDF33 : public DesignModule {
+ public:
+  TdmodXMLtoPDF33(QObject* owner, const StudioUi& ui, std::string programFolder);
+
+  void loadSample(const std::string& samplePath) override;
+  fe::report::ReportData& reportData() override { return data_.data(); }
+  fe::report::DataProvider& dataProvider() override { return provider_; }
+  fe::report::PrintHandlers printHandlers() override;
+  fe::report::Report builtInLayout() const override;
+  const char* mainTransformationName() const override { return fe::report::kMainTransformation33; }
+  bool isCfdi40() const override { return false; }
+
+ protected:
+  void assignTransformations(const std::string& mainTransformationPath) override;
+
+ private:
+  fe::report::CfdiReportData33 data_{fe::report::Schema33Variant::Studio};
+  ReportDataProvider provider_{data_.data()};
+  fe::report::TransformationFiles33 files_;
+  std::string cadenaOriginalActual_;  // never set: the CFDI's original string is not built
+};
+
+}  // namespace fe::studio

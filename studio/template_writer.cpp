@@ -1,0 +1,244 @@
+#include "studio/template_writer.h"
+
+#include "common/error.h"
+#include "report/render/picture_io.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fe::studio {
+
+using namespace fe::report;
+
+namespace {
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+std::string colour(uint32_t argb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", argb & 0xFFFFFFu);
+  return text;
+}
+
+const char* kindTag(ComponentKind kind) {
+  switch (kind) {
+    case ComponentKind::Label: return "label";
+    case ComponentKind::Memo: return "memo";
+    case ComponentKind::DBText: return "dbtext";
+    case ComponentKind::DBMemo: return "dbmemo";
+    case ComponentKind::Image: return "image";
+    case ComponentKind::Line: return "line";
+    case ComponentKind::Rectangle: return "rect";
+    case ComponentKind::SystemVariable: return "sysvar";
+    case ComponentKind::DBCalc: return "dbcalc";
+    case ComponentKind::SubReport: return "subreport";
+  }
+  return "label";
+}
+
+const char* variableName(SystemVariableKind v) {
+  switch (v) {
+    case SystemVariableKind::PageNumber: return "pageNumber";
+    case SystemVariableKind::PageCount: return "pageCount";
+    case SystemVariableKind::PageNofM: return "pageNofM";
+    case SystemVariableKind::PrintDate: return "printDate";
+    case SystemVariableKind::PrintDateTime: return "printDateTime";
+  }
+  return "pageNumber";
+}
+
+// A picture that came embedded in the template goes back embedded, as base64 PNG.
+std::string embeddedPng(const Bitmap32& bitmap) {
+  QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height, bitmap.width * 4,
+               QImage::Format_ARGB32_Premultiplied);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return encodeBase64(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+}
+
+class Writer {
+ public:
+  explicit Writer(const std::string& templatePath) {
+    const std::filesystem::path p(templatePath);
+    folder_ = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
+  }
+
+  void section(pugi::xml_node n, const Section& s) {
+    if (s.hasTitle) band(n.append_child("title"), s.title);
+    if (s.hasColumnHeader) band(n.append_child("columnHeader"), s.columnHeader);
+    for (const auto& g : s.groups) {
+      pugi::xml_node group = n.append_child("group");
+      group.append_attribute("name") = g.name.c_str();
+      group.append_attribute("field") = g.field.c_str();
+      band(group.append_child("header"), g.header);
+      band(group.append_child("footer"), g.footer);
+    }
+    band(n.append_child("detail"), s.detail);
+    if (s.hasSummary) band(n.append_child("summary"), s.summary);
+  }
+
+  void band(pugi::xml_node n, const Band& b) {
+    n.append_attribute("height") = number(b.height).c_str();
+    if (b.dynamicHeight != (b.kind == BandKind::Detail)) n.append_attribute("dynamic") = b.dynamicHeight;
+    if (!b.visible) n.append_attribute("visible") = false;
+    for (const auto& c : b.components) component(n.append_child(kindTag(c.kind)), c);
+  }
+
+ private:
+  void component(pugi::xml_node n, const Component& c) {
+    if (!c.name.empty()) n.append_attribute("name") = c.name.c_str();
+    if (!c.userName.empty() && c.userName != c.name) n.append_attribute("userName") = c.userName.c_str();
+    if (!c.onPrint.empty()) n.append_attribute("onPrint") = c.onPrint.c_str();
+    n.append_attribute("x") = number(c.x).c_str();
+    n.append_attribute("y") = number(c.y).c_str();
+    n.append_attribute("width") = number(c.width).c_str();
+    n.append_attribute("height") = number(c.height).c_str();
+    if (!c.visible) n.append_attribute("visible") = false;
+    switch (c.kind) {
+      case ComponentKind::Image: image(n, c); break;
+      case ComponentKind::Line:
+      case ComponentKind::Rectangle: shape(n, c); break;
+      case ComponentKind::SubReport:
+        n.append_attribute("pipeline") = c.subReport ? c.subReport->section.pipeline.c_str() : "";
+        if (c.subReport) section(n, c.subReport->section);
+        else n.append_child("detail").append_attribute("height") = "0";
+        break;
+      default: text(n, c); break;
+    }
+  }
+
+  void text(pugi::xml_node n, const Component& c) {
+    if (c.font.family != "Arial") n.append_attribute("font") = c.font.family.c_str();
+    if (c.font.size != 10) n.append_attribute("size") = number(c.font.size).c_str();
+    if (c.font.bold) n.append_attribute("bold") = true;
+    if (c.font.italic) n.append_attribute("italic") = true;
+    if ((c.font.color & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.font.color).c_str();
+    const Align defaultAlign = c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left;
+    if (c.align != defaultAlign)
+      n.append_attribute("align") = c.align == Align::Center ? "center" : c.align == Align::Right ? "right" : "left";
+    const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
+    if (c.wordWrap != multiLine) n.append_attribute("wrap") = c.wordWrap;
+    if (c.stretch != multiLine) n.append_attribute("stretch") = c.stretch;
+    if (!c.transparent) n.append_attribute("background") = colour(c.backColor).c_str();
+    if (!c.displayFormat.empty()) n.append_attribute("format") = c.displayFormat.c_str();
+    if (!c.pipeline.empty()) n.append_attribute("pipeline") = c.pipeline.c_str();
+    if (!c.field.empty()) n.append_attribute("field") = c.field.c_str();
+    if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
+    if (c.kind == ComponentKind::DBCalc) {
+      n.append_attribute("reset") =
+          c.resetOn == ResetOn::Page ? "page" : c.resetOn == ResetOn::Group ? "group" : "report";
+      if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
+    }
+    // Memo texts keep their line breaks as element text; captions stay attributes.
+    if (c.text.find('\n') != std::string::npos) n.text() = c.text.c_str();
+    else if (!c.text.empty()) n.append_attribute("text") = c.text.c_str();
+  }
+
+  void shape(pugi::xml_node n, const Component& c) {
+    if (c.kind == ComponentKind::Line) {
+      const char* side = c.lineSide == LineSide::Bottom ? "bottom"
+                         : c.lineSide == LineSide::Left ? "left"
+                         : c.lineSide == LineSide::Right ? "right"
+                                                         : "top";
+      n.append_attribute("side") = side;
+    }
+    n.append_attribute("pen") = number(c.penWidth).c_str();
+    if ((c.penColor & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.penColor).c_str();
+    if (c.fillColor) n.append_attribute("fill") = colour(c.fillColor).c_str();
+    if (c.stretchWithBand) n.append_attribute("stretchWithBand") = true;
+  }
+
+  void image(pugi::xml_node n, const Component& c) {
+    if (!c.keepAspect) n.append_attribute("keepAspect") = false;
+    if (!c.center) n.append_attribute("center") = false;
+    if (c.picture && !c.picture->smooth) n.append_attribute("smooth") = false;
+    // Files are stored relative to the template so that a folder of templates can move.
+    if (!c.imageFile.empty()) {
+      std::error_code ec;
+      const auto relative = std::filesystem::relative(c.imageFile, folder_, ec);
+      n.append_attribute("file") = (ec || relative.empty() ? c.imageFile : relative.string()).c_str();
+    } else if (c.picture && !c.picture->bitmap.empty()) {
+      n.text() = embeddedPng(c.picture->bitmap).c_str();
+    }
+  }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace
+
+std::string templateText(const Report& report, const std::string& templatePath) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("report");
+  if (!report.name.empty()) root.append_attribute("name") = report.name.c_str();
+  root.append_attribute("version") = "1";
+  pugi::xml_node page = root.append_child("page");
+  page.append_attribute("paper") = report.page.paper.c_str();
+  page.append_attribute("width") = number(report.page.width).c_str();
+  page.append_attribute("height") = number(report.page.height).c_str();
+  if (report.page.landscape) page.append_attribute("orientation") = "landscape";
+  page.append_attribute("marginTop") = number(report.page.marginTop).c_str();
+  page.append_attribute("marginBottom") = number(report.page.marginBottom).c_str();
+  page.append_attribute("marginLeft") = number(report.page.marginLeft).c_str();
+  page.append_attribute("marginRight") = number(report.page.marginRight).c_str();
+  for (const auto& p : report.parameters) {
+    pugi::xml_node param = root.append_child("parameter");
+    param.append_attribute("name") = p.name.c_str();
+    param.append_attribute("type") = p.type.c_str();
+    // A design run's RAP value is the run's, not the template's.
+    param.append_attribute("value") = p.name == "RAP" ? "" : p.value.c_str();
+  }
+  Writer writer(templatePath);
+  if (report.hasPageHeader) writer.band(root.append_child("pageHeader"), report.pageHeader);
+  pugi::xml_node body = root.append_child("body");
+  body.append_attribute("pipeline") = report.body.pipeline.c_str();
+  writer.section(body, report.body);
+  if (report.hasPageFooter) writer.band(root.append_child("pageFooter"), report.pageFooter);
+  std::ostringstream out;
+  doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  return out.str();
+}
+
+void saveTemplate(const Report& report, const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string text = templateText(report, path);
+  const fs::path target(path);
+  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temp, ignored);
+      raise(kind::EFileError, "No se pudo escribir la plantilla \"" + path + "\": " + std::strerror(errno));
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    raise(kind::EFileError, "No se pudo escribir la plantilla \"" + path + "\": " + ec.message());
+  }
+}
+
+}  // namespace fe::studio

@@ -1,0 +1,19 @@
+#pragma once
+// Writes a report in our template format (the one report/render's loader reads, docs/templates.md),
+// so that what the designer saves FormatEngine prints. Only what differs from the loader's
+// defaults is written, which keeps saved templates short and their diffs readable.
+
+#include "report/render/report_model.h"
+
+#include <string>
+
+namespace fe::studio {
+
+std::string templateText(const fe::report::Report& report, const std::string& templatePath);
+
+// Writes to a temporary file beside the target and renames it over the target once complete, so
+// a failed save never leaves a half-written template nor spoils the previous one. Errors are
+// EFileError naming the path.
+void saveTemplate(const fe::report::Report& report, const std::string& path);
+
+}  // namespace fe::studio

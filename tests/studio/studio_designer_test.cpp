@@ -1,0 +1,224 @@
+// The designer on a module with a loaded sample: edits, undo, fields dropped from the data tree,
+// saving and reloading, and the preview through the layout engine.
+// moc reads only the test class; the report headers use C++20 that it cannot parse.
+#ifndef Q_MOC_RUN
+#include "report/render/template_loader.h"
+#include "studio/design_module.h"
+#include "studio/designer_window.h"
+#include "studio/layout_canvas.h"
+#include "studio/preview_view.h"
+#include "studio/property_editor.h"
+#include "studio/tdmod_xml_to_pdf_33.h"
+#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/template_document.h"
+#endif
+#include "studio_test_support.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fe::studio;
+
+namespace {
+
+struct Run {
+  ScriptedUi script;
+  StudioUi ui = script.ui();
+  std::unique_ptr<DesignModule> module;
+  std::unique_ptr<DesignerWindow> designer;
+
+  Run(bool cfdi40, const QString& sample, const QString& templatePath) {
+    if (cfdi40) module = std::make_unique<TdmodXMLtoPDF40>(nullptr, ui, studioFolder().toStdString());
+    else module = std::make_unique<TdmodXMLtoPDF33>(nullptr, ui, studioFolder().toStdString());
+    module->CargaPlantilla(templatePath.toStdString());
+    module->loadSample(sample.toStdString());
+    module->setDesignRunParameter();
+    designer = std::make_unique<DesignerWindow>(*module);
+  }
+  fe::report::Report& report() { return designer->document().report(); }
+};
+
+const fe::report::Component* find(fe::report::Report& r, const char* name) { return r.findComponent(name); }
+
+}  // namespace
+
+class DesignerTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void editSaveAndReloadKeepsTheChange() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("factura.xml");
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      run.designer->canvas()->setSelection({"ppLabelCadenaOriginal"});
+      PropertyEditor* props = run.designer->properties();
+      QVERIFY(props->setProperty("Texto", "Cadena original del timbre"));
+      QVERIFY(props->setProperty("Negrita", "1"));
+      QVERIFY(props->setProperty("Alineación", "Derecha"));
+      QVERIFY(props->setProperty("Izquierda (mm)", "20.5"));
+      QVERIFY(props->setProperty("Color", "#336699"));
+      QVERIFY(run.designer->document().modified());
+      QVERIFY(run.designer->save());
+      QVERIFY(!run.designer->document().modified());
+    }
+    fe::report::Report reloaded = fe::report::loadTemplate(path.toStdString());
+    const auto* label = find(reloaded, "ppLabelCadenaOriginal");
+    QVERIFY(label);
+    QCOMPARE(QString::fromStdString(label->text), QString("Cadena original del timbre"));
+    QVERIFY(label->font.bold);
+    QCOMPARE(label->align, fe::report::Align::Right);
+    QCOMPARE(label->x, 20.5);
+    QCOMPARE(label->font.color, 0xFF336699u);
+    QCOMPARE(QString::fromStdString(label->onPrint), QString("ppLabelCadenaOriginalPrint"));
+    // The run's RAP value belongs to the run; the saved template declares the parameter empty.
+    QVERIFY(reloaded.findParameter("RAP"));
+    QCOMPARE(QString::fromStdString(reloaded.findParameter("RAP")->value), QString());
+  }
+
+  void invalidPropertyValueIsNotApplied() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    run.designer->canvas()->setSelection({"ppDBTextUUID"});
+    for (const char* bad : {"abc", "-3", "99999"}) run.designer->properties()->setProperty("Ancho (mm)", bad);
+    run.designer->properties()->setProperty("Color", "no-es-color");
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->width, 100.0);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->font.color, 0xFF000000u);
+    QVERIFY(!run.designer->document().modified());
+  }
+
+  void undoAndRedoRestoreEveryEdit() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    QUndoStack& history = run.designer->document().undoStack();
+    canvas->setSelection({"ppImageCFDI", "ppDBTextUUID"});
+    canvas->nudgeSelection(5, 2.5, 0, 0);
+    canvas->alignSelection(LayoutCanvas::AlignEdge::Top);
+    canvas->deleteSelection();
+    QVERIFY(!find(run.report(), "ppImageCFDI"));
+    QCOMPARE(history.count(), 3);
+
+    history.undo();  // delete
+    QVERIFY(find(run.report(), "ppImageCFDI"));
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, find(run.report(), "ppImageCFDI")->y);
+    history.undo();  // align
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, 26.5);
+    history.undo();  // move
+    QCOMPARE(find(run.report(), "ppImageCFDI")->x, 12.435);
+    QVERIFY(!run.designer->document().modified());
+    history.redo();
+    QCOMPARE(find(run.report(), "ppImageCFDI")->x, 17.435);
+    QCOMPARE(find(run.report(), "ppImageCFDI")->y, 5.94);
+  }
+
+  void arrowKeysMoveAndMergeIntoOneStep() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setGridStep(2.5);
+    canvas->setSelection({"ppDBTextUUID"});
+    for (int i = 0; i < 3; ++i) QTest::keyClick(canvas, Qt::Key_Right);
+    QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, 67.5);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->height, 8.0);
+    QCOMPARE(run.designer->document().undoStack().count(), 2);  // the moves, the resize
+  }
+
+  void mouseDragMovesSnappedToTheGrid() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setZoom(1.0);
+    canvas->setGridStep(5);
+    const QRectF before = *canvas->componentRect("ppDBTextUUID");
+    const QPoint start = before.center().toPoint();
+    const double pxPerMm = 96.0 / 25.4;
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas, start + QPoint(static_cast<int>(11 * pxPerMm), static_cast<int>(4 * pxPerMm)));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {},
+                        start + QPoint(static_cast<int>(11 * pxPerMm), static_cast<int>(4 * pxPerMm)));
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, 70.0);  // 60 + 11 mm snapped to 10
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, 29.0);  // 24 + 4 mm snapped to 5
+  }
+
+  void droppedFieldBecomesABoundDataText() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    const QRectF detail = canvas->bandRect(1);  // page header, then the detail band
+    QCOMPARE(canvas->bandSlotList()[1].caption, QString("Detalle"));
+    QVERIFY(canvas->dropField("ppDBPipelineDatosFactura", "Total", (detail.topLeft() + QPointF(200, 10)).toPoint()));
+    QCOMPARE(canvas->selection().size(), 1);
+    const auto* field = find(run.report(), canvas->selection().first().toUtf8().constData());
+    QVERIFY(field);
+    QCOMPARE(field->kind, fe::report::ComponentKind::DBText);
+    QCOMPARE(QString::fromStdString(field->pipeline), QString("ppDBPipelineDatosFactura"));
+    QCOMPARE(QString::fromStdString(field->field), QString("Total"));
+    const auto& detailBand = run.report().body.detail.components;
+    QVERIFY(std::any_of(detailBand.begin(), detailBand.end(), [&](const auto& c) { return &c == field; }));
+    // Outside every band nothing is created.
+    QVERIFY(!canvas->dropField("ppDBPipelineDatosFactura", "Total", QPoint(1, 1)));
+  }
+
+  void previewLaysOutTheSample_data() {
+    QTest::addColumn<bool>("cfdi40");
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("3.3 factura") << false << samplePath("cfdi33_factura.xml");
+    QTest::newRow("4.0 factura") << true << samplePath("cfdi40_factura.xml");
+  }
+  void previewLaysOutTheSample() {
+    QFETCH(bool, cfdi40);
+    QFETCH(QString, sample);
+    QTemporaryDir dir;
+    Run run(cfdi40, sample, dir.filePath("t.xml"));
+    QVERIFY2(run.designer->showPreview(),
+             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    PreviewView* preview = run.designer->preview();
+    QCOMPARE(preview->pageCount(), 1);
+    // The QR handler ran on the preview's copy, not on the template being designed.
+    bool qrDrawn = false;
+    for (const auto& item : preview->laidOut().pages[0].items)
+      if (item.component == "ppImageCFDI" && item.picture && !item.picture->bitmap.empty()) qrDrawn = true;
+    QVERIFY(qrDrawn);
+    QVERIFY(!find(run.report(), "ppImageCFDI")->picture);
+    const QString pdf = dir.filePath("vista.pdf");
+    run.script.saveAnswers = {pdf};
+    run.designer->exportPdf();
+    QVERIFY(QFileInfo(pdf).size() > 1000);
+  }
+
+  void unreadableTemplateIsNotOverwrittenUnasked() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("danado.xml");
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("<report><pagina/></report>");
+    }
+    Run run(true, samplePath("cfdi40_factura.xml"), path);
+    QVERIFY(!run.module->templateLoadError().empty());
+    run.script.confirmAnswer = false;
+    QVERIFY(!run.designer->save());
+    QCOMPARE(run.script.questions.size(), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("<report><pagina/></report>"));
+  }
+
+  void closingWithChangesAsksAndCancelKeepsTheWindow() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    Run run(true, samplePath("cfdi40_factura.xml"), path);
+    run.designer->canvas()->setSelection({"ppDBTextUUID"});
+    run.designer->canvas()->nudgeSelection(1, 0, 0, 0);
+    run.script.saveQuestionAnswers = {SaveAnswer::Cancel, SaveAnswer::Save};
+    QVERIFY(!run.designer->confirmClose());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(run.designer->confirmClose());
+    QVERIFY(QFile::exists(path));
+  }
+};
+
+QTEST_MAIN(DesignerTest)
+#include "studio_designer_test.moc"

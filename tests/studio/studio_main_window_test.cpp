@@ -1,0 +1,123 @@
+// The main window as the product has always shown it, and what its buttons do before a design
+// run begins.
+// moc reads only the test class; the report headers use C++20 that it cannot parse.
+#ifndef Q_MOC_RUN
+#include "studio/file_open_dialog.h"
+#include "studio/studio_settings.h"
+#include "studio/t_form_test_nimbo_formato.h"
+#endif
+#include "studio_test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+using fe::studio::TFormTestNimboFormato;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void controlsHaveTheirNamesTextsAndPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Label1") << "Label1" << "Formato Base" << true << QRect(16, 8, 64, 13);
+    QTest::newRow("EditFormato") << "EditFormato" << "" << true << QRect(88, 8, 551, 21);
+    QTest::newRow("SpeedButton1") << "SpeedButton1" << "..." << true << QRect(645, 8, 23, 22);
+    QTest::newRow("Label2") << "Label2" << "XML Muestra" << false << QRect(16, 35, 64, 13);
+    QTest::newRow("EditDirectorioSalida") << "EditDirectorioSalida" << "" << false << QRect(88, 35, 551, 21);
+    QTest::newRow("SpeedButton2") << "SpeedButton2" << "..." << false << QRect(645, 35, 23, 22);
+    QTest::newRow("CheckBox1") << "CheckBox1" << "CFDI 4.0" << true << QRect(88, 62, 97, 17);
+    QTest::newRow("Button1") << "Button1" << "Formato" << true << QRect(593, 76, 75, 25);
+  }
+  void controlsHaveTheirNamesTextsAndPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(bool, visible);
+    QFETCH(QRect, geometry);
+    ScriptedUi script;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.show();
+    auto* control = window.findChild<QWidget*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QString shown;
+    if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
+    else if (auto* e = qobject_cast<QLineEdit*>(control)) shown = e->text();
+    else if (auto* b = qobject_cast<QAbstractButton*>(control)) shown = b->text();
+    QCOMPARE(shown, text);
+    QCOMPARE(control->isVisible(), visible);
+    QCOMPARE(control->geometry(), geometry);
+  }
+
+  void windowStartsAsTheProductShowsIt() {
+    ScriptedUi script;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.show();
+    QCOMPARE(window.windowTitle(), QString("Generador de Formatos"));
+    QCOMPARE(window.centralWidget()->size(), QSize(676, 110));
+    QCOMPARE(window.pos(), QPoint(0, 0));
+    QCOMPARE(window.font().family(), QString("Tahoma"));
+    QCOMPARE(window.font().pixelSize(), 11);
+    QVERIFY(window.CheckBox1->isChecked());
+    QVERIFY(window.OpenDialog1->filter.isEmpty());
+    QVERIFY(window.OpenDialog1->title.isEmpty());
+    const QList<QAction*> menu = window.MainMenu1->actions();
+    QCOMPARE(menu.size(), 1);
+    QCOMPARE(menu[0]->text(), QString("Ayuda generador de formatos"));
+    QCOMPARE(menu[0]->property("groupIndex").toInt(), 0);
+  }
+
+  void tabGoesThroughTheVisibleControlsInOrder() {
+    ScriptedUi script;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.show();
+    QList<QWidget*> order;
+    for (QWidget* w = window.EditFormato; order.size() < 4; w = w->nextInFocusChain())
+      if (w->isVisible() && w->focusPolicy() & Qt::TabFocus) order << w;
+    QCOMPARE(order, (QList<QWidget*>{window.EditFormato, window.Button1, window.CheckBox1, window.EditFormato}));
+    QCOMPARE(window.SpeedButton1->focusPolicy(), Qt::NoFocus);
+  }
+
+  void formatoWithoutTemplateAsksForOneAndOpensNothing() {
+    ScriptedUi script;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    QTest::mouseClick(window.Button1, Qt::LeftButton);
+    QCOMPARE(script.messages, QStringList{"Es necesario seleccionar un formato"});
+    QVERIFY(script.openRequests.isEmpty());
+    QCOMPARE(script.designersShown, 0);
+  }
+
+  void speedButtonPutsTheChosenFileAndCancelKeepsIt() {
+    ScriptedUi script;
+    script.openAnswers = {QString("/plantillas/factura.xml"), std::nullopt};
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.SpeedButton1Click();
+    QCOMPARE(window.EditFormato->text(), QString("/plantillas/factura.xml"));
+    window.SpeedButton1Click();
+    QCOMPARE(window.EditFormato->text(), QString("/plantillas/factura.xml"));
+    QCOMPARE(script.openRequests.size(), 2);
+    QVERIFY(script.openRequests[0].filter.isEmpty());
+  }
+
+  void helpOpensTheConfiguredAddressOrTheDefault() {
+    ScriptedUi script;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    QSettings("NimboSys", "FormatStudio").remove("help/address");
+    window.Ayuda1->trigger();
+    QSettings("NimboSys", "FormatStudio").setValue("help/address", "https://ayuda.example/formatos");
+    window.Ayuda1->trigger();
+    QSettings("NimboSys", "FormatStudio").remove("help/address");
+    QCOMPARE(script.openedUrls,
+             (QStringList{fe::studio::StudioSettings::kDefaultHelpAddress, "https://ayuda.example/formatos"}));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "studio_main_window_test.moc"
