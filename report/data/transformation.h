@@ -23,6 +23,7 @@ struct TransformationPlan;  // parsed form, see transformation_plan.h
 
 class Transformation {
  public:
+  // Parsed files are kept for the process while their size and modification time stay the same.
   static Transformation fromFile(const std::string& path);
   static Transformation fromText(std::string_view xml, const std::string& nameForMessages);
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
-#include <set>
+#include <unordered_set>
 
 namespace fe::report {
 namespace {
@@ -104,7 +104,6 @@ class PlanParser {
 
   ColumnPlan parseColumn(pugi::xml_node node) {
     ColumnPlan col;
-    col.line = lineOf(source_, node);
     std::string_view element = localName(node.name());
     bool known = false;
     for (const auto& k : kKinds)
@@ -147,15 +146,16 @@ class PlanParser {
     if (localName(node.name()) == "rows") onlyAttributes(node, {"select"});
     level.select = parsePath(node, required(node, "select"));
     auto layout = std::make_shared<PacketLayout>();
-    std::set<std::string> names;
+    std::unordered_set<std::string_view> names;
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element) continue;
-      ColumnPlan col = parseColumn(child);
-      if (!names.insert(col.column.name).second)
-        fail(child, fe::format("la columna \"%s\" está repetida", col.column.name.c_str()));
-      layout->columns.push_back(col.column);
-      level.columns.push_back(std::move(col));
+      level.columns.push_back(parseColumn(child));
+      // The names live in the document until parsing ends, so views are enough here.
+      if (!names.insert(child.attribute("name").value()).second)
+        fail(child, fe::format("la columna \"%s\" está repetida", child.attribute("name").value()));
     }
+    layout->columns.reserve(level.columns.size());
+    for (const ColumnPlan& col : level.columns) layout->columns.push_back(col.column);
     level.layout = layout;
     return level;
   }

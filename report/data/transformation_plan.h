@@ -34,7 +34,6 @@ struct ColumnPlan {
   ElementPath path;         // elements below the row element; empty: the row element itself
   std::string attribute;    // attribute local name; empty: the element's text
   std::shared_ptr<const LevelPlan> nested;  // Nested only: how its rows are built
-  int line = 0;             // line in the transformation file, for messages
 };
 
 struct LevelPlan {

@@ -5,6 +5,9 @@
 #include "report/data/xml_source.h"
 
 #include <charconv>
+#include <filesystem>
+#include <map>
+#include <mutex>
 
 namespace fe::report {
 namespace {
@@ -163,7 +166,39 @@ std::shared_ptr<const DataPacket> runPlan(const std::shared_ptr<const Transforma
 Transformation::Transformation(std::shared_ptr<const TransformationPlan> plan, std::string fileName)
     : plan_(std::move(plan)), fileName_(std::move(fileName)) {}
 
-Transformation Transformation::fromFile(const std::string& path) { return Transformation(loadTransformationPlan(path), path); }
+namespace {
+
+// Every rendering reads the same few transformation files again; parsing them costs more than
+// transforming a typical invoice. Parsed plans are kept per path while the file's size and
+// modification time stay the same, so an edited file is read afresh. Calls may come from
+// several host threads at once, hence the lock.
+std::shared_ptr<const TransformationPlan> cachedPlan(const std::string& path) {
+  struct Entry {
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size;
+    std::shared_ptr<const TransformationPlan> plan;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Entry> cache;
+  std::error_code ec1, ec2;
+  auto modified = std::filesystem::last_write_time(path, ec1);
+  auto size = std::filesystem::file_size(path, ec2);
+  if (ec1 || ec2) return loadTransformationPlan(path);  // raises the error that names the file
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.modified == modified && it->second.size == size) return it->second.plan;
+  }
+  auto plan = loadTransformationPlan(path);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache.size() >= 32) cache.clear();  // a handful of files in practice; never grow unbounded
+  cache[path] = Entry{modified, size, plan};
+  return plan;
+}
+
+}  // namespace
+
+Transformation Transformation::fromFile(const std::string& path) { return Transformation(cachedPlan(path), path); }
 
 Transformation Transformation::fromText(std::string_view xml, const std::string& nameForMessages) {
   return Transformation(parseTransformationPlan(xml, nameForMessages), nameForMessages);

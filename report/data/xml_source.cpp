@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fe::report {
 namespace {
@@ -52,8 +51,12 @@ void loadXmlFile(XmlSource& source, const std::string& path, const char* readErr
   std::ifstream in(path, std::ios::binary);
   if (!in)
     fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\": %s", path.c_str(), std::strerror(errno)));
-  source.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
+  in.seekg(0, std::ios::end);
+  std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  source.text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.read(source.text.data(), static_cast<std::streamsize>(source.text.size()));
+  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(source.text.size())) fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
   loadXmlText(source, source.text, path, parseErrorKind);
 }
 

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +60,22 @@ TEST(TransformationFile, MissingFileIsATransformationErrorNamingIt) {
   std::string message = errorOf([&] { Transformation::fromFile("/nonexistent/CFDI33NimboInvoiceERP.xtr"); }, &kind);
   EXPECT_EQ(kind, "ETransformError");
   EXPECT_NE(message.find("/nonexistent/CFDI33NimboInvoiceERP.xtr"), std::string::npos) << message;
+}
+
+TEST(TransformationFile, AnEditedFileIsReadAgain) {
+  auto path = std::filesystem::temp_directory_path() / ("fe_edit_" + std::to_string(::getpid()) + ".xtr");
+  auto write = [&](const char* dataset) {
+    std::ofstream(path) << "<transformation dataset=\"" << dataset << "\"><rows select=\"A\"/></transformation>";
+  };
+  write("D1");
+  EXPECT_EQ(Transformation::fromFile(path.string()).datasetName(), "D1");
+  write("D2");  // same size: only the modification time tells
+  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
+  EXPECT_EQ(Transformation::fromFile(path.string()).datasetName(), "D2");
+  std::filesystem::remove(path);
+  std::string kind;
+  errorOf([&] { Transformation::fromFile(path.string()); }, &kind);
+  EXPECT_EQ(kind, "ETransformError");  // a file removed since is not served from memory
 }
 
 const char* kHeaderXtr = R"(<transformation dataset="cdsXML">
