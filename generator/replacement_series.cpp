@@ -124,6 +124,7 @@ std::string addendaPieceOf(const std::string& text) {
 std::string prefixInside(const std::string& text, const std::string& element, const std::string& prefix) {
   const std::string open = "<" + element;
   const std::string close = "</" + element + ">";
+  if (text.find(open) == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   size_t pos = 0;
@@ -131,8 +132,10 @@ std::string prefixInside(const std::string& text, const std::string& element, co
     const size_t end = text.find(close, start);
     if (end == std::string::npos) break;
     out.append(text, pos, start - pos);
-    const std::string block = ReemplazaTodo("<cfdi:", "<" + prefix, std::string_view(text).substr(start, end - start));
-    out += ReemplazaTodo("</cfdi:", "</" + prefix, block);
+    std::string block = text.substr(start, end - start);
+    reemplazaTodoEnSitio(block, "<cfdi:", "<" + prefix);
+    reemplazaTodoEnSitio(block, "</cfdi:", "</" + prefix);
+    out += block;
     pos = end;
   }
   out.append(text, pos, std::string::npos);
@@ -140,13 +143,11 @@ std::string prefixInside(const std::string& text, const std::string& element, co
 }
 
 // Inserts `prefix` into the first start tag that directly follows `gap` (a gap ending in "<").
-std::string prefixAfterGap(const std::string& text, const std::string& gap, const std::string& prefix) {
+void prefixAfterGap(std::string& text, const std::string& gap, const std::string& prefix) {
   const size_t at = text.find(gap);
   const size_t name = at == std::string::npos ? at : at + gap.size();
-  if (name == std::string::npos || name >= text.size() || text[name] == '/') return text;
-  std::string out = text;
-  out.insert(name, prefix);
-  return out;
+  if (name == std::string::npos || name >= text.size() || text[name] == '/') return;
+  text.insert(name, prefix);
 }
 
 // The serialised text holds only characters that came from Windows-1252 layout fields, ASCII
@@ -165,6 +166,7 @@ std::string toSingleByte(const std::string& text) {
 
 void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
   std::string addendaPiece;
+  std::string scratch;  // storage the growing steps build into, kept from step to step
   for (const Step& step : kSeries) {
     if (step.flag && !(flags.*step.flag)) continue;
     if (step.onlyWithoutComplemento && text.find("</cfdi:Complemento>") != std::string::npos) continue;
@@ -173,13 +175,13 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
         text = toSingleByte(text);
         continue;
       case Operation::EntitiesToLatin1:
-        text = EntidadesALatin1(text);
+        entidadesALatin1EnSitio(text);
         continue;
       case Operation::PrefixInside:
         text = prefixInside(text, step.from, step.to);
         continue;
       case Operation::PrefixAfterGap:
-        text = prefixAfterGap(text, step.from, step.to);
+        prefixAfterGap(text, step.from, step.to);
         continue;
       case Operation::All:
       case Operation::First:
@@ -194,7 +196,11 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
     const std::string to = step.toKind == Operand::AddendaReturn
                                ? "</cfdi:Complementoids>" + addendaPiece + "</Addenda>"
                                : std::string(step.to);
-    text = step.operation == Operation::All ? ReemplazaTodo(from, to, text) : ReemplazaPrimero(from, to, text);
+    if (step.operation == Operation::All) {
+      reemplazaTodoEnSitio(text, from, to, &scratch);
+    } else {
+      reemplazaPrimeroEnSitio(text, from, to);
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/error.h"
 
+#include <cstring>
+
 namespace fe::generator {
 namespace {
 
@@ -24,56 +26,83 @@ constexpr SpanishCharacter kSpanishCharacters[] = {
 // EntidadesALatin1 takes the rows as Á, á, É, é, Í, í, Ñ, ñ, Ó, ó, Ú, ú, Ü, ü, ¿, ¡.
 constexpr int kReferenceOrder[] = {5, 0, 6, 1, 7, 2, 11, 10, 8, 3, 9, 4, 12, 13, 14, 15};
 
-// One left-to-right pass from `first`, the position of the first occurrence.
-std::string replaceOnePass(std::string_view pattern, std::string_view replacement, std::string_view text, size_t first) {
-  std::string out;
-  out.reserve(text.size() + (replacement.size() > pattern.size() ? text.size() / 8 : 0));
+// One left-to-right pass from `at`, the position of the first occurrence.
+void replaceOnePass(std::string& text, std::string_view pattern, std::string_view replacement, size_t at,
+                    std::string& out) {
+  if (replacement.size() <= pattern.size()) {
+    // The written part never overtakes the part still to be read, so the text compacts in place.
+    char* data = text.data();
+    size_t read = 0;
+    size_t write = 0;
+    for (; at != std::string::npos; at = text.find(pattern, read)) {
+      std::memmove(data + write, data + read, at - read);
+      write += at - read;
+      std::memmove(data + write, replacement.data(), replacement.size());
+      write += replacement.size();
+      read = at + pattern.size();
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + (text.size() - read));
+    return;
+  }
+  out.clear();
+  out.reserve(text.size() + text.size() / 8);
   size_t from = 0;
-  for (size_t at = first; at != std::string_view::npos; at = text.find(pattern, from)) {
+  for (; at != std::string::npos; at = text.find(pattern, from)) {
     out.append(text, from, at - from);
     out.append(replacement);
     from = at + pattern.size();
   }
-  out.append(text, from, std::string_view::npos);
-  return out;
+  out.append(text, from, std::string::npos);
+  text.swap(out);
 }
 
 }  // namespace
 
-std::string ReemplazaTodo(std::string_view pattern, std::string_view replacement, std::string_view text) {
-  if (pattern.empty()) return std::string(text);
+void reemplazaTodoEnSitio(std::string& text, std::string_view pattern, std::string_view replacement,
+                          std::string* scratch) {
+  if (pattern.empty()) return;
   if (replacement.find(pattern) != std::string_view::npos)
     raise(kind::Exception, format("ReemplazaTodo: el reemplazo \"%s\" contiene el patron \"%s\" y no terminaria nunca",
                                   std::string(replacement).c_str(), std::string(pattern).c_str()));
-  size_t at = text.find(pattern);
-  if (at == std::string_view::npos) return std::string(text);
-  std::string result = replaceOnePass(pattern, replacement, text, at);
   // A pass can join text around a removed pattern into a new occurrence; repeat until none is left.
-  while ((at = result.find(pattern)) != std::string::npos) result = replaceOnePass(pattern, replacement, result, at);
+  std::string local;
+  std::string& out = scratch ? *scratch : local;
+  for (size_t at; (at = text.find(pattern)) != std::string::npos;) replaceOnePass(text, pattern, replacement, at, out);
+}
+
+void reemplazaPrimeroEnSitio(std::string& text, std::string_view pattern, std::string_view replacement) {
+  const size_t at = pattern.empty() ? std::string::npos : text.find(pattern);
+  if (at != std::string::npos) text.replace(at, pattern.size(), replacement);
+}
+
+std::string ReemplazaTodo(std::string_view pattern, std::string_view replacement, std::string_view text) {
+  std::string result(text);
+  reemplazaTodoEnSitio(result, pattern, replacement);
   return result;
 }
 
 std::string ReemplazaPrimero(std::string_view pattern, std::string_view replacement, std::string_view text) {
-  const size_t at = pattern.empty() ? std::string_view::npos : text.find(pattern);
-  if (at == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size() - pattern.size() + replacement.size());
-  out.append(text, 0, at);
-  out.append(replacement);
-  out.append(text, at + pattern.size(), std::string_view::npos);
-  return out;
+  std::string result(text);
+  reemplazaPrimeroEnSitio(result, pattern, replacement);
+  return result;
 }
 
 std::string UTF8ALatin1(std::string_view text) {
   std::string result(text);
-  for (const auto& c : kSpanishCharacters) result = ReemplazaTodo(c.utf8, c.latin1, result);
+  for (const auto& c : kSpanishCharacters) reemplazaTodoEnSitio(result, c.utf8, c.latin1);
   return result;
+}
+
+void entidadesALatin1EnSitio(std::string& text) {
+  // Every reference starts with "&#"; most texts hold none, and then one scan settles it.
+  if (text.find("&#") == std::string::npos) return;
+  for (int row : kReferenceOrder) reemplazaTodoEnSitio(text, kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1);
 }
 
 std::string EntidadesALatin1(std::string_view text) {
   std::string result(text);
-  for (int row : kReferenceOrder)
-    result = ReemplazaTodo(kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1, result);
+  entidadesALatin1EnSitio(result);
   return result;
 }
 
