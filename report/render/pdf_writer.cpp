@@ -24,9 +24,7 @@ void setColor(cairo_t* cr, uint32_t argb) {
 
 void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
   if (item.text.empty()) return;
-  PangoLayout* layout = pango_layout_new(shaper.context());
-  pango_layout_set_font_description(layout, shaper.description(item.font));
-  pango_layout_set_text(layout, item.text.data(), static_cast<int>(item.text.size()));
+  PangoLayout* layout = shaper.scratchLayout(item.font, item.text, 0, false);
   cairo_save(cr);
   // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
   cairo_rectangle(cr, pt(item.x - 0.3), pt(item.y - item.height), pt(item.width + 0.6), pt(item.height * 3));
@@ -35,7 +33,6 @@ void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
   cairo_move_to(cr, pt(item.x + item.indent), pt(item.y + item.baseline));
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
   cairo_restore(cr);
-  g_object_unref(layout);
 }
 
 void drawImage(cairo_t* cr, const PageItem& item) {

@@ -24,9 +24,11 @@ TextShaper::TextShaper() {
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   pango_cairo_context_set_font_options(context_, options);
   cairo_font_options_destroy(options);
+  layout_ = pango_layout_new(context_);
 }
 
 TextShaper::~TextShaper() {
+  g_object_unref(layout_);
   for (auto& [key, desc] : descriptions_) pango_font_description_free(desc);
   g_object_unref(context_);
 }
@@ -65,13 +67,7 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   shaped.ascent = m.ascent;
   if (text.empty()) return shaped;
 
-  PangoLayout* layout = pango_layout_new(context_);
-  pango_layout_set_font_description(layout, description(font));
-  if (wrap && width > 0) {
-    pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  PangoLayout* layout = scratchLayout(font, text, width, wrap);
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
     auto* line = static_cast<PangoLayoutLine*>(l->data);
     std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
@@ -81,8 +77,15 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
     pango_layout_line_get_extents(line, nullptr, &logical);
     shaped.lines.push_back({lineText, toMm(logical.width)});
   }
-  g_object_unref(layout);
   return shaped;
+}
+
+PangoLayout* TextShaper::scratchLayout(const Font& font, const std::string& text, double width, bool wrap) {
+  pango_layout_set_font_description(layout_, description(font));
+  pango_layout_set_width(layout_, wrap && width > 0 ? pango_units_from_double(width * kPointsPerMm) : -1);
+  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+  return layout_;
 }
 
 }  // namespace fe::report

@@ -9,6 +9,7 @@
 
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
 
 namespace fe::report {
 
@@ -36,6 +37,9 @@ class TextShaper {
   ShapedText shape(const std::string& text, const Font& font, double width, bool wrap);
 
   PangoContext* context() const { return context_; }
+  // One layout reused for every measurement and every drawn line: creating a layout per text
+  // costs more than shaping the text itself.
+  PangoLayout* scratchLayout(const Font& font, const std::string& text, double width, bool wrap);
   // The font description for a font; owned by the shaper.
   PangoFontDescription* description(const Font& font);
 
@@ -46,6 +50,7 @@ class TextShaper {
   Metrics metrics(const Font& font);
 
   PangoContext* context_;
+  PangoLayout* layout_;
   std::map<std::string, PangoFontDescription*> descriptions_;
   std::map<std::string, Metrics> metrics_;
 };
