@@ -2,13 +2,16 @@
 
 #include "common/error.h"
 
+#include <atomic>
+
 namespace fe::report {
 namespace {
 
 // Every cursor move anywhere gets a fresh number, so a detail or a calculated value can tell
-// that what it saw last is stale without being told.
+// that what it saw last is stale without being told. Atomic: host threads may each render with
+// report modules of their own at the same time.
 std::uint64_t nextStamp() {
-  static std::uint64_t stamp = 0;
+  static std::atomic<std::uint64_t> stamp{0};
   return ++stamp;
 }
 
@@ -91,6 +94,9 @@ void Dataset::unbind() {
 }
 
 void Dataset::load(std::shared_ptr<const DataPacket> packet) {
+  if (master_)
+    fe::raise(fe::kind::Exception, fe::format("El dataset \"%s\" muestra los registros de \"%s\" y no se llena por sí mismo",
+                                              name_.c_str(), master_->name().c_str()));
   close();
   if (!packet || !packet->layout)
     fe::raise(fe::kind::ETransformError, fe::format("El dataset \"%s\" recibió un paquete de datos vacío", name_.c_str()));

@@ -49,6 +49,8 @@ class Dataset {
   // --- filling ----------------------------------------------------------------------------
   // Replaces the data with the packet and opens the dataset on its first record (its details
   // with it). On a contract violation throws and leaves this dataset and its details closed.
+  // Only for datasets without a master. A dataset declared without fields rebuilds its field
+  // objects here, so pointers to its old fields do not survive a load.
   void load(std::shared_ptr<const DataPacket> packet);
   void close();
   // Binds this dataset to the nested field `nestedField` of `master`. Done once, when the

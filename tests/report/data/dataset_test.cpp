@@ -88,6 +88,8 @@ TEST_F(OrdersFixture, DetailAlwaysShowsTheNestedRecordsOfTheMastersCurrentRecord
   EXPECT_EQ(lines.fieldByName("Qty").asInteger(), 1);
   orders.last();
   EXPECT_EQ(lines.fieldByName("Qty").asInteger(), 9);
+  EXPECT_THROW(lines.load(packetFrom(kXtr)), fe::Error);  // a detail is filled only through its master
+  EXPECT_EQ(lines.fieldByName("Qty").asInteger(), 9);
 }
 
 TEST_F(OrdersFixture, ValuesReadByKindAndAsText) {
