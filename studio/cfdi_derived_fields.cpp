@@ -1,10 +1,9 @@
 #include "studio/cfdi_derived_fields.h"
 
 #include "report/data/dataset.h"
+#include "report/modules/calc_fields.h"
 #include "report/render/amount_in_words.h"
 #include "report/render/qr_code.h"
-
-#include <cstdio>
 
 namespace fe::studio {
 
@@ -27,18 +26,6 @@ const CfdiFieldSources kFieldSources40{
 
 namespace {
 
-constexpr const char* kVerificationPage = "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=";
-
-// A field's text followed by "|", or nothing when it is empty or cannot be read.
-std::string CampoConSeparador(Dataset& dataset, const char* fieldName) {
-  try {
-    const std::string text = dataset.fieldByName(fieldName).asString();
-    return text.empty() ? std::string() : text + "|";
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
 double totalRoundedToCents(Dataset& cdsXML) {
   const auto total = cdsXML.fieldByName("Total").asBcd();
   return total ? total->roundedTo(2).toDouble() : 0.0;
@@ -49,7 +36,7 @@ double totalRoundedToCents(Dataset& cdsXML) {
 std::string CadenaCCDS(ReportData& data, const CfdiFieldSources& sources) {
   Dataset& stamp = data.dataset(sources.stampDataset);
   std::string text = "||";
-  for (const char* field : sources.stampFields) text += CampoConSeparador(stamp, field);
+  for (const char* field : sources.stampFields) text += fe::report::CampoConSeparador(stamp.findField(field));
   return text + "|";
 }
 
@@ -73,13 +60,10 @@ void installCalcFields(ReportData& data, const CfdiFieldSources& sources) {
 std::string verificationText(ReportData& data, const CfdiFieldSources& sources) {
   Dataset& cdsXML = data.dataset("cdsXML");
   Dataset& stamp = data.dataset(sources.stampDataset);
-  const auto total = cdsXML.fieldByName("Total").asBcd();
-  char totalText[64];
-  std::snprintf(totalText, sizeof totalText, "%017.6f", total ? total->toDouble() : 0.0);
-  const std::string sello = cdsXML.fieldByName("Sello").asString();
-  return kVerificationPage + stamp.fieldByName(sources.uuidField).asString() +
-         "&re=" + cdsXML.fieldByName("Emisor_Rfc").asString() + "&rr=" + cdsXML.fieldByName("Receptor_Rfc").asString() +
-         "&tt=" + totalText + "&fe=" + (sello.size() <= 8 ? sello : sello.substr(sello.size() - 8));
+  return fe::report::textoVerificacion(
+      fe::report::verificationAddress(), stamp.fieldByName(sources.uuidField).asString(),
+      cdsXML.fieldByName("Emisor_Rfc").asString(), cdsXML.fieldByName("Receptor_Rfc").asString(),
+      cdsXML.fieldByName("Total").asBcd().value_or(fe::report::Bcd{}), cdsXML.fieldByName("Sello").asString());
 }
 
 fe::report::PrintHandlers cfdiPrintHandlers(ReportData& data, const CfdiFieldSources& sources,

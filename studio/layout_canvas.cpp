@@ -364,9 +364,25 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
     if (!pendingKind_) setCursor(onEdge ? Qt::SizeVerCursor : Qt::ArrowCursor);
     return;
   }
-  const QPointF delta = (point - dragStart_) / scale();
-  dragDelta_ = QPointF(snap(delta.x()), snap(delta.y()));
+  dragDelta_ = snappedDelta(point);
   update();
+}
+
+QPointF LayoutCanvas::snappedDelta(QPointF point) const {
+  const QPointF raw = (point - dragStart_) / scale();
+  // Moves and resizes put the first selected component's edge on the grid; the others keep
+  // their distance to it. Band heights snap the same way.
+  double x = 0, y = 0;
+  if (dragMode_ == DragMode::BandHeight) {
+    const Band* band = slots_[static_cast<size_t>(dragSlot_)].locate(document_.report());
+    return QPointF(0, snap(band->height + raw.y()) - band->height);
+  }
+  if (!selection_.isEmpty())
+    if (const Component* anchor = document_.report().findComponent(selection_.first().toStdString())) {
+      x = dragMode_ == DragMode::Move ? anchor->x : anchor->width;
+      y = dragMode_ == DragMode::Move ? anchor->y : anchor->height;
+    }
+  return QPointF(snap(x + raw.x()) - x, snap(y + raw.y()) - y);
 }
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -375,8 +391,8 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LayoutCanvas::applyDrag(QPointF point) {
-  const QPointF delta = (point - dragStart_) / scale();
-  const double dx = snap(delta.x()), dy = snap(delta.y());
+  const QPointF delta = snappedDelta(point);
+  const double dx = delta.x(), dy = delta.y();
   const DragMode mode = dragMode_;
   dragMode_ = DragMode::None;
   dragDelta_ = {};

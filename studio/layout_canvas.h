@@ -82,6 +82,7 @@ class LayoutCanvas : public QWidget {
   QString componentAt(QPointF point) const;
   void paintComponent(QPainter& painter, const fe::report::Component& c, const QRectF& rect) const;
   void applyDrag(QPointF point);
+  QPointF snappedDelta(QPointF point) const;  // millimetres
 
   TemplateDocument& document_;
   std::vector<BandSlot> slots_;

@@ -1,6 +1,6 @@
 #include "studio/tdmod_xml_to_pdf_33.h"
 
-#include "studio/built_in_layout.h"
+#include "report/modules/default_layout.h"
 #include "studio/cfdi_derived_fields.h"
 
 namespace fe::studio {
@@ -28,6 +28,6 @@ fe::report::PrintHandlers TdmodXMLtoPDF33::printHandlers() {
   return cfdiPrintHandlers(data_.data(), kFieldSources33, cadenaOriginalActual_);
 }
 
-fe::report::Report TdmodXMLtoPDF33::builtInLayout() const { return builtInReport(false); }
+fe::report::Report TdmodXMLtoPDF33::builtInLayout() const { return fe::report::defaultReport33(); }
 
 }  // namespace fe::studio

@@ -4,7 +4,7 @@
 
 #include "report/data/cfdi_report_data.h"
 #include "studio/design_module.h"
-#include "studio/report_data_provider.h"
+#include "report/modules/dataset_pipelines.h"
 
 namespace fe::studio {
 
@@ -25,7 +25,7 @@ class TdmodXMLtoPDF33 : public DesignModule {
 
  private:
   fe::report::CfdiReportData33 data_{fe::report::Schema33Variant::Studio};
-  ReportDataProvider provider_{data_.data()};
+  fe::report::DatasetPipelines provider_{data_.data()};
   fe::report::TransformationFiles33 files_;
   std::string cadenaOriginalActual_;  // never set: the CFDI's original string is not built
 };

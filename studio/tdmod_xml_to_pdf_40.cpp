@@ -1,6 +1,6 @@
 #include "studio/tdmod_xml_to_pdf_40.h"
 
-#include "studio/built_in_layout.h"
+#include "report/modules/default_layout.h"
 #include "studio/cfdi_derived_fields.h"
 
 namespace fe::studio {
@@ -25,6 +25,17 @@ fe::report::PrintHandlers TdmodXMLtoPDF40::printHandlers() {
   return cfdiPrintHandlers(data_.data(), kFieldSources40, cadenaOriginalActual_);
 }
 
-fe::report::Report TdmodXMLtoPDF40::builtInLayout() const { return builtInReport(true); }
+fe::report::Report TdmodXMLtoPDF40::builtInLayout() const {
+  // The same layout as the 3.3 module, except that the 4.0 cdsXML has no UUID: the stamp lies in
+  // the complements dataset, so the UUID text reads it there. Bound to the 3.3 field, a new 4.0
+  // template could not even be previewed.
+  fe::report::Report report = fe::report::defaultReport33();
+  report.name = "TdmodXMLtoPDF40";
+  if (fe::report::Component* uuid = report.findComponent("ppDBTextUUID")) {
+    uuid->pipeline = "ppDBPipelineComplementos";
+    uuid->field = "TimbreFiscalDigital_UUID";
+  }
+  return report;
+}
 
 }  // namespace fe::studio

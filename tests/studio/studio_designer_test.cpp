@@ -80,9 +80,10 @@ class DesignerTest : public QObject {
     QTemporaryDir dir;
     Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
     run.designer->canvas()->setSelection({"ppDBTextUUID"});
+    const fe::report::Component before = *find(run.report(), "ppDBTextUUID");
     for (const char* bad : {"abc", "-3", "99999"}) run.designer->properties()->setProperty("Ancho (mm)", bad);
     run.designer->properties()->setProperty("Color", "no-es-color");
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->width, 100.0);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->width, before.width);
     QCOMPARE(find(run.report(), "ppDBTextUUID")->font.color, 0xFF000000u);
     QVERIFY(!run.designer->document().modified());
   }
@@ -92,6 +93,8 @@ class DesignerTest : public QObject {
     Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
     LayoutCanvas* canvas = run.designer->canvas();
     QUndoStack& history = run.designer->document().undoStack();
+    const fe::report::Component image = *find(run.report(), "ppImageCFDI");
+    const fe::report::Component uuid = *find(run.report(), "ppDBTextUUID");
     canvas->setSelection({"ppImageCFDI", "ppDBTextUUID"});
     canvas->nudgeSelection(5, 2.5, 0, 0);
     canvas->alignSelection(LayoutCanvas::AlignEdge::Top);
@@ -103,13 +106,14 @@ class DesignerTest : public QObject {
     QVERIFY(find(run.report(), "ppImageCFDI"));
     QCOMPARE(find(run.report(), "ppDBTextUUID")->y, find(run.report(), "ppImageCFDI")->y);
     history.undo();  // align
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, 26.5);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, uuid.y + 2.5);
     history.undo();  // move
-    QCOMPARE(find(run.report(), "ppImageCFDI")->x, 12.435);
+    QCOMPARE(find(run.report(), "ppImageCFDI")->x, image.x);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, uuid.y);
     QVERIFY(!run.designer->document().modified());
     history.redo();
-    QCOMPARE(find(run.report(), "ppImageCFDI")->x, 17.435);
-    QCOMPARE(find(run.report(), "ppImageCFDI")->y, 5.94);
+    QCOMPARE(find(run.report(), "ppImageCFDI")->x, image.x + 5);
+    QCOMPARE(find(run.report(), "ppImageCFDI")->y, image.y + 2.5);
   }
 
   void arrowKeysMoveAndMergeIntoOneStep() {
@@ -118,10 +122,11 @@ class DesignerTest : public QObject {
     LayoutCanvas* canvas = run.designer->canvas();
     canvas->setGridStep(2.5);
     canvas->setSelection({"ppDBTextUUID"});
+    const fe::report::Component uuid = *find(run.report(), "ppDBTextUUID");
     for (int i = 0; i < 3; ++i) QTest::keyClick(canvas, Qt::Key_Right);
     QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, 67.5);
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->height, 8.0);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, uuid.x + 7.5);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->height, uuid.height + 2.5);
     QCOMPARE(run.designer->document().undoStack().count(), 2);  // the moves, the resize
   }
 
@@ -131,6 +136,7 @@ class DesignerTest : public QObject {
     LayoutCanvas* canvas = run.designer->canvas();
     canvas->setZoom(1.0);
     canvas->setGridStep(5);
+    const fe::report::Component uuid = *find(run.report(), "ppDBTextUUID");
     const QRectF before = *canvas->componentRect("ppDBTextUUID");
     const QPoint start = before.center().toPoint();
     const double pxPerMm = 96.0 / 25.4;
@@ -138,8 +144,10 @@ class DesignerTest : public QObject {
     QTest::mouseMove(canvas, start + QPoint(static_cast<int>(11 * pxPerMm), static_cast<int>(4 * pxPerMm)));
     QTest::mouseRelease(canvas, Qt::LeftButton, {},
                         start + QPoint(static_cast<int>(11 * pxPerMm), static_cast<int>(4 * pxPerMm)));
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, 70.0);  // 60 + 11 mm snapped to 10
-    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, 29.0);  // 24 + 4 mm snapped to 5
+    // Dragged by 11 by 4 mm, the component lands on the nearest 5 mm grid point.
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, std::round((uuid.x + 11) / 5) * 5);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->y, std::round((uuid.y + 4) / 5) * 5);
+    QVERIFY(find(run.report(), "ppDBTextUUID")->x != uuid.x);
   }
 
   void droppedFieldBecomesABoundDataText() {
