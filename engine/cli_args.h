@@ -1,0 +1,30 @@
+#pragma once
+// Argument parsing shared by the formatengine subcommands: positional arguments and --name value
+// options, with clear errors for anything unknown or incomplete.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fe::cli {
+
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;  // "--out" -> "DIR"
+  bool help = false;
+
+  std::string option(const std::string& name, const std::string& fallback = "") const;
+};
+
+// Throws fe::Error (kind "Exception") naming the offending argument.
+ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions);
+
+// Reads a whole file as bytes; throws EFileError naming the file.
+std::string readFile(const std::string& path);
+
+// A layout file as the generator wants it (Windows-1252): a file that is valid UTF-8 is converted,
+// refusing with line and column a character the code page cannot hold; anything else is taken as
+// Windows-1252. `encoding` ("", "utf-8" or "cp1252") overrides the guess.
+std::string readLayoutFile(const std::string& path, const std::string& encoding);
+
+}  // namespace fe::cli

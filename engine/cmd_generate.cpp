@@ -1,0 +1,46 @@
+// formatengine generate: one layout to its XML and PDF, as GeneraFormatoPDF does it.
+#include "common/encoding.h"
+#include "engine/cli_args.h"
+#include "engine/command_registry.h"
+#include "engine/generate_job.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kHelp =
+    "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
+    "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
+    "  template (default: the bundled one for the document type) and prints both paths.\n"
+    "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
+
+int run(const std::vector<std::string>& args) {
+  auto parsed = fe::cli::parseArgs(args, {"--template", "--out", "--name", "--encoding"});
+  if (parsed.help) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (parsed.positional.size() != 1) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  fe::cli::GenerateJob job;
+  job.layoutPath = parsed.positional[0];
+  job.templatePath = parsed.option("--template");
+  job.outputDirectory = parsed.option("--out", ".");
+  job.documentName = parsed.option("--name");
+  job.encoding = parsed.option("--encoding");
+  auto outcome = fe::cli::runGenerateJob(job);
+  if (!outcome.succeeded) {
+    std::fprintf(stderr, "%s\n", fe::cp1252ToUtf8(outcome.text).c_str());
+    return 1;
+  }
+  std::printf("%s\n", outcome.xmlPath.c_str());
+  if (!outcome.pdfPath.empty()) std::printf("%s\n", outcome.pdfPath.c_str());
+  return 0;
+}
+
+const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME]",
+                                "layout file to DIR/NAME.XML and DIR/NAME.PDF (what GeneraFormatoPDF does)", &run};
+
+}  // namespace
