@@ -37,7 +37,7 @@ DataTree::DataTree(fe::report::ReportData& data, QWidget* parent) : QTreeWidget(
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
   }
-  resizeColumnToContents(0);
+  setColumnWidth(0, 170);
 }
 
 QStringList DataTree::pipelineUserNames() const {

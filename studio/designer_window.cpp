@@ -104,7 +104,7 @@ QWidget* DesignerWindow::buildLayoutTab() {
   splitter->addWidget(scroll);
   splitter->addWidget(propertyScroll);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 700, 300});
+  splitter->setSizes({240, 780, 260});
   column->addWidget(splitter);
 
   const std::pair<const char*, ComponentKind> kinds[] = {

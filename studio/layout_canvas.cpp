@@ -25,9 +25,9 @@ constexpr int kNudgeMergeId = 1;       // arrow-key nudges of one selection merg
 
 QColor fromArgb(uint32_t argb) { return QColor::fromRgba(argb); }
 
-QFont qtFont(const Font& font, double scale) {
+QFont qtFont(const Font& font, double scale, const QPaintDevice* device) {
   QFont f(QString::fromStdString(font.family));
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.size / kPointsPerMm * scale))));
+  f.setPointSizeF(std::max(0.5, font.size / kPointsPerMm * scale * 72.0 / device->logicalDpiY()));
   f.setBold(font.bold);
   f.setItalic(font.italic);
   return f;
@@ -225,9 +225,13 @@ void LayoutCanvas::paintComponent(QPainter& p, const Component& c, const QRectF&
       p.setPen(QPen(QColor(90, 120, 170), 1, Qt::DashLine));
       p.setBrush(QColor(225, 235, 250));
       p.drawRect(r);
-      p.setFont(qtFont(Font{}, scale()));
-      p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                 QString::fromStdString(c.userName + " → " + (c.subReport ? c.subReport->section.pipeline : "")));
+      // A collapsed subreport (a few millimetres high) is named by its band captions below; text
+      // squeezed into it would only smear.
+      if (r.height() >= 12) {
+        p.setFont(qtFont(Font{}, scale(), this));
+        p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                   QString::fromStdString(c.userName + " → " + (c.subReport ? c.subReport->section.pipeline : "")));
+      }
       break;
     default: {
       if (!c.transparent) p.fillRect(r, fromArgb(c.backColor));
@@ -242,7 +246,7 @@ void LayoutCanvas::paintComponent(QPainter& p, const Component& c, const QRectF&
           break;
         default: text = QString::fromStdString(c.text);
       }
-      p.setFont(qtFont(c.font, scale()));
+      p.setFont(qtFont(c.font, scale(), this));
       p.setPen(fromArgb(c.font.color));
       int flags = c.align == Align::Center ? Qt::AlignHCenter : c.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
       flags |= Qt::AlignTop | (c.wordWrap ? Qt::TextWordWrap : 0);

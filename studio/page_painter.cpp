@@ -3,6 +3,7 @@
 #include "report/render/text_shaper.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -23,16 +24,25 @@ void paintLaidOutPage(QPainter& p, const LaidOutPage& page, double s) {
       case ItemKind::Text: {
         if (item.text.empty()) break;
         QFont font(QString::fromStdString(item.font.family));
-        // Millimetres per point times pixels per millimetre: the font at the page's scale.
-        font.setPixelSize(std::max(1, static_cast<int>(item.font.size / kPointsPerMm * s + 0.5)));
+        // Points to millimetres to pixels at this scale, kept fractional (whole pixel sizes make
+        // small print visibly wider than the PDF).
+        const double pixels = item.font.size / kPointsPerMm * s;
+        font.setPointSizeF(std::max(0.5, pixels * 72.0 / p.device()->logicalDpiY()));
         font.setBold(item.font.bold);
         font.setItalic(item.font.italic);
+        const QString text = QString::fromStdString(item.text);
+        // Right and centred texts are placed by Qt's own measure, so that a font whose metrics
+        // differ slightly from the PDF's never pushes a total past its box.
+        double x = (item.x + item.indent) * s;
+        const double width = QFontMetricsF(font, p.device()).horizontalAdvance(text);
+        if (item.align == Align::Right) x = box.right() - width;
+        else if (item.align == Align::Center) x = box.center().x() - width / 2;
         p.save();
         // The box clips sideways only, as in the PDF: a line never runs into its neighbour.
         p.setClipRect(QRectF(box.left() - 0.3 * s, box.top() - box.height(), box.width() + 0.6 * s, box.height() * 3));
         p.setFont(font);
         p.setPen(QColor::fromRgba(item.font.color));
-        p.drawText(QPointF((item.x + item.indent) * s, (item.y + item.baseline) * s), QString::fromStdString(item.text));
+        p.drawText(QPointF(x, (item.y + item.baseline) * s), text);
         p.restore();
         break;
       }

@@ -28,6 +28,8 @@ TFormTestNimboFormato::TFormTestNimboFormato(StudioUi ui, QString programFolder)
   setWindowTitle("Generador de Formatos");
   setWindowIcon(studioIcon());
   QFont tahoma("Tahoma");
+  // Where Tahoma is not installed, an Arial-metric face keeps the labels within their column.
+  tahoma.setFamilies({"Tahoma", "Liberation Sans", "Arial"});
   tahoma.setPixelSize(11);  // 8 points at 96 dpi
   setFont(tahoma);
   buildControls();
@@ -44,10 +46,12 @@ void TFormTestNimboFormato::buildControls() {
   client->setObjectName("ClientArea");
   setCentralWidget(client);
 
-  auto label = [client](const char* name, const char* text, QRect rect) {
+  // Labels size themselves to their text, so a wider substitute for Tahoma never cuts them.
+  auto label = [client](const char* name, const char* text, QPoint at) {
     auto* l = new QLabel(text, client);
     l->setObjectName(name);
-    l->setGeometry(rect);
+    l->move(at);
+    l->adjustSize();
     return l;
   };
   auto edit = [client](const char* name, QRect rect) {
@@ -65,10 +69,10 @@ void TFormTestNimboFormato::buildControls() {
     return b;
   };
 
-  Label1 = label("Label1", "Formato Base", QRect(16, 8, 64, 13));
+  Label1 = label("Label1", "Formato Base", QPoint(16, 8));
   EditFormato = edit("EditFormato", QRect(88, 8, 551, 21));
   SpeedButton1 = speedButton("SpeedButton1", QRect(645, 8, 23, 22));
-  Label2 = label("Label2", "XML Muestra", QRect(16, 35, 64, 13));
+  Label2 = label("Label2", "XML Muestra", QPoint(16, 35));
   EditDirectorioSalida = edit("EditDirectorioSalida", QRect(88, 35, 551, 21));
   SpeedButton2 = speedButton("SpeedButton2", QRect(645, 35, 23, 22));
   // The second row is kept for the output directory that a design run receives but does not use.

@@ -196,6 +196,28 @@ class DesignerTest : public QObject {
     QVERIFY(QFileInfo(pdf).size() > 1000);
   }
 
+  void bundled40TemplatesPreviewOverThe40Samples_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::addColumn<QString>("sample");
+    QTest::newRow("factura40") << "factura40.xml" << samplePath("cfdi40_factura.xml");
+    QTest::newRow("nomina40") << "nomina40.xml" << samplePath("cfdi40_nomina.xml");
+    QTest::newRow("pago40") << "pago40.xml" << samplePath("cfdi40_pago.xml");
+  }
+  void bundled40TemplatesPreviewOverThe40Samples() {
+    QFETCH(QString, templateName);
+    QFETCH(QString, sample);
+    Run run(true, sample, QString(FE_SOURCE_DIR "/resources/templates/") + templateName);
+    QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
+    QVERIFY2(run.designer->showPreview(),
+             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QVERIFY(run.designer->preview()->pageCount() >= 1);
+    // The stamp's UUID comes from the complements dataset in 4.0; it must print, not be blank.
+    QString uuid;
+    for (const auto& item : run.designer->preview()->laidOut().pages[0].items)
+      if (item.component == "uuid") uuid += QString::fromStdString(item.text);
+    QCOMPARE(uuid.size(), 36);
+  }
+
   void unreadableTemplateIsNotOverwrittenUnasked() {
     QTemporaryDir dir;
     const QString path = dir.filePath("danado.xml");
