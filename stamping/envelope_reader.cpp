@@ -1,0 +1,322 @@
+// Parsing of requests, responses and faults (envelope.h).
+#include "common/error.h"
+#include "stamping/envelope.h"
+#include "stamping/lexical.h"
+#include "stamping/stamping_error.h"
+#include "stamping/xml_reader.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace fe::stamping {
+namespace {
+
+[[noreturn]] void envelopeError(const std::string& path, const std::string& problem) {
+  raise(kind::ESOAPEnvelopeError, path + ": " + problem);
+}
+
+bool isXmlSpaceOnly(std::string_view text) { return trimXmlSpace(text).empty(); }
+
+// The parsed envelope and the one element its Body holds.
+struct OpenEnvelope {
+  pugi::xml_document document;
+  pugi::xml_node payload;
+  QName payloadName;
+};
+
+void openEnvelope(std::string_view text, OpenEnvelope& open) {
+  if (isXmlSpaceOnly(text)) envelopeError("Envelope", "the envelope is empty");
+  // Fragment mode keeps text outside the document element, so that it can be refused below.
+  const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_fragment |
+                           pugi::parse_declaration;
+  const pugi::xml_parse_result parsed =
+      open.document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
+  if (!parsed) {
+    envelopeError("Envelope", format("the envelope is not well-formed XML: %s at offset %lld", parsed.description(),
+                                     static_cast<long long>(parsed.offset)));
+  }
+  pugi::xml_node root;
+  for (pugi::xml_node n : open.document.children()) {
+    switch (n.type()) {
+      case pugi::node_declaration:
+        if (n != open.document.first_child()) envelopeError("Envelope", "the XML declaration is not at the start");
+        break;
+      case pugi::node_doctype: envelopeError("Envelope", "a SOAP message must not contain a document type declaration");
+      case pugi::node_element:
+        if (root) envelopeError("Envelope", std::string("a second document element <") + n.name() + "> follows the envelope");
+        root = n;
+        break;
+      case pugi::node_pcdata:
+      case pugi::node_cdata:
+        if (!isXmlSpaceOnly(n.value())) {
+          std::string shown(trimXmlSpace(n.value()));
+          if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+          envelopeError("Envelope", "text outside the document element: \"" + shown + "\"");
+        }
+        break;
+      default: break;
+    }
+  }
+  if (!root) envelopeError("Envelope", "the text holds no element");
+  const QName rootName = elementName(root, "Envelope");
+  if (rootName.local == "Envelope" && rootName.ns == kSoap12EnvelopeNamespace) {
+    envelopeError("Envelope", "this is a SOAP 1.2 envelope; the stamping services speak SOAP 1.1 (" +
+                                  std::string(kSoapEnvelopeNamespace) + ")");
+  }
+  if (rootName != QName{std::string(kSoapEnvelopeNamespace), "Envelope"}) {
+    envelopeError("Envelope", "the document element is " + describeQName(rootName) + ", not {" +
+                                  std::string(kSoapEnvelopeNamespace) + "}Envelope");
+  }
+
+  pugi::xml_node body;
+  bool seenHeader = false;
+  for (pugi::xml_node child : childElements(root, "Envelope")) {
+    const QName name = elementName(child, "Envelope");
+    const bool soap = name.ns == kSoapEnvelopeNamespace;
+    if (soap && name.local == "Header") {
+      if (seenHeader || body) envelopeError("Envelope/Header", "the Header must come once, before the Body");
+      seenHeader = true;
+      for (pugi::xml_node entry : childElements(child, "Envelope/Header")) {
+        const auto must = attributeValue(entry, kSoapEnvelopeNamespace, "mustUnderstand", "Envelope/Header");
+        if (must && (trimXmlSpace(*must) == "1" || trimXmlSpace(*must) == "true")) {
+          envelopeError("Envelope/Header", "the header entry " + describeQName(elementName(entry, "Envelope/Header")) +
+                                               " must be understood, and no header entries are supported");
+        }
+      }
+    } else if (soap && name.local == "Body") {
+      if (body) envelopeError("Envelope/Body", "the envelope holds two Bodies");
+      body = child;
+    } else if (!body) {
+      envelopeError("Envelope", "unexpected element " + describeQName(name) + " before the Body");
+    }
+  }
+  if (!body) envelopeError("Envelope", "the envelope has no Body");
+  const auto entries = childElements(body, "Envelope/Body");
+  if (entries.empty()) envelopeError("Envelope/Body", "the Body is empty");
+  if (entries.size() > 1) {
+    envelopeError("Envelope/Body", format("the Body holds %zu elements; one was expected (multi-reference values "
+                                          "are not supported)",
+                                          entries.size()));
+  }
+  open.payload = entries.front();
+  open.payloadName = elementName(open.payload, "Envelope/Body");
+}
+
+// Reads values from elements, following one binding style.
+class ValueReader {
+ public:
+  ValueReader(const Settings& settings, BindingStyle style) : settings_(settings), style_(style) {}
+
+  Value element(pugi::xml_node node, const TypeInfo& type, const std::string& path) const {
+    if (attributeValue(node, "", "href", path)) {
+      envelopeError(path, "multi-reference values (href) are not supported");
+    }
+    if (const auto nil = attributeValue(node, kXmlSchemaInstanceNamespace, "nil", path)) {
+      const std::string_view flag = trimXmlSpace(*nil);
+      if (flag == "true" || flag == "1") {
+        for (pugi::xml_node child : node.children()) {
+          const bool text = child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
+          if (child.type() == pugi::node_element || (text && !isXmlSpaceOnly(child.value()))) {
+            envelopeError(path, "an element marked xsi:nil has content");
+          }
+        }
+        return {};
+      }
+    }
+    if (type.isScalar()) return scalar(textContent(node, path), type, path);
+    if (type.isRecord()) return record(node, type, path);
+    return list(node, type, path);
+  }
+
+  Value record(pugi::xml_node node, const TypeInfo& type, const std::string& path) const {
+    Value out = Value::record(type.isElementClass() ? type.base->name : type.name);
+    const std::string recordNs = namespaceUri(type.ns, settings_);
+    for (pugi::xml_node child : childElements(node, path)) {
+      const QName name = elementName(child, path);
+      const FieldInfo* field = nullptr;
+      for (const auto& f : type.fields) {
+        if (f.xmlName == name.local) field = &f;
+      }
+      if (field == nullptr) continue;  // unknown elements are skipped, as SOAP run-times do
+      const std::string fieldPath = path + "/" + field->xmlName;
+      const bool nsFits = style_ == BindingStyle::DocumentLiteral ? name.ns == recordNs
+                                                                  : (name.ns.empty() || name.ns == recordNs);
+      if (!nsFits) {
+        envelopeError(fieldPath, "the element is in the namespace \"" + name.ns + "\", expected \"" +
+                                     (style_ == BindingStyle::DocumentLiteral ? recordNs : std::string()) + "\"");
+      }
+      if (field->type->isList() && field->type->inlineItems) {
+        Value items = out.get(field->name);
+        if (items.isAbsent()) items = Value::list();
+        items.items().push_back(element(child, *field->type->itemType,
+                                        fieldPath + format("[%zu]", items.items().size())));
+        out.set(field->name, std::move(items));
+        continue;
+      }
+      for (const auto& f : out.fields()) {
+        if (f.name == field->name) envelopeError(fieldPath, "the field appears twice");
+      }
+      out.set(field->name, element(child, *field->type, fieldPath));
+    }
+    // Inline lists with no item read back as empty lists.
+    for (const auto& f : type.fields) {
+      if (f.type->isList() && f.type->inlineItems && out.get(f.name).isAbsent()) out.set(f.name, Value::list());
+    }
+    return out;
+  }
+
+  Value list(pugi::xml_node node, const TypeInfo& type, const std::string& path) const {
+    Value out = Value::list();
+    const QName itemName{style_ == BindingStyle::DocumentLiteral ? namespaceUri(type.itemNs, settings_) : std::string(),
+                         type.itemXmlName};
+    for (pugi::xml_node child : childElements(node, path)) {
+      const std::string itemPath = path + format("[%zu]", out.items().size());
+      const QName name = elementName(child, itemPath);
+      if (name != itemName) {
+        envelopeError(itemPath, "expected the item element " + describeQName(itemName) + ", found " +
+                                    describeQName(name));
+      }
+      out.items().push_back(element(child, *type.itemType, itemPath));
+    }
+    return out;
+  }
+
+  static Value scalar(const std::string& text, const TypeInfo& type, const std::string& path) {
+    try {
+      switch (type.kind) {
+        case TypeKind::Text: return Value::text(text);
+        case TypeKind::Int32: return Value::int32(parseInt32(text));
+        case TypeKind::Int64: return Value::int64(parseInt64(text));
+        case TypeKind::Boolean: return Value::boolean(parseBoolean(text));
+        case TypeKind::DateTime: return Value::dateTime(parseDateTime(text));
+        case TypeKind::Bytes: return Value::bytes(decodeBase64(text));
+        case TypeKind::Record:
+        case TypeKind::List: break;
+      }
+    } catch (const Error& e) {
+      // The conversion's own message, with where it happened.
+      envelopeError(path, e.message());
+    }
+    envelopeError(path, "not a scalar");
+  }
+
+ private:
+  const Settings& settings_;
+  BindingStyle style_;
+};
+
+QName expectedName(const std::string& ns, const std::string& local) { return {ns, local}; }
+
+void expectPayload(const OpenEnvelope& open, const QName& wanted, const char* what) {
+  if (open.payloadName == wanted) return;
+  if (open.payloadName == QName{std::string(kSoapEnvelopeNamespace), "Fault"}) {
+    envelopeError("Envelope/Body", std::string("the envelope carries a Fault, not ") + what);
+  }
+  envelopeError("Envelope/Body", "expected " + std::string(what) + " " + describeQName(wanted) + ", found " +
+                                     describeQName(open.payloadName));
+}
+
+// A child of the Fault by local name; SOAP 1.1 leaves them unqualified (some services qualify
+// them with the envelope namespace, which is accepted too).
+pugi::xml_node faultPart(const std::vector<pugi::xml_node>& parts, std::string_view local) {
+  for (pugi::xml_node part : parts) {
+    const QName name = elementName(part, "Fault");
+    if (name.local == local && (name.ns.empty() || name.ns == kSoapEnvelopeNamespace)) return part;
+  }
+  return {};
+}
+
+Fault readFault(const OperationInfo& operation, pugi::xml_node node, const Settings& settings) {
+  const InterfaceInfo& service = *operation.service;
+  Fault fault;
+  const auto parts = childElements(node, "Fault");
+  const pugi::xml_node code = faultPart(parts, "faultcode");
+  if (!code) envelopeError("Fault", "the Fault has no faultcode");
+  const QName codeName = resolveQNameText(code, textContent(code, "Fault/faultcode"), "Fault/faultcode");
+  fault.faultCode = codeName.local;
+  fault.faultCodeNamespace = codeName.ns;
+  const pugi::xml_node string = faultPart(parts, "faultstring");
+  if (!string) envelopeError("Fault", "the Fault has no faultstring");
+  fault.faultString = textContent(string, "Fault/faultstring");
+  if (const pugi::xml_node actor = faultPart(parts, "faultactor")) fault.faultActor = textContent(actor, "Fault/faultactor");
+  const pugi::xml_node detail = faultPart(parts, "detail");
+  if (!detail) return fault;
+
+  std::ostringstream raw;
+  for (pugi::xml_node child : detail.children()) child.print(raw, "", pugi::format_raw);
+  fault.rawDetail = raw.str();
+  const auto entries = childElements(detail, "Fault/detail");
+  if (entries.empty()) return fault;
+  const QName entryName = elementName(entries.front(), "Fault/detail");
+  for (const TypeInfo* type : service.faults) {
+    if (QName{namespaceUri(type->ns, settings), type->xmlName} != entryName) continue;
+    const ValueReader reader(settings, service.style);
+    fault.detail = reader.record(entries.front(), *type, "Fault/detail/" + type->xmlName);
+    fault.detailType = type->name;
+    break;
+  }
+  return fault;
+}
+
+void requireRegistered(const OperationInfo& operation) {
+  if (operation.service == nullptr || operation.request == nullptr || operation.response == nullptr) {
+    raise(kind::EStampingContractError, "the operation " + operation.name + " is not a registered operation");
+  }
+}
+
+}  // namespace
+
+Value parseRequest(const OperationInfo& operation, std::string_view envelope, const Settings& settings) {
+  requireRegistered(operation);
+  const InterfaceInfo& service = *operation.service;
+  OpenEnvelope open;
+  openEnvelope(envelope, open);
+  const TypeInfo& type = *operation.request;
+  const ValueReader reader(settings, service.style);
+  if (service.style == BindingStyle::DocumentLiteral) {
+    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "the request");
+    return reader.record(open.payload, type, type.xmlName);
+  }
+  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.name), "the request");
+  return reader.record(open.payload, type, operation.name);
+}
+
+Response parseResponse(const OperationInfo& operation, std::string_view envelope, const Settings& settings) {
+  requireRegistered(operation);
+  const InterfaceInfo& service = *operation.service;
+  OpenEnvelope open;
+  openEnvelope(envelope, open);
+  Response response;
+  if (open.payloadName == QName{std::string(kSoapEnvelopeNamespace), "Fault"}) {
+    response.fault = readFault(operation, open.payload, settings);
+    return response;
+  }
+  const TypeInfo& type = *operation.response;
+  const ValueReader reader(settings, service.style);
+  if (service.style == BindingStyle::DocumentLiteral) {
+    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "the response");
+    response.result = reader.record(open.payload, type, type.xmlName);
+    return response;
+  }
+  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.responseElement), "the response");
+  const auto accessors = childElements(open.payload, operation.responseElement);
+  if (type.isList() && type.inlineItems) {
+    Value items = Value::list();
+    for (pugi::xml_node accessor : accessors) {
+      const std::string path = operation.responseElement + "/" + operation.resultName + format("[%zu]", items.items().size());
+      items.items().push_back(reader.element(accessor, *type.itemType, path));
+    }
+    response.result = std::move(items);
+    return response;
+  }
+  if (accessors.size() > 1) {
+    envelopeError(operation.responseElement, format("%zu result elements; the operation returns one value", accessors.size()));
+  }
+  if (!accessors.empty()) {
+    response.result = reader.element(accessors.front(), type, operation.responseElement + "/" + operation.resultName);
+  }
+  return response;
+}
+
+}  // namespace fe::stamping
