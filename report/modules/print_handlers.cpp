@@ -6,6 +6,7 @@
 #include "report/render/amount_in_words.h"
 #include "report/render/qr_code.h"
 
+#include <charconv>
 #include <exception>
 
 namespace fe::report {
@@ -21,7 +22,9 @@ std::string TdmodXMLtoPDF33::CadenaCCDS() { return fe::report::CadenaCCDS(data_.
 
 void TdmodXMLtoPDF33::cdsXMLCalcFields(Dataset& ds) {
   // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
-  const double amount = std::stod(bcdOrZero(ds.fieldByName("Total")).toFixed(2));
+  const std::string cents = bcdOrZero(ds.fieldByName("Total")).toFixed(2);
+  double amount = 0;
+  std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
   ds.fieldByName("ImporteConLetra").setAsString(ImporteALetra(amount, 0));
   ds.fieldByName("ImporteconLetraIngles").setAsString(ImporteALetra(amount, 0));
   // A date field reads as the short date without time of day; the field keeps at most 20 characters.

@@ -1,7 +1,7 @@
 #include "report/render/amount_in_words.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace fe::report {
 namespace {
@@ -68,9 +68,9 @@ int32_t potenciaDiez(int32_t n) {
 std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
   const Wording w = wordingFor(TipoMoneda);
 
-  char fixed[64];
-  std::snprintf(fixed, sizeof fixed, "%.2f", Importe);
-  std::string text = fixed;
+  // Fixed notation independent of the host's locale; only the last two characters are used.
+  char fixed[400];
+  const std::string text(fixed, std::to_chars(fixed, fixed + sizeof fixed, Importe, std::chars_format::fixed, 2).ptr);
   const std::string cents = text.substr(text.size() >= 2 ? text.size() - 2 : 0) + "/100 " + w.abbreviation;
 
   // Outside the range the tables cover there are no number words; NaN lands here too.

@@ -1,5 +1,6 @@
 #include "report/render/value_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -59,9 +60,10 @@ std::string applySection(double value, const std::string& section) {
   }
   const bool grouping = intPart.find(',') != std::string::npos;
 
+  // to_chars, not printf: a host program's locale must not turn the decimal point into a comma.
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%.*f", maxDec, value);
-  std::string fixed = buffer;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, maxDec).ptr;
+  std::string fixed(buffer, end);
   std::string digits = fixed.substr(0, fixed.find('.'));
   std::string decimals = maxDec > 0 ? fixed.substr(fixed.find('.') + 1) : "";
   while (static_cast<int>(decimals.size()) > minDec && decimals.back() == '0') decimals.pop_back();
@@ -84,8 +86,7 @@ std::string twoDigits(int v) {
 std::string formatNumber(double value, const std::string& pattern) {
   if (pattern.empty()) {
     char b[64];
-    std::snprintf(b, sizeof b, "%.15g", value);
-    return b;
+    return std::string(b, std::to_chars(b, b + sizeof b, value, std::chars_format::general, 15).ptr);
   }
   const auto sections = splitSections(pattern);
   if (value == 0 && sections.size() >= 3) return applySection(0, sections[2]);
