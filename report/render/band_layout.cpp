@@ -92,6 +92,8 @@ void emitText(Block& block, const Prepared& p, double top, double height) {
     item.align = c.align;
     item.indent = alignIndent(c.align, c.width, p.shaped.lines[i].width);
     item.baseline = p.shaped.ascent;
+    item.shapedParagraph = p.shaped.layout;
+    item.lineIndex = static_cast<int>(i);
     item.needsPageCount = p.needsPageCount;
     item.pageCountPattern = p.pattern;
     block.items.push_back(std::move(item));
@@ -200,6 +202,7 @@ void completePageCount(PageItem& item, int pageNumber, int pageCount, TextShaper
   item.text = replaceAll(replaceAll(item.pageCountPattern, "%N", std::to_string(pageNumber)), "%M",
                          std::to_string(pageCount));
   item.needsPageCount = false;
+  item.shapedParagraph.reset();
   const ShapedText shaped = shaper.shape(item.text, item.font, item.width, false);
   item.indent = alignIndent(item.align, item.width, shaped.lines.empty() ? 0 : shaped.lines[0].width);
 }

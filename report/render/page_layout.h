@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+typedef struct _PangoLayout PangoLayout;
+
 namespace fe::report {
 
 enum class ItemKind { Text, Line, Rectangle, Image };
@@ -23,6 +25,10 @@ struct PageItem {
   Align align = Align::Left;
   double indent = 0;
   double baseline = 0;  // from y
+  // The shaped paragraph this line belongs to and the line's index in it; the writer draws that
+  // line as measured. Empty for texts completed after layout.
+  std::shared_ptr<PangoLayout> shapedParagraph;
+  int lineIndex = 0;
   // The page count is only known once every page is laid out; such texts are completed then.
   bool needsPageCount = false;
   std::string pageCountPattern;  // "%N" page number and "%M" page count placeholders

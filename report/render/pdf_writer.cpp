@@ -24,14 +24,17 @@ void setColor(cairo_t* cr, uint32_t argb) {
 
 void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
   if (item.text.empty()) return;
-  PangoLayout* layout = shaper.scratchLayout(item.font, item.text, 0, false);
+  PangoLayoutLine* line = item.shapedParagraph
+                              ? pango_layout_get_line_readonly(item.shapedParagraph.get(), item.lineIndex)
+                              : pango_layout_get_line_readonly(shaper.scratchLayout(item.font, item.text, 0, false), 0);
+  if (!line) return;
   cairo_save(cr);
   // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
   cairo_rectangle(cr, pt(item.x - 0.3), pt(item.y - item.height), pt(item.width + 0.6), pt(item.height * 3));
   cairo_clip(cr);
   setColor(cr, item.font.color);
   cairo_move_to(cr, pt(item.x + item.indent), pt(item.y + item.baseline));
-  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
+  pango_cairo_show_layout_line(cr, line);
   cairo_restore(cr);
 }
 

@@ -67,7 +67,14 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   shaped.ascent = m.ascent;
   if (text.empty()) return shaped;
 
-  PangoLayout* layout = scratchLayout(font, text, width, wrap);
+  PangoLayout* layout = pango_layout_new(context_);
+  shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
+  pango_layout_set_font_description(layout, description(font));
+  if (wrap && width > 0) {
+    pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
     auto* line = static_cast<PangoLayoutLine*>(l->data);
     std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));

@@ -4,6 +4,7 @@
 #include "report/render/report_model.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct TextLine {
 
 struct ShapedText {
   std::vector<TextLine> lines;
+  // The shaped paragraph itself, kept so that drawing shows these very lines without shaping the
+  // text a second time.
+  std::shared_ptr<PangoLayout> layout;
   double lineHeight = 0;  // mm, the same for every line of one font
   double ascent = 0;      // mm, baseline below the line's top
 };
