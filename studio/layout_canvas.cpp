@@ -1,6 +1,6 @@
 #include "studio/layout_canvas.h"
 
-#include "report/render/text_shaper.h"
+#include "studio/design_component_painter.h"
 #include "studio/template_document.h"
 
 #include <QDragEnterEvent>
@@ -22,16 +22,6 @@ constexpr double kCaptionHeight = 18;  // px, the strip naming each band
 constexpr double kGutter = 12;         // px around the page
 constexpr double kHandle = 6;          // px, the resize handle at a component's corner
 constexpr int kNudgeMergeId = 1;       // arrow-key nudges of one selection merge into one undo step
-
-QColor fromArgb(uint32_t argb) { return QColor::fromRgba(argb); }
-
-QFont qtFont(const Font& font, double scale, const QPaintDevice* device) {
-  QFont f(QString::fromStdString(font.family));
-  f.setPointSizeF(std::max(0.5, font.size / kPointsPerMm * scale * 72.0 / device->logicalDpiY()));
-  f.setBold(font.bold);
-  f.setItalic(font.italic);
-  return f;
-}
 
 const char* defaultPrefix(ComponentKind kind) {
   switch (kind) {
@@ -186,83 +176,6 @@ QString LayoutCanvas::componentAt(QPointF point) const {
   return {};
 }
 
-void LayoutCanvas::paintComponent(QPainter& p, const Component& c, const QRectF& r) const {
-  p.save();
-  switch (c.kind) {
-    case ComponentKind::Line: {
-      p.setPen(QPen(fromArgb(c.penColor), std::max(1.0, c.penWidth * scale())));
-      switch (c.lineSide) {
-        case LineSide::Top: p.drawLine(r.topLeft(), r.topRight()); break;
-        case LineSide::Bottom: p.drawLine(r.bottomLeft(), r.bottomRight()); break;
-        case LineSide::Left: p.drawLine(r.topLeft(), r.bottomLeft()); break;
-        case LineSide::Right: p.drawLine(r.topRight(), r.bottomRight()); break;
-      }
-      break;
-    }
-    case ComponentKind::Rectangle:
-      p.setBrush(c.fillColor ? QBrush(fromArgb(c.fillColor)) : Qt::NoBrush);
-      p.setPen(c.penWidth > 0 ? QPen(fromArgb(c.penColor), std::max(1.0, c.penWidth * scale())) : Qt::NoPen);
-      p.drawRect(r);
-      break;
-    case ComponentKind::Image:
-      if (c.picture && !c.picture->bitmap.empty()) {
-        const Bitmap32& bm = c.picture->bitmap;
-        QImage image(reinterpret_cast<const uchar*>(bm.pixels.data()), bm.width, bm.height, bm.width * 4,
-                     QImage::Format_ARGB32_Premultiplied);
-        QSizeF size = QSizeF(image.size()).scaled(r.size(), c.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
-        QRectF target(r.topLeft(), size);
-        if (c.center) target.moveCenter(r.center());
-        p.drawImage(target, image);
-      } else {
-        p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
-        p.drawRect(r);
-        p.drawLine(r.topLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomLeft());
-        p.drawText(r, Qt::AlignCenter, QString::fromStdString(c.userName));
-      }
-      break;
-    case ComponentKind::SubReport:
-      p.setPen(QPen(QColor(90, 120, 170), 1, Qt::DashLine));
-      p.setBrush(QColor(225, 235, 250));
-      p.drawRect(r);
-      // A collapsed subreport (a few millimetres high) is named by its band captions below; text
-      // squeezed into it would only smear.
-      if (r.height() >= 12) {
-        p.setFont(qtFont(Font{}, scale(), this));
-        p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromStdString(c.userName + " → " + (c.subReport ? c.subReport->section.pipeline : "")));
-      }
-      break;
-    default: {
-      if (!c.transparent) p.fillRect(r, fromArgb(c.backColor));
-      QString text;
-      switch (c.kind) {
-        case ComponentKind::DBText:
-        case ComponentKind::DBMemo:
-        case ComponentKind::DBCalc: text = QString::fromStdString(c.field); break;
-        case ComponentKind::SystemVariable: text = c.variable == SystemVariableKind::PageNofM ? "Página 1 de 1"
-                                                   : c.variable == SystemVariableKind::PrintDate ? "dd/mm/aaaa"
-                                                                                                 : "1";
-          break;
-        default: text = QString::fromStdString(c.text);
-      }
-      p.setFont(qtFont(c.font, scale(), this));
-      p.setPen(fromArgb(c.font.color));
-      int flags = c.align == Align::Center ? Qt::AlignHCenter : c.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
-      flags |= Qt::AlignTop | (c.wordWrap ? Qt::TextWordWrap : 0);
-      p.setClipRect(r);
-      p.drawText(r, flags, text);
-      // Data components are framed faintly so that an empty field is still visible.
-      if (c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::DBCalc) {
-        p.setPen(QPen(QColor(170, 190, 220), 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-      }
-    }
-  }
-  p.restore();
-}
-
 void LayoutCanvas::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(128, 128, 128));
@@ -293,7 +206,7 @@ void LayoutCanvas::paintEvent(QPaintEvent*) {
       if (selected && dragMode_ == DragMode::Resize)
         r.setSize(QSizeF(std::max(2.0, r.width() + dragDelta_.x() * scale()),
                          std::max(2.0, r.height() + dragDelta_.y() * scale())));
-      paintComponent(p, c, r);
+      paintDesignComponent(p, c, r, scale(), this);
       if (selected) {
         p.setPen(QPen(QColor(0, 90, 220), 1));
         p.setBrush(Qt::NoBrush);
@@ -556,7 +469,10 @@ QString LayoutCanvas::placeComponent(ComponentKind kind, QPoint point) {
     Component c = newComponent(kind, name);
     c.x = x;
     c.y = y;
-    if (kind == ComponentKind::SubReport) c.subReport->section.pipeline = r.body.pipeline;
+    // Data components and subreports start on the band's own pipeline, which a template needs.
+    if (kind == ComponentKind::SubReport) c.subReport->section.pipeline = slot.pipeline;
+    if (kind == ComponentKind::DBText || kind == ComponentKind::DBMemo || kind == ComponentKind::DBCalc)
+      c.pipeline = slot.pipeline;
     slot.locate(r)->components.push_back(std::move(c));
   });
   return QString::fromStdString(name);

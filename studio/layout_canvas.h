@@ -80,7 +80,6 @@ class LayoutCanvas : public QWidget {
   double snap(double mm) const;
   int slotAt(QPointF point) const;
   QString componentAt(QPointF point) const;
-  void paintComponent(QPainter& painter, const fe::report::Component& c, const QRectF& rect) const;
   void applyDrag(QPointF point);
   QPointF snappedDelta(QPointF point) const;  // millimetres
 

@@ -35,10 +35,10 @@ void addSubreportsOf(std::vector<BandSlot>& out, Report& report, Band& band, int
 }
 
 void addBand(std::vector<BandSlot>& out, Report& report, const QString& caption, int depth,
-             std::function<Band*(Report&)> locate) {
+             std::function<Band*(Report&)> locate, const std::string& pipeline) {
   Band* band = locate(report);
   if (!band) return;
-  out.push_back({caption, depth, locate});
+  out.push_back({caption, depth, pipeline, locate});
   addSubreportsOf(out, report, *band, depth);
 }
 
@@ -51,25 +51,26 @@ void addSection(std::vector<BandSlot>& out, Report& report, const Locator& secti
       return found ? sectionBand(*found, which) : nullptr;
     };
   };
-  if (s->hasTitle) addBand(out, report, prefix + "Título", depth, slot(0));
-  if (s->hasColumnHeader) addBand(out, report, prefix + "Encabezado de columnas", depth, slot(1));
+  const std::string pipeline = s->pipeline.empty() ? report.body.pipeline : s->pipeline;
+  if (s->hasTitle) addBand(out, report, prefix + "Título", depth, slot(0), pipeline);
+  if (s->hasColumnHeader) addBand(out, report, prefix + "Encabezado de columnas", depth, slot(1), pipeline);
   const size_t groups = s->groups.size();
   for (size_t g = 0; g < groups; ++g) {
     addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · encabezado", depth,
             [section, g](Report& r) -> Band* {
               Section* found = section(r);
               return found && g < found->groups.size() ? &found->groups[g].header : nullptr;
-            });
+            }, pipeline);
   }
-  addBand(out, report, prefix + "Detalle", depth, slot(2));
+  addBand(out, report, prefix + "Detalle", depth, slot(2), pipeline);
   for (size_t g = groups; g-- > 0;) {
     addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · pie", depth,
             [section, g](Report& r) -> Band* {
               Section* found = section(r);
               return found && g < found->groups.size() ? &found->groups[g].footer : nullptr;
-            });
+            }, pipeline);
   }
-  if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3));
+  if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3), pipeline);
 }
 
 void cloneBand(Band& band) {
@@ -96,9 +97,11 @@ void visitBand(Band& band, const std::function<void(Component&)>& visit) {
 
 std::vector<BandSlot> bandSlots(Report& report) {
   std::vector<BandSlot> out;
-  if (report.hasPageHeader) addBand(out, report, "Encabezado de página", 0, [](Report& r) { return &r.pageHeader; });
+  if (report.hasPageHeader)
+    addBand(out, report, "Encabezado de página", 0, [](Report& r) { return &r.pageHeader; }, report.body.pipeline);
   addSection(out, report, [](Report& r) { return &r.body; }, QString(), 0);
-  if (report.hasPageFooter) addBand(out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; });
+  if (report.hasPageFooter)
+    addBand(out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; }, report.body.pipeline);
   return out;
 }
 

@@ -15,6 +15,7 @@ namespace fe::studio {
 struct BandSlot {
   QString caption;       // "Detalle", "Encabezado de página", "SubReport1 · Detalle"
   int depth = 0;         // 0 for the report's own bands, 1 inside a subreport, ...
+  std::string pipeline;  // the pipeline its section walks: the default for new data components
   std::function<fe::report::Band*(fe::report::Report&)> locate;
 };
 

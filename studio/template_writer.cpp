@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "report/render/picture_io.h"
+#include "report/render/template_loader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -220,6 +221,9 @@ std::string templateText(const Report& report, const std::string& templatePath) 
 void saveTemplate(const Report& report, const std::string& path) {
   namespace fs = std::filesystem;
   const std::string text = templateText(report, path);
+  // What cannot be read back is not written: a template saved today must open tomorrow, and the
+  // previous file stays as it was.
+  fe::report::parseTemplate(text, path);
   const fs::path target(path);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
   {

@@ -12,8 +12,10 @@ namespace fe::studio {
 std::string templateText(const fe::report::Report& report, const std::string& templatePath);
 
 // Writes to a temporary file beside the target and renames it over the target once complete, so
-// a failed save never leaves a half-written template nor spoils the previous one. Errors are
-// EFileError naming the path.
+// a failed save never leaves a half-written template nor spoils the previous one. The text is
+// read back first: a report the loader would refuse (a data text without pipeline or field) is an
+// ETemplateError naming the component's line, and nothing is written. Write errors are EFileError
+// naming the path.
 void saveTemplate(const fe::report::Report& report, const std::string& path);
 
 }  // namespace fe::studio

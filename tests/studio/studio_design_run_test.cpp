@@ -158,6 +158,23 @@ class DesignRunTest : public QObject {
     QVERIFY(!module->reportData().dataset("ClientDataSetNimboSys").active());
   }
 
+  void engineTransformationWithFecha1AsDateFailsOnFecha1() {
+    // FormatStudio's 3.3 module holds Fecha1 as text; the engine's file delivers it as a date.
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QString(FE_BIN_DIR "/CFDI33NimboInvoiceERP.xtr"), folder.filePath("CFDI33NimboInvoiceERP.xtr")));
+    for (const char* name : {"AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
+      QVERIFY(QFile::copy(studioFolder() + "/" + name, folder.filePath(name)));
+    ScriptedUi script;
+    script.openAnswers = {samplePath("cfdi33_factura.xml")};
+    TFormTestNimboFormato window(script.ui(), folder.path());
+    window.CheckBox1->setChecked(false);
+    window.EditFormato->setText(folder.filePath("plantilla.xml"));
+    window.Button1Click();
+    QCOMPARE(script.designersShown, 0);
+    QCOMPARE(script.errors.size(), 1);
+    QVERIFY2(script.errors[0].contains("Fecha1"), qPrintable(script.errors[0]));
+  }
+
   void sampleThatIsNotXmlIsReportedAndNoDesignerShown() {
     QTemporaryDir dir;
     writeFile(dir.filePath("roto.xml"), "<Comprobante");

@@ -2,6 +2,7 @@
 // saving and reloading, and the preview through the layout engine.
 // moc reads only the test class; the report headers use C++20 that it cannot parse.
 #ifndef Q_MOC_RUN
+#include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/template_loader.h"
 #include "studio/design_module.h"
 #include "studio/designer_window.h"
@@ -74,6 +75,68 @@ class DesignerTest : public QObject {
     // The run's RAP value belongs to the run; the saved template declares the parameter empty.
     QVERIFY(reloaded.findParameter("RAP"));
     QCOMPARE(QString::fromStdString(reloaded.findParameter("RAP")->value), QString());
+  }
+
+  void everyPaletteKindSavesAndReloads() {
+    using fe::report::ComponentKind;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("paleta.xml");
+    Run run(false, samplePath("cfdi33_factura.xml"), path);
+    LayoutCanvas* canvas = run.designer->canvas();
+    const QPointF detail = canvas->bandRect(1).topLeft();
+    const ComponentKind kinds[] = {ComponentKind::Label,          ComponentKind::Memo,   ComponentKind::DBText,
+                                   ComponentKind::DBMemo,         ComponentKind::DBCalc, ComponentKind::Image,
+                                   ComponentKind::SystemVariable, ComponentKind::Line,   ComponentKind::Rectangle,
+                                   ComponentKind::SubReport};
+    QStringList names;
+    int step = 0;
+    for (ComponentKind kind : kinds) {
+      names << canvas->placeComponent(kind, (detail + QPointF(20 + 40 * step++, 30)).toPoint());
+      QVERIFY(!names.last().isEmpty());
+      if (kind == ComponentKind::DBText || kind == ComponentKind::DBMemo || kind == ComponentKind::DBCalc) {
+        canvas->setSelection({names.last()});
+        run.designer->properties()->setProperty("Campo", "Total");
+      }
+    }
+    QVERIFY(run.designer->save());
+    fe::report::Report reloaded;
+    try {
+      reloaded = fe::report::loadTemplate(path.toStdString());
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+      const auto* c = find(reloaded, names[static_cast<int>(i)].toUtf8().constData());
+      QVERIFY2(c, qPrintable(names[static_cast<int>(i)]));
+      QCOMPARE(c->kind, kinds[i]);
+      const auto* original = find(run.report(), names[static_cast<int>(i)].toUtf8().constData());
+      QCOMPARE(c->x, original->x);
+      QCOMPARE(c->width, original->width);
+    }
+  }
+
+  void savedTemplateIsPrintedByFormatEngine() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("factura.xml");
+    {
+      Run run(false, samplePath("cfdi33_factura.xml"), QString(FE_SOURCE_DIR "/resources/templates/factura33.xml"));
+      run.designer->canvas()->setSelection({"ppImageCFDI"});
+      run.designer->canvas()->nudgeSelection(2.5, 0, 0, 0);
+      run.script.saveAnswers = {path};
+      QVERIFY(run.designer->saveAs());
+    }
+    QVERIFY(QFile::copy(samplePath("cfdi33_factura.xml"), dir.filePath("A1.xml")));
+    // FormatEngine reads its own transformation files, those beside the engine.
+    fe::report::TdmodXMLtoPDF33 engine(FE_BIN_DIR);
+    std::string pdf;
+    try {
+      pdf = engine.GeneraPDF(dir.filePath("A1.xml").toStdString(), dir.filePath("A1.xml").toStdString(),
+                             path.toStdString());
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    QCOMPARE(QString::fromStdString(pdf), dir.filePath("A1.PDF"));
+    QVERIFY(QFileInfo(dir.filePath("A1.PDF")).size() > 1000);
   }
 
   void invalidPropertyValueIsNotApplied() {
