@@ -213,6 +213,42 @@ class DesignerTest : public QObject {
     QVERIFY(find(run.report(), "ppDBTextUUID")->x != uuid.x);
   }
 
+  void copyPasteGivesNewNamesAndDeleteUndoes() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setSelection({"ppLabelUUID", "ppDBTextUUID"});
+    canvas->copySelection();
+    canvas->paste();
+    const QStringList pasted = canvas->selection();
+    QCOMPARE(pasted.size(), 2);
+    QVERIFY(!pasted.contains("ppLabelUUID") && !pasted.contains("ppDBTextUUID"));
+    const auto* copy = find(run.report(), pasted[1].toUtf8().constData());
+    QCOMPARE(QString::fromStdString(copy->field), QString("TimbreFiscalDigital_UUID"));
+    QVERIFY(copy->x > find(run.report(), "ppDBTextUUID")->x);
+    canvas->deleteSelection();
+    QVERIFY(!find(run.report(), pasted[0].toUtf8().constData()));
+    run.designer->document().undoStack().undo();
+    QVERIFY(find(run.report(), pasted[0].toUtf8().constData()));
+  }
+
+  void bandBottomEdgeDragChangesItsHeight() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setZoom(1.0);
+    canvas->setGridStep(5);
+    const double before = run.report().pageHeader.height;
+    const QRectF header = canvas->bandRect(0);
+    const QPoint edge(static_cast<int>(header.center().x()), static_cast<int>(header.bottom()));
+    const QPoint lower = edge + QPoint(0, static_cast<int>(9 * 96 / 25.4));
+    QTest::mousePress(canvas, Qt::LeftButton, {}, edge);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, lower);
+    // 9 mm lower, the band's bottom lands on the 5 mm grid.
+    QCOMPARE(run.report().pageHeader.height, std::round((before + 9) / 5) * 5);
+    QVERIFY(canvas->bandRect(1).top() > header.bottom());  // the bands below moved down
+  }
+
   void droppedFieldBecomesABoundDataText() {
     QTemporaryDir dir;
     Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
