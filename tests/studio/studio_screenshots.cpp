@@ -1,5 +1,6 @@
 // Takes the screenshots in docs/ (main window, designer, preview) over the bundled 4.0 invoice
-// template and sample. Run under a real display or Xvfb: studio_screenshots <output folder>.
+// template and sample. Run under a real display or Xvfb: studio_screenshots <output folder>
+// [template sample] (another template and 4.0 sample, to look at their preview).
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"
 #include "studio/layout_canvas.h"
@@ -33,7 +34,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QString out = argv[1];
-  const QString templatePath = QString(FE_SOURCE_DIR "/resources/templates/factura40.xml");
+  const QString templatePath = argc >= 4 ? QString(argv[2]) : QString(FE_SOURCE_DIR "/resources/templates/factura40.xml");
+  const QString sample = argc >= 4 ? QString(argv[3]) : samplePath("cfdi40_factura.xml");
 
   ScriptedUi script;
   fe::studio::StudioUi ui = script.ui();
@@ -46,7 +48,7 @@ int main(int argc, char* argv[]) {
   module.ppDesigner->caption = "Generador de Formatos Tarvel";
   module.ppDesigner->mergeMenu = window.MainMenu1;
   module.CargaPlantilla(templatePath.toStdString());
-  module.loadSample(samplePath("cfdi40_factura.xml").toStdString());
+  module.loadSample(sample.toStdString());
   module.setDesignRunParameter();
   fe::studio::DesignerWindow designer(module);
   designer.setWindowState(Qt::WindowNoState);
