@@ -18,7 +18,8 @@ using fe::report::Component;
 
 namespace {
 
-enum class Editor { Line, Check, Choice };
+// Field: an editable list of the fields of the component's pipeline.
+enum class Editor { Line, Check, Choice, Field };
 
 QString mm(double value) { return QString::number(value, 'f', 2); }
 
@@ -116,7 +117,7 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
       {"Grosor de línea", Editor::Line, [](const Component& c) { return mm(c.penWidth); },
        [](Component& c, const QString& v) { return parseMm(v, c.penWidth); }},
       {"Pipeline", Editor::Choice, text(&Component::pipeline), setText(&Component::pipeline), pipelines},
-      {"Campo", Editor::Line, text(&Component::field), setText(&Component::field)},
+      {"Campo", Editor::Field, text(&Component::field), setText(&Component::field)},
       {"Formato", Editor::Line, text(&Component::displayFormat), setText(&Component::displayFormat)},
       {"Ajustar alto", Editor::Check, getStretch, setStretch},
       {"Dividir líneas", Editor::Check, getWrap, setWrap},
@@ -150,6 +151,15 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
         row.widget = combo;
         break;
       }
+      case Editor::Field: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);
+        connect(combo, &QComboBox::activated, this, [this, rowPtr, combo] { apply(*rowPtr, combo->currentText()); });
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this,
+                [this, rowPtr, combo] { apply(*rowPtr, combo->currentText()); });
+        row.widget = combo;
+        break;
+      }
     }
     row.widget->setObjectName("Property " + row.label);
     form_->addRow(row.label, row.widget);
@@ -159,6 +169,17 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
 }
 
 PropertyEditor::~PropertyEditor() = default;
+
+QStringList PropertyEditor::fieldsOf(const std::string& pipeline) const {
+  QStringList names;
+  const fe::report::Pipeline* p = data_.findPipeline(pipeline);
+  if (!p) p = data_.findPipelineByUserName(pipeline);
+  if (!p) return names;
+  const fe::report::Dataset& ds = p->dataset();
+  for (int i = 0; i < ds.fieldCount(); ++i)
+    if (ds.field(i).dataType() != fe::report::FieldType::Dataset) names << QString::fromStdString(ds.field(i).fieldName());
+  return names;
+}
 
 void PropertyEditor::showComponent(const QString& componentName) {
   component_ = componentName;
@@ -171,6 +192,10 @@ void PropertyEditor::showComponent(const QString& componentName) {
     if (auto* edit = qobject_cast<QLineEdit*>(row.widget)) edit->setText(value);
     else if (auto* box = qobject_cast<QCheckBox*>(row.widget)) box->setChecked(value == "1");
     else if (auto* combo = qobject_cast<QComboBox*>(row.widget)) {
+      if (row.editor == Editor::Field) {
+        combo->clear();
+        if (c) combo->addItems(fieldsOf(c->pipeline));
+      }
       if (combo->findText(value) < 0) combo->addItem(value);
       combo->setCurrentText(value);
     }

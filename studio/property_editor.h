@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QFormLayout;
@@ -39,6 +40,7 @@ class PropertyEditor : public QWidget {
  private:
   struct Row;
   void apply(const Row& row, const QString& value);
+  QStringList fieldsOf(const std::string& pipeline) const;  // what the field list offers
 
   TemplateDocument& document_;
   fe::report::ReportData& data_;

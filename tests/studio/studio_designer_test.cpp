@@ -15,6 +15,7 @@
 #endif
 #include "studio_test_support.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,6 +265,12 @@ class DesignerTest : public QObject {
     QCOMPARE(QString::fromStdString(field->field), QString("Total"));
     const auto& detailBand = run.report().body.detail.components;
     QVERIFY(std::any_of(detailBand.begin(), detailBand.end(), [&](const auto& c) { return &c == field; }));
+    // The property editor offers the pipeline's fields for the new component.
+    auto* fieldList = run.designer->properties()->findChild<QComboBox*>("Property Campo");
+    QVERIFY(fieldList);
+    QCOMPARE(fieldList->currentText(), QString("Total"));
+    QVERIFY(fieldList->findText("Emisor_Rfc") >= 0);
+    QVERIFY(fieldList->findText("Concepto") < 0);  // nested datasets have pipelines of their own
     // Outside every band nothing is created.
     QVERIFY(!canvas->dropField("ppDBPipelineDatosFactura", "Total", QPoint(1, 1)));
   }
