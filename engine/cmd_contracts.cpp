@@ -46,13 +46,23 @@ std::string responseText(const fe::stamping::OperationInfo& op) {
   return op.response->isScalar() ? fe::stamping::typeKindName(op.response->kind) : op.response->name;
 }
 
+const char* kHelp =
+    "formatengine contracts [--all]\n"
+    "  Registers the stamping services' message contracts (Ecodex and SIFEI), as the library does\n"
+    "  when a host loads it, and lists every operation with its SOAP action and message types;\n"
+    "  --all adds the whole registration log.\n"
+    "  example: formatengine contracts --all\n";
+
 int run(const std::vector<std::string>& args) {
   bool all = false;
   for (const auto& arg : args) {
     if (arg == "--all") {
       all = true;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: formatengine contracts [--all]\n");
+      std::fputs(kHelp, stderr);
       return 2;
     }
   }

@@ -2,6 +2,7 @@
 // file, for anyone debugging a transformation file or a template's empty fields.
 #include "common/error.h"
 #include "common/exe_dir.h"
+#include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "report/data/cfdi_report_data.h"
 #include "report/data/data_packet.h"
@@ -25,22 +26,25 @@ std::string defaultTransformation(const std::string& xmlPath) {
                                                                   : fe::report::kMainTransformation33);
 }
 
+const char* kHelp =
+    "formatengine packet XML [--xtr FILE]\n"
+    "  Runs a transformation file over a CFDI XML file and prints the data packet it yields (the\n"
+    "  datasets' rows and fields), for anyone debugging a format. The transformation defaults to the\n"
+    "  main 3.3 one beside the executable (the 4.0 one for a 4.0 CFDI).\n"
+    "  example: formatengine packet out/FACTURA.XML --xtr build/bin/AdendaNimbosys.xtr\n";
+
 int runPacket(const std::vector<std::string>& args) {
-  std::string xml, xtr;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--xtr" && i + 1 < args.size()) {
-      xtr = args[++i];
-    } else if (xml.empty() && !args[i].empty() && args[i][0] != '-') {
-      xml = args[i];
-    } else {
-      std::fprintf(stderr, "usage: formatengine packet XML [--xtr FILE]\n");
-      return 2;
-    }
+  auto parsed = fe::cli::parseArgs(args, {"--xtr"});
+  if (parsed.help) {
+    std::fputs(kHelp, stdout);
+    return 0;
   }
-  if (xml.empty()) {
-    std::fprintf(stderr, "usage: formatengine packet XML [--xtr FILE]\n");
+  if (parsed.positional.size() != 1) {
+    std::fputs(kHelp, stderr);
     return 2;
   }
+  const std::string& xml = parsed.positional[0];
+  std::string xtr = parsed.option("--xtr");
   if (xtr.empty()) xtr = defaultTransformation(xml);
   auto packet = fe::report::Transformation::fromFile(xtr).run(xml);
   std::string text = fe::report::packetToText(*packet);
