@@ -3,34 +3,49 @@
 namespace cfdi {
 namespace {
 
-void appendEscapedText(std::string_view text, std::string& out) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      default: out.push_back(c);
-    }
+// Appends `text`, copying runs of ordinary characters in one go and replacing the ones `escape`
+// names; the writer spends most of its time here on large documents.
+template <class Escape>
+void appendEscaped(std::string_view text, std::string& out, Escape escape) {
+  size_t runStart = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char* replacement = escape(text[i]);
+    if (!replacement) continue;
+    out.append(text.data() + runStart, i - runStart);
+    out += replacement;
+    runStart = i + 1;
+  }
+  out.append(text.data() + runStart, text.size() - runStart);
+}
+
+const char* textEscape(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    case '\n': return "&#10;";
+    default: return nullptr;
   }
 }
+
+const char* attributeEscape(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '"': return "&quot;";
+    case '\t': return "&#9;";
+    case '\r': return "&#13;";
+    case '\n': return "&#10;";
+    default: return nullptr;
+  }
+}
+
+void appendEscapedText(std::string_view text, std::string& out) { appendEscaped(text, out, textEscape); }
 
 }  // namespace
 
-void AppendEscapedAttribute(std::string_view value, std::string& out) {
-  for (char c : value) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\t': out += "&#9;"; break;
-      case '\r': out += "&#13;"; break;
-      case '\n': out += "&#10;"; break;
-      default: out.push_back(c);
-    }
-  }
-}
+void AppendEscapedAttribute(std::string_view value, std::string& out) { appendEscaped(value, out, attributeEscape); }
 
 void SerializeElement(pugi::xml_node element, std::string& out) {
   // Iterative walk: documents with 100,000 concepts are deep in count, and a recursive writer must

@@ -70,12 +70,24 @@ int cp1252Byte(uint32_t cp) {
   return -1;
 }
 
+// Length of the leading run of ASCII bytes, which every conversion copies unchanged in one go.
+size_t asciiRun(std::string_view text, size_t from) {
+  size_t i = from;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i - from;
+}
+
 }  // namespace
 
 std::string cp1252ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (unsigned char c : text) appendUtf8(out, cp1252CodePoint(c));
+  for (size_t i = 0; i < text.size();) {
+    size_t run = asciiRun(text, i);
+    out.append(text.data() + i, run);
+    i += run;
+    if (i < text.size()) appendUtf8(out, cp1252CodePoint(static_cast<unsigned char>(text[i++])));
+  }
   return out;
 }
 
@@ -92,6 +104,10 @@ std::string utf8ToCp1252(std::string_view text, size_t* firstBadOffset) {
   out.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size()) {
+    size_t run = asciiRun(text, pos);
+    out.append(text.data() + pos, run);
+    pos += run;
+    if (pos == text.size()) break;
     uint32_t cp = 0;
     size_t len = decodeUtf8(text, pos, cp);
     int byte = len ? cp1252Byte(cp) : -1;
