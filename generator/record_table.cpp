@@ -77,7 +77,7 @@ std::span<const RecordSpec> recordTable() { return kRecords; }
 
 const RecordSpec* findRecord(int code) {
   const auto* it = std::lower_bound(std::begin(kRecords), std::end(kRecords), code,
-                                    [](const RecordSpec& spec, int c) { return spec.code < c; });
+                                    [](const RecordSpec& record, int c) { return record.code < c; });
   return it != std::end(kRecords) && it->code == code ? it : nullptr;
 }
 
@@ -108,13 +108,13 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   // changes no segment boundary.
   const std::vector<std::string> segments = splitSegments(cp1252ToUtf8(line));
   if (segments.size() < 2) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
-  const RecordSpec* spec = findRecord(readRecordCode(segments[0]));
-  if (!spec) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
-  if (segments.size() != spec->segments)
-    raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(spec->segments),
+  const RecordSpec* record = findRecord(readRecordCode(segments[0]));
+  if (!record) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
+  if (segments.size() != record->segments)
+    raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(record->segments),
                                   static_cast<int>(segments.size())));
-  const RecordContext context{segments, comprobante_, flags_, fetchTarget(spec->target, comprobante_)};
-  spec->handler(context);
+  const RecordContext context{segments, comprobante_, flags_, fetchTarget(record->target, comprobante_)};
+  record->handler(context);
 }
 
 }  // namespace fe::generator

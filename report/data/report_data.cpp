@@ -6,10 +6,10 @@ namespace fe::report {
 
 Dataset& Pipeline::dataset() const { return *dataSource->dataSet; }
 
-ReportData::ReportData(const SchemaSpec& spec) : schemaName_(spec.name) {
-  for (const DatasetSpec& ds : spec.datasets)
+ReportData::ReportData(const SchemaSpec& schema) : schemaName_(schema.name) {
+  for (const DatasetSpec& ds : schema.datasets)
     datasets_.push_back(std::make_unique<Dataset>(ds.name, expandFieldRuns(ds.fields)));
-  for (const DatasetLink& link : spec.links) {
+  for (const DatasetLink& link : schema.links) {
     Dataset& ds = dataset(link.dataset);
     if (*link.master) ds.setMaster(dataset(link.master), link.nestedField);
     if (*link.dataSource) {

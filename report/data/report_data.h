@@ -20,7 +20,7 @@ namespace fe::report {
 
 class ReportData {
  public:
-  explicit ReportData(const SchemaSpec& spec);
+  explicit ReportData(const SchemaSpec& schema);
   ReportData(const ReportData&) = delete;
   ReportData& operator=(const ReportData&) = delete;
 

@@ -519,14 +519,14 @@ std::vector<FieldRun> studioCdsXMLFields() {
 }  // namespace
 
 const SchemaSpec& schema33Engine() {
-  static const SchemaSpec spec{"CFDI 3.3", datasets33(kCdsXMLFields), kLinks33};
-  return spec;
+  static const SchemaSpec schema{"CFDI 3.3", datasets33(kCdsXMLFields), kLinks33};
+  return schema;
 }
 
 const SchemaSpec& schema33Studio() {
   static const std::vector<FieldRun> cdsXML = studioCdsXMLFields();
-  static const SchemaSpec spec{"CFDI 3.3 (FormatStudio)", datasets33(cdsXML), kLinks33};
-  return spec;
+  static const SchemaSpec schema{"CFDI 3.3 (FormatStudio)", datasets33(cdsXML), kLinks33};
+  return schema;
 }
 
 // Shared with the 4.0 schema, whose addenda fields are the same with narrower texts.

@@ -437,7 +437,7 @@ const std::vector<DatasetLink> kLinks40 = {
 
 const SchemaSpec& schema40() {
   static const std::vector<FieldRun> nimboSys = nimboSysFields40();
-  static const SchemaSpec spec{"CFDI 4.0",
+  static const SchemaSpec schema{"CFDI 4.0",
                                {
                                    {"cdsXML", kCdsXMLFields},
                                    {"cdsConcepto", kCdsConceptoFields},
@@ -461,7 +461,7 @@ const SchemaSpec& schema40() {
                                    {"ClientDataSetNimboSys", nimboSys},
                                },
                                kLinks40};
-  return spec;
+  return schema;
 }
 
 }  // namespace fe::report

@@ -19,7 +19,7 @@ TEST(RecordTableTest, HoldsTheFortySevenCodesWithTheirCounts) {
       {3306, 3},  {3307, 5},  {3401, 12}, {3501, 4},  {3502, 4},  {3503, 4},  {9999, 203},
   };
   std::map<int, size_t> actual;
-  for (const auto& spec : recordTable()) actual[spec.code] = spec.segments;
+  for (const auto& record : recordTable()) actual[record.code] = record.segments;
   EXPECT_EQ(actual, expected);
   for (int code : {-1, 1, 99, 101, 1001, 3100, 3117, 3300, 3308, 9998, 10000}) EXPECT_EQ(findRecord(code), nullptr) << code;
 }

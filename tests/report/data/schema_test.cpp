@@ -48,8 +48,8 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
-  for (const SchemaSpec* spec : {&schema33Engine(), &schema33Studio(), &schema40()}) {
-    ReportData data(*spec);
+  for (const SchemaSpec* schema : {&schema33Engine(), &schema33Studio(), &schema40()}) {
+    ReportData data(*schema);
     for (const auto& ds : data.datasets()) {
       std::set<std::string> seen;
       for (int i = 0; i < ds->fieldCount(); ++i) {
