@@ -4,6 +4,7 @@
 #include "common/error.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,20 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
     }
   }
   return parsed;
+}
+
+int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
+                     const char* help, size_t minPositional, size_t maxPositional, ParsedArgs& parsed) {
+  parsed = parseArgs(args, valueOptions);
+  if (parsed.help) {
+    std::fputs(help, stdout);
+    return 0;
+  }
+  if (parsed.positional.size() < minPositional || parsed.positional.size() > maxPositional) {
+    std::fputs(help, stderr);
+    return 2;
+  }
+  return -1;
 }
 
 std::string readFile(const std::string& path) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -70,16 +71,11 @@ void drawProgress(size_t done, size_t total, size_t failed, bool terminal) {
 }
 
 int run(const std::vector<std::string>& args) {
-  auto parsed = fe::cli::parseArgs(args, {"--jobs", "--out", "--template"});
-  if (parsed.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {"--jobs", "--out", "--template"}, kHelp, 1, SIZE_MAX, parsed);
+      status >= 0)
+    return status;
   const auto& layouts = parsed.positional;
-  if (layouts.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
   long jobs = std::strtol(parsed.option("--jobs", "2").c_str(), nullptr, 10);
   if (jobs < 1) jobs = 1;
   const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), layouts.size());

@@ -15,15 +15,8 @@ const char* kHelp =
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& args) {
-  auto parsed = fe::cli::parseArgs(args, {"--template", "--out", "--name", "--encoding"});
-  if (parsed.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parsed.positional.size() != 1) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {"--template", "--out", "--name", "--encoding"}, kHelp, 1, 1, parsed); status >= 0) return status;
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
   job.templatePath = parsed.option("--template");

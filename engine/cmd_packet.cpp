@@ -34,15 +34,8 @@ const char* kHelp =
     "  example: formatengine packet out/FACTURA.XML --xtr build/bin/AdendaNimbosys.xtr\n";
 
 int runPacket(const std::vector<std::string>& args) {
-  auto parsed = fe::cli::parseArgs(args, {"--xtr"});
-  if (parsed.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parsed.positional.size() != 1) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {"--xtr"}, kHelp, 1, 1, parsed); status >= 0) return status;
   const std::string& xml = parsed.positional[0];
   std::string xtr = parsed.option("--xtr");
   if (xtr.empty()) xtr = defaultTransformation(xml);

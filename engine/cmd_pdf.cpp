@@ -17,15 +17,8 @@ const char* kHelp =
     "  example: formatengine pdf out/FACTURA.XML\n";
 
 int run(const std::vector<std::string>& args) {
-  auto parsed = fe::cli::parseArgs(args, {"--template", "--addenda"});
-  if (parsed.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parsed.positional.size() != 1) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {"--template", "--addenda"}, kHelp, 1, 1, parsed); status >= 0) return status;
   const std::string xml = parsed.positional[0];
   const std::string plantilla = parsed.option("--template", fe::report::plantillaPara(xml));
   fe::report::TdmodXMLtoPDF33 module;

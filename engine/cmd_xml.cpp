@@ -20,15 +20,8 @@ const char* kHelp =
     "  example: formatengine xml resources/examples/nomina.txt --out out\n";
 
 int runXml(const std::vector<std::string>& args) {
-  auto parsed = fe::cli::parseArgs(args, {"--out", "--name", "--encoding"});
-  if (parsed.help) {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (parsed.positional.size() != 1) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {"--out", "--name", "--encoding"}, kHelp, 1, 1, parsed); status >= 0) return status;
   const std::string& layoutPath = parsed.positional[0];
   std::string name = parsed.option("--name", std::filesystem::path(layoutPath).stem().string());
   const std::string layout = fe::cli::readLayoutFile(layoutPath, parsed.option("--encoding"));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -61,6 +63,72 @@ TEST(DefaultTemplate, FollowsTheDocumentType) {
   EXPECT_NE(fe::cli::defaultTemplateFor("0|x\n3301|1.0\n").find("pago33"), std::string::npos);
   // A code inside a field is not a record.
   EXPECT_NE(fe::cli::defaultTemplateFor("0|3000|\n").find("factura33"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+struct CommandResult {
+  int status;
+  std::string out;
+};
+
+CommandResult runCommand(const std::string& arguments) {
+  const std::string command = std::string(FE_BIN_DIR) + "/formatengine " + arguments + " 2>&1";
+  CommandResult result{-1, ""};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+  int raw = ::pclose(pipe);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return result;
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("fe_cmd_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt", dir / "a.txt");
+    fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/examples/pagos.txt", dir / "b.txt");
+    std::ofstream(dir / "bad.txt", std::ios::binary) << "100|x\r\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(Commands, GeneratePrintsBothPaths) {
+  auto r = runCommand("generate " + (dir / "a.txt").string() + " --out " + dir.string() + " --name FACTURA");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, (dir / "FACTURA.XML").string() + "\n" + (dir / "FACTURA.PDF").string() + "\n");
+  EXPECT_TRUE(fs::exists(dir / "FACTURA.PDF"));
+}
+
+TEST_F(Commands, GenerateFailureExitsOneWithTheErrorText) {
+  auto r = runCommand("generate " + (dir / "bad.txt").string() + " --out " + dir.string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos"), std::string::npos)
+      << r.out;
+}
+
+TEST_F(Commands, BatchGoesOnPastAFailingLayoutAndListsIt) {
+  auto r = runCommand("batch " + (dir / "a.txt").string() + " " + (dir / "bad.txt").string() + " " +
+                      (dir / "b.txt").string() + " --jobs 2 --out " + dir.string());
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("3 documents, 2 ok, 1 failed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("failed:\n  " + (dir / "bad.txt").string()), std::string::npos) << r.out;
+  for (const char* file : {"a.XML", "a.PDF", "b.XML", "b.PDF"}) EXPECT_TRUE(fs::exists(dir / file)) << file;
+}
+
+TEST_F(Commands, EveryCommandExplainsItselfWithAnExample) {
+  for (const char* command : {"generate", "batch", "xml", "pdf", "packet", "contracts"}) {
+    auto r = runCommand(std::string(command) + " --help");
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_NE(r.out.find("example: formatengine " + std::string(command)), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace
