@@ -15,31 +15,26 @@ namespace {
   fe::raise(fe::kind::EListError, fe::format("List index out of bounds (%ld)", index));
 }
 
-pugi::xml_node liveNode(const NodeState& state) {
-  if (!state.doc) raiseDetached();
-  return state.node;
-}
-
 }  // namespace
 
 // --- TXMLNode ---------------------------------------------------------------------------------
 
-TXMLNode::TXMLNode(XMLDocument& doc, pugi::xml_node node) : state_(std::make_shared<NodeState>()) {
-  state_->doc = &doc;
-  state_->node = node;
-}
+TXMLNode::TXMLNode(XMLDocument& doc, pugi::xml_node node) : doc_(&doc), node_(node) {}
 
 void TXMLNode::Detach() {
-  state_->doc = nullptr;
-  state_->node = pugi::xml_node();
+  doc_ = nullptr;
+  node_ = pugi::xml_node();
 }
 
 XMLDocument& TXMLNode::Doc() const {
-  if (!state_->doc) raiseDetached();
-  return *state_->doc;
+  if (!doc_) raiseDetached();
+  return *doc_;
 }
 
-pugi::xml_node TXMLNode::DOMNode() const { return liveNode(*state_); }
+pugi::xml_node TXMLNode::DOMNode() const {
+  if (!doc_) raiseDetached();
+  return node_;
+}
 
 std::string TXMLNode::LocalName() const { return DOMNode().name(); }
 
@@ -164,15 +159,18 @@ long TXMLNodeCollection::Remove(const std::shared_ptr<TXMLNode>& item) {
 
 // --- TXMLNodeListView ---------------------------------------------------------------------------
 
-TXMLNodeListView::TXMLNodeListView(std::shared_ptr<NodeState> owner, std::string itemTag)
+TXMLNodeListView::TXMLNodeListView(std::weak_ptr<TXMLNode> owner, std::string itemTag)
     : owner_(std::move(owner)), index_(std::move(itemTag)) {}
 
-XMLDocument& TXMLNodeListView::Doc() const {
-  if (!owner_->doc) raiseDetached();
-  return *owner_->doc;
+std::shared_ptr<TXMLNode> TXMLNodeListView::LiveOwner() const {
+  std::shared_ptr<TXMLNode> owner = owner_.lock();
+  if (!owner || !owner->IsLive()) raiseDetached();
+  return owner;
 }
 
-pugi::xml_node TXMLNodeListView::Owner() const { return liveNode(*owner_); }
+XMLDocument& TXMLNodeListView::Doc() const { return LiveOwner()->Doc(); }
+
+pugi::xml_node TXMLNodeListView::Owner() const { return LiveOwner()->DOMNode(); }
 
 long TXMLNodeListView::Count() const { return static_cast<long>(index_.Count(Doc(), Owner())); }
 

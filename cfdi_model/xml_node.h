@@ -15,18 +15,14 @@
 
 namespace cfdi {
 
-// What a typed object and its views share: the document and the element. Both are cleared when the
-// document closes, reloads or removes the element, so a stale object fails cleanly instead of
-// touching freed memory.
+// Text of an element's own content.
 std::string NodeText(pugi::xml_node node);
 void SetNodeText(pugi::xml_node node, std::string_view text);
 
-struct NodeState {
-  XMLDocument* doc = nullptr;
-  pugi::xml_node node;
-};
-
-class TXMLNode {
+// A typed object knows its document and its element; both are cleared when the document closes,
+// reloads or removes the element, so a stale object fails cleanly instead of touching freed memory.
+// List views reach their owner through a weak reference and fail the same way once it is gone.
+class TXMLNode : public std::enable_shared_from_this<TXMLNode> {
  public:
   TXMLNode(XMLDocument& doc, pugi::xml_node node);
   virtual ~TXMLNode() = default;
@@ -36,7 +32,7 @@ class TXMLNode {
   // The wrapped element (throws when the document that held it is gone).
   pugi::xml_node DOMNode() const;
   std::string LocalName() const;
-  bool IsLive() const { return state_->doc != nullptr; }
+  bool IsLive() const { return doc_ != nullptr; }
 
   // Attribute read: absent attributes are added with an empty value (the model's reading rule).
   std::string GetAttribute(std::string_view name);
@@ -60,13 +56,19 @@ class TXMLNode {
   std::shared_ptr<TXMLNode> ChildNode(size_t index);
 
   void Detach();  // used by the document when the element goes away
+  XMLDocument& Doc() const;
 
  protected:
-  XMLDocument& Doc() const;
-  const std::shared_ptr<NodeState>& State() const { return state_; }
+  // A list view, made on first use (most owners never use most of their views).
+  template <class View>
+  std::shared_ptr<View> ViewOf(std::shared_ptr<View>& slot) {
+    if (!slot) slot = std::make_shared<View>(weak_from_this());
+    return slot;
+  }
 
  private:
-  std::shared_ptr<NodeState> state_;
+  XMLDocument* doc_;
+  pugi::xml_node node_;
 };
 
 // Returns the typed object of `node`, creating it on first reach.
@@ -122,7 +124,7 @@ class TXMLNodeCollection : public TXMLNode {
 
 class TXMLNodeListView {
  public:
-  TXMLNodeListView(std::shared_ptr<NodeState> owner, std::string itemTag);
+  TXMLNodeListView(std::weak_ptr<TXMLNode> owner, std::string itemTag);
   virtual ~TXMLNodeListView() = default;
 
   long Count() const;
@@ -135,7 +137,8 @@ class TXMLNodeListView {
   pugi::xml_node InsertItemNode(long index);
 
  private:
-  std::shared_ptr<NodeState> owner_;
+  std::shared_ptr<TXMLNode> LiveOwner() const;
+  std::weak_ptr<TXMLNode> owner_;
   ItemIndex index_;
 };
 

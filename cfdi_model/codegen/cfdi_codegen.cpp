@@ -193,7 +193,7 @@ void declareClass(const Model& model, const ClassDef& def, std::ostream& h) {
   const std::string& n = def.name;
   h << "class " << n << " : public " << baseOf(model, def) << " {\n public:\n";
   if (def.kind == Kind::List || def.kind == Kind::TextList) {
-    h << "  explicit " << n << "(std::shared_ptr<NodeState> owner);\n";
+    h << "  explicit " << n << "(std::weak_ptr<TXMLNode> owner);\n";
     if (def.kind == Kind::List) {
       h << "  " << sharedOf(def.itemClass) << " Add();\n";
       h << "  " << sharedOf(def.itemClass) << " Insert(long index);\n";
@@ -213,7 +213,7 @@ void declareClass(const Model& model, const ClassDef& def, std::ostream& h) {
   for (const auto& m : def.members) {
     switch (m.type) {
       case Member::Child: h << "  " << sharedOf(m.cls) << " Get_" << m.name << "();\n"; break;
-      case Member::View: h << "  " << sharedOf(m.cls) << " Get_" << m.name << "() { return view_" << m.name << "_; }\n"; break;
+      case Member::View: h << "  " << sharedOf(m.cls) << " Get_" << m.name << "() { return ViewOf(view_" << m.name << "_); }\n"; break;
       case Member::Text: h << "  std::string Get_" << m.name << "() { return GetChildText(\"" << m.tag << "\"); }\n"; break;
       default: break;
     }
@@ -249,14 +249,14 @@ void declareClass(const Model& model, const ClassDef& def, std::ostream& h) {
 void defineClass(const Model& model, const ClassDef& def, std::ostream& c) {
   const std::string& n = def.name;
   if (def.kind == Kind::List) {
-    c << n << "::" << n << "(std::shared_ptr<NodeState> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
+    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
     c << sharedOf(def.itemClass) << " " << n << "::Add() { return WrapNode<" << def.itemClass << ">(Doc(), AddItemNode()); }\n";
     c << sharedOf(def.itemClass) << " " << n << "::Insert(long index) { return WrapNode<" << def.itemClass << ">(Doc(), InsertItemNode(index)); }\n";
     c << sharedOf(def.itemClass) << " " << n << "::Get_Item(long index) { return WrapNode<" << def.itemClass << ">(Doc(), ItemNode(index)); }\n\n";
     return;
   }
   if (def.kind == Kind::TextList) {
-    c << n << "::" << n << "(std::shared_ptr<NodeState> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
+    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
     c << "void " << n << "::Add(std::string_view text) { SetNodeText(AddItemNode(), text); }\n";
     c << "void " << n << "::Insert(long index, std::string_view text) { SetNodeText(InsertItemNode(index), text); }\n";
     c << "std::string " << n << "::Get_Item(long index) { return NodeText(ItemNode(index)); }\n\n";
@@ -265,8 +265,6 @@ void defineClass(const Model& model, const ClassDef& def, std::ostream& c) {
   c << n << "::" << n << "(XMLDocument& doc, pugi::xml_node node)\n    : " << baseOf(model, def) << "(doc, node";
   if (def.kind != Kind::Element) c << ", \"" << def.itemTag << "\"";
   c << ")";
-  for (const auto& m : def.members)
-    if (m.type == Member::View) c << ",\n      view_" << m.name << "_(std::make_shared<" << m.cls << ">(State()))";
   c << " {}\n";
   for (const auto& m : def.members)
     if (m.type == Member::Child)
