@@ -4,6 +4,9 @@
 #include "generator/segments.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -78,4 +81,16 @@ BENCHMARK(BM_TypicalInvoiceSaved);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // FE_BENCH_STEADY=1 measures the steady state of a long-running host: freed memory stays in the
+  // process instead of going back to the kernel after every document, so the largest sizes are not
+  // dominated by first-touch page faults. Without it, every run pays them, as a fresh process does.
+  if (const char* steady = std::getenv("FE_BENCH_STEADY"); steady && *steady == '1') {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
