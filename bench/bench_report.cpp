@@ -18,7 +18,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSample = FE_SOURCE_DIR "/tests/report/data/samples/cfdi33_factura.xml";
+const std::string kSample = FE_SOURCE_DIR "/resources/samples/cfdi33_factura.xml";
 const std::string kTemplate = FE_SOURCE_DIR "/resources/templates/factura33.xml";
 
 // Benchmarks land in build/bench; the transformation files in build/bin.

@@ -21,7 +21,7 @@ std::string readFile(const std::string& path) {
 }
 
 const std::string kXtrDir = std::string(FE_SOURCE_DIR) + "/resources/transformations";
-const std::string kInvoice = std::string(FE_SOURCE_DIR) + "/tests/report/data/samples/cfdi33_factura.xml";
+const std::string kInvoice = std::string(FE_SOURCE_DIR) + "/resources/samples/cfdi33_factura.xml";
 
 // Files are read and parsed each time, as GeneraPDF does for every document.
 void BM_LoadTypicalInvoiceInto33Datasets(benchmark::State& state) {

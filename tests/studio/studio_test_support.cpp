@@ -40,5 +40,5 @@ fe::studio::StudioUi ScriptedUi::ui() {
   return ui;
 }
 
-QString samplePath(const char* name) { return QString(FE_SOURCE_DIR "/tests/report/data/samples/") + name; }
+QString samplePath(const char* name) { return QString(FE_SOURCE_DIR "/resources/samples/") + name; }
 QString studioFolder() { return QString(FE_STUDIO_DIR); }

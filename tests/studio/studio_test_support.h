@@ -28,5 +28,5 @@ struct ScriptedUi {
   fe::studio::StudioUi ui();
 };
 
-QString samplePath(const char* name);  // tests/report/data/samples/<name>
+QString samplePath(const char* name);  // resources/samples/<name>
 QString studioFolder();                // build/studio, where the transformation files are

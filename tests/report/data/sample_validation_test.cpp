@@ -31,7 +31,7 @@ TEST(Samples, ValidateAgainstThePublishedSchemas) {
   std::filesystem::create_directories(tmp);
   for (const auto& c : cases) {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((std::string(FE_SOURCE_DIR) + "/tests/report/data/samples/" + c.file).c_str())) << c.file;
+    ASSERT_TRUE(doc.load_file((std::string(FE_SOURCE_DIR) + "/resources/samples/" + c.file).c_str())) << c.file;
     pugi::xml_node root = doc.document_element();
     root.remove_child("cfdi:Addenda");
     std::string copy = (tmp / c.file).string();

@@ -20,7 +20,7 @@ namespace fe::report {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSamples = FE_SOURCE_DIR "/tests/report/data/samples/";
+const std::string kSamples = FE_SOURCE_DIR "/resources/samples/";
 const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
 const std::string kGolden = FE_SOURCE_DIR "/tests/report/modules/golden/";
 const std::string kUuid = "A1B2C3D4-E5F6-4789-ABCD-0123456789AB";
