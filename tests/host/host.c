@@ -16,6 +16,11 @@ typedef const char* (*Prueba2_t)(const char*);
 
 static int failures = 0, checks = 0;
 
+/* fontconfig keeps its caches for the life of the process; the sanitizer build is told so. */
+__attribute__((visibility("default"), used)) const char* __lsan_default_suppressions(void) {
+  return "leak:libfontconfig.so\n";
+}
+
 static void check(int ok, const char* what, const char* got) {
   ++checks;
   printf("%s: %s\n", ok ? "ok" : "FAILED", what);
