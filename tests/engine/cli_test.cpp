@@ -74,8 +74,11 @@ struct CommandResult {
   std::string out;
 };
 
-CommandResult runCommand(const std::string& arguments) {
-  const std::string command = std::string(FE_BIN_DIR) + "/formatengine " + arguments + " 2>&1";
+// Runs the command; its standard error joins the output unless `stdoutOnly` (sanitizer builds
+// print their reports there).
+CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) {
+  const std::string command =
+      std::string(FE_BIN_DIR) + "/formatengine " + arguments + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
   CommandResult result{-1, ""};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -101,7 +104,7 @@ class Commands : public ::testing::Test {
 };
 
 TEST_F(Commands, GeneratePrintsBothPaths) {
-  auto r = runCommand("generate " + (dir / "a.txt").string() + " --out " + dir.string() + " --name FACTURA");
+  auto r = runCommand("generate " + (dir / "a.txt").string() + " --out " + dir.string() + " --name FACTURA", true);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, (dir / "FACTURA.XML").string() + "\n" + (dir / "FACTURA.PDF").string() + "\n");
   EXPECT_TRUE(fs::exists(dir / "FACTURA.PDF"));
