@@ -77,10 +77,31 @@ void drawShape(cairo_t* cr, const PageItem& item) {
   cairo_stroke(cr);
 }
 
-void paint(const LaidOutReport& report, const std::string& tempPath, TextShaper& shaper) {
+// The PDF goes to an open descriptor through our own writer: cairo's file output does not report a
+// failed write (a full disk left a truncated PDF that was then taken for a whole one).
+struct PdfSink {
+  int fd = -1;
+  int error = 0;  // errno of the first failed write
+};
+
+cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
+  auto* sink = static_cast<PdfSink*>(closure);
+  while (length > 0 && !sink->error) {
+    const ssize_t n = ::write(sink->fd, data, length);
+    if (n < 0) {
+      if (errno != EINTR) sink->error = errno;
+      continue;
+    }
+    data += n;
+    length -= static_cast<unsigned int>(n);
+  }
+  return sink->error ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+}
+
+void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& sink, TextShaper& shaper) {
   const double firstW = report.pages.empty() ? 215.9 : report.pages[0].width;
   const double firstH = report.pages.empty() ? 279.4 : report.pages[0].height;
-  cairo_surface_t* surface = cairo_pdf_surface_create(tempPath.c_str(), pt(firstW), pt(firstH));
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToSink, &sink, pt(firstW), pt(firstH));
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, report.title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FormatEngine");
   const int root = cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
@@ -106,6 +127,8 @@ void paint(const LaidOutReport& report, const std::string& tempPath, TextShaper&
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
+  if (sink.error)
+    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + std::strerror(sink.error));
   if (status != CAIRO_STATUS_SUCCESS)
     raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + cairo_status_to_string(status));
 }
@@ -120,15 +143,22 @@ void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& 
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
     raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(errno));
-  close(fd);
+  PdfSink sink{fd};
   try {
-    paint(report, pattern, shaper);
+    paint(report, pattern, sink, shaper);
+    if (::fsync(fd) != 0) sink.error = errno;
+    const int closed = ::close(fd);
+    sink.fd = -1;
+    if (closed != 0 && !sink.error) sink.error = errno;
+    if (sink.error)
+      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(sink.error));
     // mkstemp makes the file private; a PDF is handed out, so it gets the usual permissions.
     fs::permissions(pattern, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                  fs::perms::others_read);
     if (std::rename(pattern.c_str(), path.c_str()) != 0)
       raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(errno));
   } catch (...) {
+    if (sink.fd >= 0) ::close(sink.fd);
     std::remove(pattern.c_str());
     throw;
   }

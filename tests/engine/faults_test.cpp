@@ -1,0 +1,273 @@
+// Faults seen through the exports: bad places to write, bad templates, broken input, huge input and
+// a full disk. Every case must answer with a clear error text (or a document), never crash, never
+// leave a half-written or temporary file, and never damage files written before.
+#include "FormatEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// Every name in a folder, hidden ones (where temporary files would hide) included.
+std::set<std::string> listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+const fs::path kExample = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
+const fs::path kTemplate = fs::path(FE_BIN_DIR) / "templates/factura33.xml";
+
+// The generator's error form: KIND " Mensaje del error: " MESSAGE " " [XML text].
+bool isGeneratorError(const std::string& text) {
+  return text.rfind("<?xml", 0) != 0 && text.find(" Mensaje del error: ") != std::string::npos;
+}
+
+class Faults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("fe_faults_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    layout = readFile(kExample);
+    ASSERT_FALSE(layout.empty()) << kExample;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string layout;
+};
+
+TEST_F(Faults, UnusableOutputDirectoryWritesNothing) {
+  writeFile(dir / "plain.txt", "not a folder");
+  struct Case {
+    const char* what;
+    fs::path output;
+  } cases[] = {
+      {"missing directory", dir / "no_such_folder"},
+      {"directory below a regular file", dir / "plain.txt" / "out"},
+      {"regular file as directory", dir / "plain.txt"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), c.output.c_str(), "F");
+    EXPECT_TRUE(isGeneratorError(text)) << c.what << ": " << text.substr(0, 300);
+    EXPECT_NE(text.find("No se puede crear el archivo"), std::string::npos) << c.what << ": " << text.substr(0, 300);
+    EXPECT_EQ(listing(dir), std::set<std::string>{"plain.txt"}) << c.what;
+    EXPECT_EQ(readFile(dir / "plain.txt"), "not a folder") << c.what;
+  }
+}
+
+TEST_F(Faults, ReadOnlyOutputDirectoryWritesNothing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a read-only directory does not stop root";
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), locked.c_str(), "F");
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+  EXPECT_TRUE(fs::is_empty(locked));
+}
+
+TEST_F(Faults, NameLeavingTheDirectoryTouchesNothingOutside) {
+  const fs::path inner = dir / "out";
+  fs::create_directories(inner);
+  writeFile(dir / "escape.XML", "older document");
+  for (const char* name : {"../escape", "..", "sub/../../escape", "..\\escape"}) {
+    const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), inner.c_str(), name);
+    EXPECT_TRUE(isGeneratorError(text)) << name << ": " << text.substr(0, 300);
+    EXPECT_NE(text.find("no es valido"), std::string::npos) << name << ": " << text.substr(0, 300);
+  }
+  EXPECT_TRUE(fs::is_empty(inner));
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"escape.XML", "out"}));
+  EXPECT_EQ(readFile(dir / "escape.XML"), "older document");
+}
+
+// A template that cannot be used: the XML is complete and kept, the PDF is not made, and the error
+// text carries the XML text.
+TEST_F(Faults, UnusableTemplateKeepsTheXmlAndMakesNoPdf) {
+  const std::string good = readFile(kTemplate);
+  ASSERT_GT(good.size(), 200u);
+  fs::create_directories(dir / "templates" / "as_folder.xml");
+  writeFile(dir / "templates" / "empty.xml", "");
+  writeFile(dir / "templates" / "truncated.xml", good.substr(0, good.size() / 2));
+  writeFile(dir / "templates" / "garbage.xml", std::string("\x00\xff\xfe<<<", 6));
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  for (const char* name : {"as_folder.xml", "empty.xml", "truncated.xml", "garbage.xml", "missing.xml"}) {
+    const fs::path tpl = dir / "templates" / name;
+    const std::string text = GeneraFormatoPDF(layout.c_str(), tpl.c_str(), out.c_str(), "F");
+    EXPECT_TRUE(isGeneratorError(text)) << name << ": " << text.substr(0, 300);
+    const size_t xmlAt = text.find(" <?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante");
+    ASSERT_NE(xmlAt, std::string::npos) << name << ": " << text.substr(0, 300);
+    // The saved XML is whole (UTF-8, as saved) even though the PDF was refused.
+    const std::string saved = readFile(out / "F.XML");
+    EXPECT_EQ(saved.rfind("<?xml", 0), 0u) << name;
+    EXPECT_NE(saved.find("</cfdi:Comprobante>"), std::string::npos) << name;
+    EXPECT_EQ(listing(out), std::set<std::string>{"F.XML"}) << name;
+  }
+}
+
+TEST_F(Faults, TruncatedCfdiXmlMakesNoPdf) {
+  const std::string first = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "A");
+  ASSERT_EQ(first.rfind("<?xml", 0), 0u) << first.substr(0, 300);
+  const std::string whole = readFile(dir / "A.XML");
+  const std::string pdfBefore = readFile(dir / "A.PDF");
+  for (size_t cut : {whole.size() / 2, whole.size() - 10, size_t{40}}) {
+    writeFile(dir / "T.XML", whole.substr(0, cut));
+    const std::string xml = (dir / "T.XML").string();
+    const std::string text = GeneraFormatoPDFdeXML(xml.c_str(), xml.c_str(), kTemplate.c_str());
+    EXPECT_EQ(text.rfind("Clase de error: ", 0), 0u) << cut << ": " << text;
+    EXPECT_NE(text.find("\r\rMensaje del error: "), std::string::npos) << cut << ": " << text;
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"A.PDF", "A.XML", "T.XML"})) << cut;
+  }
+  EXPECT_EQ(readFile(dir / "A.XML"), whole);
+  EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
+}
+
+// A layout whose first conceptLines carries a 50 MB description.
+TEST_F(Faults, FiftyMegabyteDescription) {
+  const std::string marker = "Martillo de u\xF1" "a 16 oz, mango de fibra";
+  const size_t at = layout.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  std::string huge = layout;
+  std::string description(50u << 20, 'x');
+  for (size_t i = 63; i < description.size(); i += 64) description[i] = ' ';
+  huge.replace(at, marker.size(), description);
+  const std::string text = GeneraFormatoPDF(huge.c_str(), kTemplate.c_str(), dir.c_str(), "BIG");
+  if (text.rfind("<?xml", 0) == 0) {
+    // Accepted: the whole description is in the saved XML and a PDF was made.
+    EXPECT_NE(readFile(dir / "BIG.XML").find(description), std::string::npos);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"BIG.PDF", "BIG.XML"}));
+  } else {
+    EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+    const auto names = listing(dir);
+    for (const auto& name : names) EXPECT_TRUE(name == "BIG.XML") << name;
+  }
+}
+
+// 100,000 lines: 49,999 concepts with their tax line and one more line that breaks the layout at the
+// very end, so the error names its line; then the same layout without the breaking line succeeds
+// at least as far as the XML.
+TEST_F(Faults, HundredThousandLineLayout) {
+  const std::string conceptLines = "1000|27112700|MART-16|2|H87|Pieza|Martillo|250.00|500.00|\r\n"
+                              "1010|500.00|002|Tasa|0.160000|80.00\r\n";
+  const size_t firstConcept = layout.find("1000|");
+  const size_t taxes = layout.find("2010|");
+  ASSERT_NE(firstConcept, std::string::npos);
+  ASSERT_NE(taxes, std::string::npos);
+  const std::string head = layout.substr(0, firstConcept);
+  const size_t headLines = static_cast<size_t>(std::count(head.begin(), head.end(), '\n'));
+  std::string broken = head;
+  const size_t concepts = (100000 - headLines - 1) / 2;
+  for (size_t i = 0; i < concepts; ++i) broken += conceptLines;
+  const size_t badLine = headLines + 2 * concepts;
+  broken += "abc|1\r\n";
+  for (size_t i = badLine + 1; i < 100000; ++i) broken += "1010|500.00|002|Tasa|0.160000|80.00\r\n";
+  ASSERT_EQ(static_cast<size_t>(std::count(broken.begin(), broken.end(), '\n')), 100000u);
+  const std::string text = GeneraFormatoPDF(broken.c_str(), kTemplate.c_str(), dir.c_str(), "LONG");
+  EXPECT_EQ(text, "Exception Mensaje del error: La linea " + std::to_string(badLine) +
+                      " del del archivo no tiene un codigo valido. ");
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// The process may not write files above a size: a full disk as the writer sees it (EFBIG), without
+// mounting anything.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(Faults, FullDiskLeavesEarlierFilesIntact) {
+  const std::string first = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "A");
+  ASSERT_EQ(first.rfind("<?xml", 0), 0u) << first.substr(0, 300);
+  const std::string xmlBefore = readFile(dir / "A.XML");
+  const std::string pdfBefore = readFile(dir / "A.PDF");
+  ASSERT_GT(pdfBefore.size(), xmlBefore.size() + 1024);
+  // The same document again with a changed folio, so a successful rewrite would show.
+  std::string changed = layout;
+  const size_t folio = changed.find("|A|10234|");
+  ASSERT_NE(folio, std::string::npos);
+  changed.replace(folio, 9, "|A|99999|");
+
+  // Room for nothing: the XML cannot be written.
+  {
+    std::string text;
+    {
+      FileSizeLimit limit(512);
+      text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), dir.c_str(), "A");
+    }
+    EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+    EXPECT_NE(text.find("No se puede escribir el archivo"), std::string::npos) << text.substr(0, 300);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"A.PDF", "A.XML"}));
+    EXPECT_EQ(readFile(dir / "A.XML"), xmlBefore);
+    EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
+  }
+  // Room for the XML but not the PDF: the new XML is whole, the old PDF is untouched.
+  {
+    std::string text;
+    {
+      FileSizeLimit limit(xmlBefore.size() + 512);
+      text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), dir.c_str(), "A");
+    }
+    EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+    const size_t xmlAt = text.find(" <?xml");
+    ASSERT_NE(xmlAt, std::string::npos) << text.substr(0, 300);
+    EXPECT_NE(readFile(dir / "A.XML").find("</cfdi:Comprobante>"), std::string::npos);
+    EXPECT_NE(readFile(dir / "A.XML").find("Folio=\"99999\""), std::string::npos);
+    EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"A.PDF", "A.XML"}));
+  }
+  // The same through GeneraFormatoPDFdeXML.
+  {
+    const std::string xml = (dir / "A.XML").string();
+    std::string text;
+    {
+      FileSizeLimit limit(1024);
+      text = GeneraFormatoPDFdeXML(xml.c_str(), xml.c_str(), kTemplate.c_str());
+    }
+    EXPECT_EQ(text.rfind("Clase de error: ", 0), 0u) << text;
+    EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{"A.PDF", "A.XML"}));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// Resource bounds through the exports: after a warm-up, a thousand more calls in the same process
+// (echoes, failing layouts and some full documents) leave the resident memory and the number of
+// open descriptors where they were.
+#include "FormatEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Resident set in KiB, from the second field of /proc/self/statm (pages).
+long residentKiB() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long openDescriptors() {
+  long count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+const fs::path kExample = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
+const fs::path kTemplate = fs::path(FE_BIN_DIR) / "templates/factura33.xml";
+
+// One call of a mix; returns false when the call's result is not what it should be.
+bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::string& expectedXml) {
+  const std::string tag = std::to_string(i);
+  switch (i % 10) {
+    case 0:
+      if (i % 50 == 0) {  // a full document every 50 calls
+        if (std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "DOC")) != expectedXml) return false;
+        return fs::exists(dir / "DOC.PDF");
+      }
+      [[fallthrough]];
+    case 1:
+    case 2:
+    case 3:
+      return std::string(Prueba2(tag.c_str())) == "La cadena que enviaste es " + tag;
+    case 4:
+      return std::string(GeneraFormatoPDF("", kTemplate.c_str(), dir.c_str(), "E")) ==
+             "Exception Mensaje del error: El archivo se encuentra vacio. ";
+    case 5:
+      return std::string(GeneraFormatoPDF("100|1\r\n", kTemplate.c_str(), dir.c_str(), "E")) ==
+             "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. ";
+    case 6: {
+      // A whole layout with a template that does not exist: XML written, rendering refused.
+      const std::string text = GeneraFormatoPDF(layout.c_str(), (dir / "none.xml").c_str(), dir.c_str(), "NT");
+      return text.find(" Mensaje del error: ") != std::string::npos;
+    }
+    case 7: {
+      const char* variable = nullptr;
+      Prueba(&variable, tag.c_str());
+      return variable && std::string(variable) == "La cadena que enviaste es " + tag;
+    }
+    case 8:
+      return std::string(GeneraFormatoPDFdeXML("", (dir / "none.XML").c_str(), kTemplate.c_str())).empty();
+    default:
+      return std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "../x")).find("no es valido") !=
+             std::string::npos;
+  }
+}
+
+TEST(ResourceBounds, ThousandCallsKeepMemoryAndDescriptorsFlat) {
+  const fs::path dir = fs::temp_directory_path() / ("fe_resources_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string layout = readFile(kExample);
+  ASSERT_FALSE(layout.empty());
+  const std::string expectedXml = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "REF");
+  ASSERT_EQ(expectedXml.rfind("<?xml", 0), 0u) << expectedXml.substr(0, 300);
+
+  // Warm-up: fonts, caches and the allocator's arenas settle during the first calls.
+  int wrong = 0;
+  for (int i = 0; i < 200; ++i) wrong += !oneCall(i, layout, dir, expectedXml);
+  const long rssBefore = residentKiB();
+  const long fdsBefore = openDescriptors();
+  for (int i = 0; i < 1000; ++i) wrong += !oneCall(i, layout, dir, expectedXml);
+  const long rssAfter = residentKiB();
+  const long fdsAfter = openDescriptors();
+  fs::remove_all(dir);
+
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(fdsAfter, fdsBefore);
+  // Tolerance: 4 MiB of resident growth over the thousand calls, allocator noise included. One
+  // leaked copy of a document per call (XML text and datasets, tens of KiB each) would exceed it
+  // many times over.
+  RecordProperty("rss_before_kib", std::to_string(rssBefore));
+  RecordProperty("rss_after_kib", std::to_string(rssAfter));
+  std::printf("RSS before %ld KiB, after %ld KiB; descriptors %ld -> %ld\n", rssBefore, rssAfter, fdsBefore, fdsAfter);
+  EXPECT_LE(rssAfter - rssBefore, 4 * 1024) << "RSS grew from " << rssBefore << " KiB to " << rssAfter << " KiB";
+}
+
+}  // namespace
