@@ -2,6 +2,8 @@
 #include "common/error.h"
 #include "engine/command_registry.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -19,6 +21,12 @@ int usage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each document allocates and frees the same few megabytes (pages, font subsets, compressed
+  // streams); keeping them in the process instead of handing them back to the kernel after every
+  // document saves a quarter of the time of a batch. Only our own command does this: the library
+  // leaves the host's allocator alone.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   if (argc < 2) return usage(stderr);
   std::string name = argv[1];
   if (name == "help" || name == "--help" || name == "-h") return usage(stdout);
