@@ -65,6 +65,8 @@ Value Value::bytes(Bytes value) {
   return v;
 }
 
+Value Value::record(std::string typeName) { return record(std::move(typeName), std::vector<Field>()); }
+
 Value Value::record(std::string typeName, std::vector<Field> fields) {
   Value v;
   v.kind_ = ValueKind::Record;
@@ -72,6 +74,8 @@ Value Value::record(std::string typeName, std::vector<Field> fields) {
   for (auto& f : fields) v.set(f.name, std::move(f.value));
   return v;
 }
+
+Value Value::list() { return list(std::vector<Value>()); }
 
 Value Value::list(std::vector<Value> items) {
   Value v;

@@ -40,8 +40,12 @@ class Value {
   static Value bytes(Bytes value);
   // A record of the named type; fields not given are absent. The type name may be left empty
   // for a nested record, which then takes the type of the field that holds it.
-  static Value record(std::string typeName, std::vector<Field> fields = {});
-  static Value list(std::vector<Value> items = {});
+  // (Overloads rather than default arguments: Field and Value are not complete here, and clang
+  // refuses to build a default vector of an incomplete type.)
+  static Value record(std::string typeName);
+  static Value record(std::string typeName, std::vector<Field> fields);
+  static Value list();
+  static Value list(std::vector<Value> items);
 
   ValueKind kind() const { return kind_; }
   bool isAbsent() const { return kind_ == ValueKind::Absent; }
