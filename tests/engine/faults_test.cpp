@@ -149,7 +149,7 @@ TEST_F(Faults, TruncatedCfdiXmlMakesNoPdf) {
   EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
 }
 
-// A layout whose first conceptLines carries a 50 MB description.
+// A layout whose first concept carries a 50 MB description.
 TEST_F(Faults, FiftyMegabyteDescription) {
   const std::string marker = "Martillo de u\xF1" "a 16 oz, mango de fibra";
   const size_t at = layout.find(marker);
@@ -170,9 +170,8 @@ TEST_F(Faults, FiftyMegabyteDescription) {
   }
 }
 
-// 100,000 lines: 49,999 concepts with their tax line and one more line that breaks the layout at the
-// very end, so the error names its line; then the same layout without the breaking line succeeds
-// at least as far as the XML.
+// 100,000 lines: the header, concepts with their tax line, one line without a valid code near the
+// end, and tax lines up to the count. The error names that line and nothing is written.
 TEST_F(Faults, HundredThousandLineLayout) {
   const std::string conceptLines = "1000|27112700|MART-16|2|H87|Pieza|Martillo|250.00|500.00|\r\n"
                               "1010|500.00|002|Tasa|0.160000|80.00\r\n";
