@@ -1,5 +1,6 @@
 // The exports as a host calls them: exact texts, result lifetimes, and calls from many threads.
 #include "FormatEngine.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using fe::test::readFile;
 
-const fs::path kExample = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
-const fs::path kTemplate = fs::path(FE_BIN_DIR) / "templates/factura33.xml";
+const fs::path& kExample = fe::test::kExampleLayout;
+const fs::path& kTemplate = fe::test::kInvoiceTemplate;
 
 class Exports : public ::testing::Test {
  protected:

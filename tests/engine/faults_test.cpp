@@ -2,6 +2,7 @@
 // a full disk. Every case must answer with a clear error text (or a document), never crash, never
 // leave a half-written or temporary file, and never damage files written before.
 #include "FormatEngine.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using fe::test::readFile;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -40,8 +36,8 @@ std::set<std::string> listing(const fs::path& folder) {
   return names;
 }
 
-const fs::path kExample = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
-const fs::path kTemplate = fs::path(FE_BIN_DIR) / "templates/factura33.xml";
+const fs::path& kExample = fe::test::kExampleLayout;
+const fs::path& kTemplate = fe::test::kInvoiceTemplate;
 
 // The generator's error form: KIND " Mensaje del error: " MESSAGE " " [XML text].
 bool isGeneratorError(const std::string& text) {

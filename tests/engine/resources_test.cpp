@@ -2,6 +2,7 @@
 // (echoes, failing layouts and some full documents) leave the resident memory and the number of
 // open descriptors where they were.
 #include "FormatEngine.h"
+#include "engine_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using fe::test::readFile;
 
 // Resident set in KiB, from the second field of /proc/self/statm (pages).
 long residentKiB() {
@@ -41,8 +37,8 @@ long openDescriptors() {
   return count;
 }
 
-const fs::path kExample = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
-const fs::path kTemplate = fs::path(FE_BIN_DIR) / "templates/factura33.xml";
+const fs::path& kExample = fe::test::kExampleLayout;
+const fs::path& kTemplate = fe::test::kInvoiceTemplate;
 
 // One call of a mix; returns false when the call's result is not what it should be.
 bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::string& expectedXml) {
