@@ -105,7 +105,13 @@ TEST(ResourceBounds, ThousandCallsKeepMemoryAndDescriptorsFlat) {
   RecordProperty("rss_before_kib", std::to_string(rssBefore));
   RecordProperty("rss_after_kib", std::to_string(rssAfter));
   std::printf("RSS before %ld KiB, after %ld KiB; descriptors %ld -> %ld\n", rssBefore, rssAfter, fdsBefore, fdsAfter);
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer holds freed memory in its quarantine, so resident size says nothing here;
+  // LeakSanitizer checks for leaks at exit instead.
+  std::printf("RSS not compared under AddressSanitizer\n");
+#else
   EXPECT_LE(rssAfter - rssBefore, 4 * 1024) << "RSS grew from " << rssBefore << " KiB to " << rssAfter << " KiB";
+#endif
 }
 
 }  // namespace
