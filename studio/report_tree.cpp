@@ -73,16 +73,6 @@ void addSection(std::vector<BandSlot>& out, Report& report, const Locator& secti
   if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3), pipeline);
 }
 
-void cloneBand(Band& band) {
-  for (auto& c : band.components) {
-    if (!c.subReport) continue;
-    c.subReport = std::make_shared<SubReport>(*c.subReport);
-    Section& s = c.subReport->section;
-    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) cloneBand(*b);
-    for (auto& g : s.groups) cloneBand(g.header), cloneBand(g.footer);
-  }
-}
-
 void visitBand(Band& band, const std::function<void(Component&)>& visit) {
   for (auto& c : band.components) {
     visit(c);
@@ -103,15 +93,6 @@ std::vector<BandSlot> bandSlots(Report& report) {
   if (report.hasPageFooter)
     addBand(out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; }, report.body.pipeline);
   return out;
-}
-
-Report cloneReport(const Report& report) {
-  Report copy = report;
-  for (Band* b : {&copy.pageHeader, &copy.pageFooter}) cloneBand(*b);
-  Section& s = copy.body;
-  for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) cloneBand(*b);
-  for (auto& g : s.groups) cloneBand(g.header), cloneBand(g.footer);
-  return copy;
 }
 
 void forEachComponent(Report& report, const std::function<void(Component&)>& visit) {

@@ -21,9 +21,8 @@ struct BandSlot {
 
 std::vector<BandSlot> bandSlots(fe::report::Report& report);
 
-// A deep copy: subreports are shared pointers in the model, and an edit or a print handler must
-// never reach through a copy into the original.
-fe::report::Report cloneReport(const fe::report::Report& report);
+// Copies of a report are made with fe::report::cloneReport (report_model.h), which gives the copy
+// subreports of its own: an edit or a print handler must never reach through a copy.
 
 // Every component of the report, subreports included.
 void forEachComponent(fe::report::Report& report, const std::function<void(fe::report::Component&)>& visit);

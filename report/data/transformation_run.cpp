@@ -1,5 +1,6 @@
 // Running a transformation: walks the source document by local names and builds the packet.
 #include "common/error.h"
+#include "common/file_stamp.h"
 #include "report/data/transformation.h"
 #include "report/data/transformation_plan.h"
 #include "report/data/xml_source.h"
@@ -174,25 +175,22 @@ namespace {
 // several host threads at once, hence the lock.
 std::shared_ptr<const TransformationPlan> cachedPlan(const std::string& path) {
   struct Entry {
-    std::filesystem::file_time_type modified;
-    std::uintmax_t size;
+    FileStamp stamp;
     std::shared_ptr<const TransformationPlan> plan;
   };
   static std::mutex mutex;
   static std::map<std::string, Entry> cache;
-  std::error_code ec1, ec2;
-  auto modified = std::filesystem::last_write_time(path, ec1);
-  auto size = std::filesystem::file_size(path, ec2);
-  if (ec1 || ec2) return loadTransformationPlan(path);  // raises the error that names the file
+  const std::optional<FileStamp> stamp = fileStamp(path);
+  if (!stamp) return loadTransformationPlan(path);  // raises the error that names the file
   {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = cache.find(path);
-    if (it != cache.end() && it->second.modified == modified && it->second.size == size) return it->second.plan;
+    if (it != cache.end() && it->second.stamp == *stamp) return it->second.plan;
   }
   auto plan = loadTransformationPlan(path);
   std::lock_guard<std::mutex> lock(mutex);
   if (cache.size() >= 32) cache.clear();  // a handful of files in practice; never grow unbounded
-  cache[path] = Entry{modified, size, plan};
+  cache[path] = Entry{*stamp, plan};
   return plan;
 }
 

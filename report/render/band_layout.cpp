@@ -91,6 +91,7 @@ void emitText(Block& block, const Prepared& p, double top, double height) {
     item.font = c.font;
     item.align = c.align;
     item.indent = alignIndent(c.align, c.width, p.shaped.lines[i].width);
+    item.textWidth = p.shaped.lines[i].width;
     item.baseline = p.shaped.ascent;
     item.shapedParagraph = p.shaped.layout;
     item.lineIndex = static_cast<int>(i);
@@ -204,7 +205,8 @@ void completePageCount(PageItem& item, int pageNumber, int pageCount, TextShaper
   item.needsPageCount = false;
   item.shapedParagraph.reset();
   const ShapedText shaped = shaper.shape(item.text, item.font, item.width, false);
-  item.indent = alignIndent(item.align, item.width, shaped.lines.empty() ? 0 : shaped.lines[0].width);
+  item.textWidth = shaped.lines.empty() ? 0 : shaped.lines[0].width;
+  item.indent = alignIndent(item.align, item.width, item.textWidth);
 }
 
 }  // namespace fe::report::detail

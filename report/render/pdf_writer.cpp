@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace fe::report {
@@ -28,18 +29,53 @@ void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
                               ? pango_layout_get_line_readonly(item.shapedParagraph.get(), item.lineIndex)
                               : pango_layout_get_line_readonly(shaper.scratchLayout(item.font, item.text, 0, false), 0);
   if (!line) return;
-  cairo_save(cr);
   // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
-  cairo_rectangle(cr, pt(item.x - 0.3), pt(item.y - item.height), pt(item.width + 0.6), pt(item.height * 3));
-  cairo_clip(cr);
+  // Most lines fit their box, and a clip costs the PDF output more than the text itself.
+  constexpr double kSlack = 0.3;
+  const bool fits = item.indent >= -kSlack && item.indent + item.textWidth <= item.width + kSlack;
+  if (!fits) {
+    cairo_save(cr);
+    cairo_rectangle(cr, pt(item.x - kSlack), pt(item.y - item.height), pt(item.width + 2 * kSlack),
+                    pt(item.height * 3));
+    cairo_clip(cr);
+  }
   setColor(cr, item.font.color);
   cairo_move_to(cr, pt(item.x + item.indent), pt(item.y + item.baseline));
   pango_cairo_show_layout_line(cr, line);
-  cairo_restore(cr);
+  if (!fits) cairo_restore(cr);
+}
+
+// The largest k (up to 8) for which the bitmap is made of k x k blocks of one colour: a QR code
+// comes with several pixels per module. 1 when there is none.
+int blockSize(const Bitmap32& bm) {
+  for (int k = 8; k >= 2; --k) {
+    if (bm.width % k != 0 || bm.height % k != 0) continue;
+    bool uniform = true;
+    for (int y = 0; y < bm.height && uniform; ++y)
+      for (int x = 0; x < bm.width; ++x)
+        if (bm.at(x, y) != bm.at(x - x % k, y - y % k)) {
+          uniform = false;
+          break;
+        }
+    if (uniform) return k;
+  }
+  return 1;
 }
 
 void drawImage(cairo_t* cr, const PageItem& item) {
-  const Bitmap32& bm = item.picture->bitmap;
+  const Bitmap32& full = item.picture->bitmap;
+  // A picture drawn without smoothing looks the same from one pixel per block, and the PDF then
+  // stores (and compresses) a ninth of the pixels of a QR code with three pixels per module.
+  Bitmap32 reduced;
+  const int k = item.picture->smooth ? 1 : blockSize(full);
+  if (k > 1) {
+    reduced.width = full.width / k;
+    reduced.height = full.height / k;
+    reduced.pixels.reserve(static_cast<size_t>(reduced.width) * reduced.height);
+    for (int y = 0; y < reduced.height; ++y)
+      for (int x = 0; x < reduced.width; ++x) reduced.pixels.push_back(full.at(x * k, y * k));
+  }
+  const Bitmap32& bm = k > 1 ? reduced : full;
   // cairo only reads the pixels of a source surface.
   cairo_surface_t* image = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())), CAIRO_FORMAT_ARGB32, bm.width,
@@ -78,24 +114,55 @@ void drawShape(cairo_t* cr, const PageItem& item) {
 }
 
 // The PDF goes to an open descriptor through our own writer: cairo's file output does not report a
-// failed write (a full disk left a truncated PDF that was then taken for a whole one).
-struct PdfSink {
-  int fd = -1;
-  int error = 0;  // errno of the first failed write
+// failed write (a full disk left a truncated PDF that was then taken for a whole one). cairo hands
+// over the PDF in hundreds of small pieces per page, so they are gathered into large writes.
+class PdfSink {
+ public:
+  explicit PdfSink(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+
+  void append(const unsigned char* data, size_t length) {
+    if (error_) return;
+    if (buffer_.size() + length > kCapacity) flush();
+    if (length >= kCapacity) writeAll(data, length);
+    else buffer_.insert(buffer_.end(), data, data + length);
+  }
+  // Writes what is gathered; false once any write has failed (see error()).
+  bool flush() {
+    if (!buffer_.empty() && !error_) writeAll(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return error_ == 0;
+  }
+  int error() const { return error_; }  // errno of the first failed write, or 0
+  int fd() const { return fd_; }
+  void closed() { fd_ = -1; }
+  void fail(int error) {
+    if (!error_) error_ = error;
+  }
+
+ private:
+  static constexpr size_t kCapacity = 64 * 1024;
+
+  void writeAll(const unsigned char* data, size_t length) {
+    while (length > 0 && !error_) {
+      const ssize_t n = ::write(fd_, data, length);
+      if (n < 0) {
+        if (errno != EINTR) error_ = errno;
+        continue;
+      }
+      data += n;
+      length -= static_cast<size_t>(n);
+    }
+  }
+
+  int fd_;
+  int error_ = 0;
+  std::vector<unsigned char> buffer_;
 };
 
 cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
   auto* sink = static_cast<PdfSink*>(closure);
-  while (length > 0 && !sink->error) {
-    const ssize_t n = ::write(sink->fd, data, length);
-    if (n < 0) {
-      if (errno != EINTR) sink->error = errno;
-      continue;
-    }
-    data += n;
-    length -= static_cast<unsigned int>(n);
-  }
-  return sink->error ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+  sink->append(data, length);
+  return sink->error() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
 void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& sink, TextShaper& shaper) {
@@ -127,8 +194,8 @@ void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& si
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (sink.error)
-    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + std::strerror(sink.error));
+  if (!sink.flush())
+    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + std::strerror(sink.error()));
   if (status != CAIRO_STATUS_SUCCESS)
     raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + cairo_status_to_string(status));
 }
@@ -143,22 +210,22 @@ void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& 
   const int fd = mkstemp(pattern.data());
   if (fd < 0)
     raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(errno));
-  PdfSink sink{fd};
+  PdfSink sink(fd);
   try {
     paint(report, pattern, sink, shaper);
-    if (::fsync(fd) != 0) sink.error = errno;
+    if (::fsync(fd) != 0) sink.fail(errno);
     const int closed = ::close(fd);
-    sink.fd = -1;
-    if (closed != 0 && !sink.error) sink.error = errno;
-    if (sink.error)
-      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(sink.error));
+    sink.closed();
+    if (closed != 0) sink.fail(errno);
+    if (sink.error())
+      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(sink.error()));
     // mkstemp makes the file private; a PDF is handed out, so it gets the usual permissions.
     fs::permissions(pattern, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                  fs::perms::others_read);
     if (std::rename(pattern.c_str(), path.c_str()) != 0)
       raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(errno));
   } catch (...) {
-    if (sink.fd >= 0) ::close(sink.fd);
+    if (sink.fd() >= 0) ::close(sink.fd());
     std::remove(pattern.c_str());
     throw;
   }

@@ -24,7 +24,36 @@ Component* findInSection(Section& section, const std::string& name) {
   return nullptr;
 }
 
+void ownSubReportsOf(Section& section);
+
+// Gives every subreport of the band a copy of its own (components are copied by value, subreports
+// are shared pointers).
+void ownSubReportsOf(Band& band) {
+  for (auto& c : band.components) {
+    if (!c.subReport) continue;
+    c.subReport = std::make_shared<SubReport>(*c.subReport);
+    ownSubReportsOf(c.subReport->section);
+  }
+}
+
+void ownSubReportsOf(Section& section) {
+  for (Band* band : {&section.title, &section.columnHeader, &section.detail, &section.summary})
+    ownSubReportsOf(*band);
+  for (auto& group : section.groups) {
+    ownSubReportsOf(group.header);
+    ownSubReportsOf(group.footer);
+  }
+}
+
 }  // namespace
+
+Report cloneReport(const Report& report) {
+  Report copy = report;
+  ownSubReportsOf(copy.pageHeader);
+  ownSubReportsOf(copy.pageFooter);
+  ownSubReportsOf(copy.body);
+  return copy;
+}
 
 Component* Report::findComponent(const std::string& componentName) {
   if (componentName.empty()) return nullptr;

@@ -145,4 +145,8 @@ struct Report {
   ReportParameter* findParameter(const std::string& parameterName);
 };
 
+// A copy that shares nothing changeable with the original: print handlers change components'
+// texts and pictures, subreports included.
+Report cloneReport(const Report& report);
+
 }  // namespace fe::report

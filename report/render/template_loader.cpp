@@ -1,6 +1,7 @@
 #include "report/render/template_loader.h"
 
 #include "common/error.h"
+#include "common/file_stamp.h"
 #include "report/render/picture_io.h"
 
 #include <pugixml.hpp>
@@ -10,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -329,7 +332,9 @@ class Loader {
 
 Report parseTemplate(std::string_view xml, const std::string& fileName) { return Loader(xml, fileName).load(); }
 
-Report loadTemplate(const std::string& path) {
+namespace {
+
+Report readTemplateFile(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec))
     raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
@@ -338,6 +343,72 @@ Report loadTemplate(const std::string& path) {
   text << in.rdbuf();
   if (!in.good() && !in.eof()) raise(kind::ETemplateError, "No se pudo leer la plantilla \"" + path + "\"");
   return parseTemplate(text.str(), path);
+}
+
+void collectImageFiles(const Section& section, std::vector<std::string>& files);
+
+void collectImageFiles(const Band& band, std::vector<std::string>& files) {
+  for (const auto& c : band.components) {
+    if (!c.imageFile.empty()) files.push_back(c.imageFile);
+    if (c.subReport) collectImageFiles(c.subReport->section, files);
+  }
+}
+
+void collectImageFiles(const Section& section, std::vector<std::string>& files) {
+  for (const Band* band : {&section.title, &section.columnHeader, &section.detail, &section.summary})
+    collectImageFiles(*band, files);
+  for (const auto& group : section.groups) {
+    collectImageFiles(group.header, files);
+    collectImageFiles(group.footer, files);
+  }
+}
+
+// A parsed template and the files it was made from (the template and its image files), each with
+// the size and time it had when read.
+struct ParsedTemplate {
+  std::vector<std::pair<std::string, FileStamp>> sources;
+  std::shared_ptr<const Report> report;
+
+  bool current() const {
+    for (const auto& [file, stamp] : sources)
+      if (fileStamp(file) != stamp) return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+// A shop prints every document with the same template: parsing it costs as much as laying out a
+// page, so parsed templates are kept while neither the file nor its images change, and each
+// caller gets its own copy (print handlers change components). Calls may come from several host
+// threads at once, hence the lock.
+Report loadTemplate(const std::string& path) {
+  static std::mutex mutex;
+  static std::map<std::string, ParsedTemplate> cache;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.current()) return cloneReport(*it->second.report);
+  }
+  const std::optional<FileStamp> before = fileStamp(path);
+  Report report = readTemplateFile(path);
+  if (!before) return report;
+  ParsedTemplate parsed;
+  parsed.sources.emplace_back(path, *before);
+  std::vector<std::string> images;
+  collectImageFiles(report.pageHeader, images);
+  collectImageFiles(report.pageFooter, images);
+  collectImageFiles(report.body, images);
+  for (const auto& image : images) {
+    const std::optional<FileStamp> stamp = fileStamp(image);
+    if (!stamp) return report;
+    parsed.sources.emplace_back(image, *stamp);
+  }
+  parsed.report = std::make_shared<const Report>(cloneReport(report));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (cache.size() >= 32) cache.clear();  // a handful of templates in practice; never grow unbounded
+  cache[path] = std::move(parsed);
+  return report;
 }
 
 }  // namespace fe::report

@@ -4,6 +4,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <mutex>
+
 namespace fe::report {
 namespace {
 
@@ -46,16 +48,25 @@ PangoFontDescription* TextShaper::description(const Font& font) {
   return desc;
 }
 
+// Font metrics cost more than shaping a page of text (pango measures every face of the fallback
+// set), and they never change while the process runs: they are kept for the whole process, shared
+// by every shaper and thread.
 TextShaper::Metrics TextShaper::metrics(const Font& font) {
+  static std::mutex mutex;
+  static std::map<std::string, Metrics> known;
   const std::string key = fontKey(font);
-  auto it = metrics_.find(key);
-  if (it != metrics_.end()) return it->second;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = known.find(key);
+    if (it != known.end()) return it->second;
+  }
   PangoFontMetrics* m = pango_context_get_metrics(context_, description(font), nullptr);
   const int ascent = pango_font_metrics_get_ascent(m);
   const int descent = pango_font_metrics_get_descent(m);
   pango_font_metrics_unref(m);
-  Metrics result{toMm(ascent + descent), toMm(ascent)};
-  metrics_[key] = result;
+  const Metrics result{toMm(ascent + descent), toMm(ascent)};
+  std::lock_guard<std::mutex> lock(mutex);
+  known.emplace(key, result);
   return result;
 }
 

@@ -56,7 +56,6 @@ class TextShaper {
   PangoContext* context_;
   PangoLayout* layout_;
   std::map<std::string, PangoFontDescription*> descriptions_;
-  std::map<std::string, Metrics> metrics_;
 };
 
 constexpr double kPointsPerMm = 72.0 / 25.4;

@@ -6,14 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,14 +86,46 @@ TEST_F(Faults, UnusableOutputDirectoryWritesNothing) {
   }
 }
 
+// GeneraFormatoPDF as a user without rights to the folder. Root ignores a folder's mode, so a test
+// running as root makes the call in a child process that has become "nobody".
+std::optional<std::string> callAsUnprivilegedUser(const std::string& layout, const fs::path& folder) {
+  if (::geteuid() != 0) return std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), folder.c_str(), "F"));
+  int channel[2];
+  if (::pipe(channel) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+    ::prctl(PR_SET_DUMPABLE, 1);  // changing user hides /proc/self, where the engine finds its folder
+    const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), folder.c_str(), "F");
+    const bool written = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(written ? 0 : 4);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return text;
+}
+
 TEST_F(Faults, ReadOnlyOutputDirectoryWritesNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "running as root: a read-only directory does not stop root";
+  // Readable and searchable by everybody (the template and the test folder too), writable by nobody.
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
   const fs::path locked = dir / "locked";
   fs::create_directories(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), locked.c_str(), "F");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::optional<std::string> text = callAsUnprivilegedUser(layout, locked);
   fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+  if (!text) GTEST_SKIP() << "could not make the call as an unprivileged user";
+  EXPECT_TRUE(isGeneratorError(*text)) << text->substr(0, 300);
+  EXPECT_NE(text->find("No se puede crear el archivo"), std::string::npos) << text->substr(0, 300);
   EXPECT_TRUE(fs::is_empty(locked));
 }
 
@@ -262,6 +302,132 @@ TEST_F(Faults, FullDiskLeavesEarlierFilesIntact) {
     EXPECT_EQ(text.rfind("Clase de error: ", 0), 0u) << text;
     EXPECT_EQ(readFile(dir / "A.PDF"), pdfBefore);
     EXPECT_EQ(listing(dir), (std::set<std::string>{"A.PDF", "A.XML"}));
+  }
+}
+
+// A real file system filling up: a small tmpfs in a mount namespace of this process, so nothing
+// is left mounted whatever happens. Needs the right to mount (root, or CAP_SYS_ADMIN); skipped
+// elsewhere, where the file-size limit above stands in for it.
+class PrivateTmpfs {
+ public:
+  explicit PrivateTmpfs(const fs::path& at) : at_(at) {
+    fs::create_directories(at);
+    if (::unshare(CLONE_NEWNS) != 0) {
+      error = std::string("unshare: ") + std::strerror(errno);
+      return;
+    }
+    // Keep the new mount from propagating to the rest of the machine.
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("fe_faults", at.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+      error = std::string("mount: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~PrivateTmpfs() {
+    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+  }
+  std::string error;
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+};
+
+// Fills the file system that holds `path` with that file, then gives back `leave` bytes.
+void fillLeaving(const fs::path& path, off_t leave) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  const std::string block(4096, 'f');
+  off_t size = 0;
+  while (true) {
+    const ssize_t n = ::write(fd, block.data(), block.size());
+    if (n <= 0) break;
+    size += n;
+  }
+  ASSERT_EQ(errno, ENOSPC);
+  ASSERT_EQ(::ftruncate(fd, std::max<off_t>(0, size - leave)), 0);
+  ::close(fd);
+}
+
+TEST_F(Faults, FullTmpfsLeavesEarlierFilesIntact) {
+  const fs::path small = dir / "tmpfs";
+  PrivateTmpfs tmpfs(small);
+  if (!tmpfs.error.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error << ")";
+  const std::string first = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), small.c_str(), "A");
+  ASSERT_EQ(first.rfind("<?xml", 0), 0u) << first.substr(0, 300);
+  const std::string xmlBefore = readFile(small / "A.XML");
+  const std::string pdfBefore = readFile(small / "A.PDF");
+  ASSERT_GT(pdfBefore.size(), xmlBefore.size() + 16384) << "the PDF must need more room than the XML";
+  std::string changed = layout;
+  const size_t folio = changed.find("|A|10234|");
+  ASSERT_NE(folio, std::string::npos);
+  changed.replace(folio, 9, "|A|99999|");
+
+  // No room at all: the XML cannot be written, both earlier files stay as they were.
+  fillLeaving(small / "filler", 0);
+  std::string text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), small.c_str(), "A");
+  EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+  EXPECT_NE(text.find("No se puede escribir el archivo"), std::string::npos) << text.substr(0, 300);
+  EXPECT_EQ(listing(small), (std::set<std::string>{"A.PDF", "A.XML", "filler"}));
+  EXPECT_EQ(readFile(small / "A.XML"), xmlBefore);
+  EXPECT_EQ(readFile(small / "A.PDF"), pdfBefore);
+
+  // Room for the new XML but not for the PDF: the XML is the new one, whole; the PDF the old one.
+  fillLeaving(small / "filler", static_cast<off_t>(xmlBefore.size()) + 8192);
+  text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), small.c_str(), "A");
+  EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
+  EXPECT_NE(readFile(small / "A.XML").find("Folio=\"99999\""), std::string::npos);
+  EXPECT_NE(readFile(small / "A.XML").find("</cfdi:Comprobante>"), std::string::npos);
+  EXPECT_EQ(readFile(small / "A.PDF"), pdfBefore);
+  EXPECT_EQ(listing(small), (std::set<std::string>{"A.PDF", "A.XML", "filler"}));
+}
+
+// The engine reads its transformation files beside the host's executable. A host installed without
+// them, or with a damaged one, gets an error naming the file; the XML is saved whole and an earlier
+// PDF of the same name is left as it was.
+TEST_F(Faults, MissingOrDamagedTransformationFileBesideTheHost) {
+  const fs::path installed = fs::path(FE_HOST_ONE_CALL).parent_path();
+  const std::string mainFile = readFile(installed / "CFDI33NimboInvoiceERP.xtr");
+  ASSERT_GT(mainFile.size(), 100u);
+  struct Case {
+    const char* what;
+    std::string file;                     // the damaged one; the others are the good copies
+    std::optional<std::string> contents;  // none: the file is missing
+  };
+  const Case cases[] = {
+      {"main file missing", "CFDI33NimboInvoiceERP.xtr", std::nullopt},
+      {"addenda file missing", "AdendaNimbosys.xtr", std::nullopt},
+      {"complement file missing", "CFDI33Complemento.xtr", std::nullopt},
+      {"main file cut in half", "CFDI33NimboInvoiceERP.xtr", mainFile.substr(0, mainFile.size() / 2)},
+      {"addenda file garbage", "AdendaNimbosys.xtr", std::string("\x01\x02 not xml <<<")},
+      {"complement file empty", "CFDI33Complemento.xtr", std::string()},
+  };
+  writeFile(dir / "layout.txt", layout);
+  for (const auto& c : cases) {
+    const fs::path host = dir / "host";
+    const fs::path out = dir / "out";
+    fs::remove_all(host);
+    fs::remove_all(out);
+    fs::create_directories(host);
+    fs::create_directories(out);
+    fs::copy_file(FE_HOST_ONE_CALL, host / "host_one_call");
+    for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr"}) {
+      if (name != c.file) fs::copy_file(installed / name, host / name);
+    }
+    if (c.contents) writeFile(host / c.file, *c.contents);
+    writeFile(out / "A.PDF", "earlier PDF");
+    const std::string command = "'" + (host / "host_one_call").string() + "' '" FE_ENGINE_LIBRARY "' '" +
+                                (dir / "layout.txt").string() + "' '" + kTemplate.string() + "' '" + out.string() +
+                                "' A > '" + (dir / "result.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
+    const std::string text = readFile(dir / "result.txt");
+    EXPECT_TRUE(isGeneratorError(text)) << c.what << ": " << text.substr(0, 300);
+    EXPECT_NE(text.find(c.file), std::string::npos) << c.what << ": " << text.substr(0, 300);
+    EXPECT_NE(text.find(" <?xml"), std::string::npos) << c.what << ": the error text carries the XML";
+    EXPECT_NE(readFile(out / "A.XML").find("</cfdi:Comprobante>"), std::string::npos) << c.what;
+    EXPECT_EQ(readFile(out / "A.PDF"), "earlier PDF") << c.what;
+    EXPECT_EQ(listing(out), (std::set<std::string>{"A.PDF", "A.XML"})) << c.what;
   }
 }
 

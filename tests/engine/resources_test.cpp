@@ -114,4 +114,55 @@ TEST(ResourceBounds, ThousandCallsKeepMemoryAndDescriptorsFlat) {
 #endif
 }
 
+// Peak memory of one call against the size of its layout. The kernel's high-water mark is reset
+// before each call (writing 5 to /proc/self/clear_refs), so VmHWM afterwards is the call's peak.
+long statusKiB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+  return -1;
+}
+
+// The bundled invoice with its concepts (a concept line and its tax line) repeated `copies` times.
+std::string invoiceWithConcepts(const std::string& layout, int copies) {
+  const size_t first = layout.find("1000|");
+  const size_t end = layout.find("2010|");
+  std::string out = layout.substr(0, first);
+  for (int i = 0; i < copies; ++i) out += layout.substr(first, end - first);
+  return out + layout.substr(end);
+}
+
+// The documented bound (docs/reliability.md): a fixed part for the template, fonts and one page,
+// plus a multiple of the layout's size for the model, the XML text, the datasets and the pages.
+constexpr double kFixedKiB = 16384;
+constexpr double kPerLayoutKiB = 64;
+
+TEST(ResourceBounds, PeakMemoryOfOneCallIsBoundedByItsInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine make resident size meaningless";
+#endif
+  const fs::path dir = fs::temp_directory_path() / ("fe_peak_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string layout = readFile(kExample);
+  ASSERT_NE(layout.find("2010|"), std::string::npos);
+  // Fonts and caches load on the first document; they are not the call's to pay for.
+  GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "WARM");
+  for (int copies : {1, 25, 100, 250}) {
+    const std::string input = invoiceWithConcepts(layout, copies);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKiB("VmRSS:");
+    const std::string text = GeneraFormatoPDF(input.c_str(), kTemplate.c_str(), dir.c_str(), "PEAK");
+    const long peak = statusKiB("VmHWM:");
+    ASSERT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 300);
+    const double inputKiB = static_cast<double>(input.size()) / 1024;
+    const long pdfKiB = static_cast<long>(fs::file_size(dir / "PEAK.PDF") / 1024);
+    std::printf("%4d concepts x4: layout %.1f KiB, PDF %ld KiB, peak %ld KiB above the %ld KiB before (%.0fx the layout)\n",
+                copies, inputKiB, pdfKiB, peak - before, before, (peak - before) / inputKiB);
+    EXPECT_LE(peak - before, kFixedKiB + kPerLayoutKiB * inputKiB) << copies << " copies";
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace

@@ -146,7 +146,9 @@ TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
     bool header = false, rows = false, pageText = false;
     for (const auto& item : laid.pages[p].items) {
-      if (item.component.rfind("pie", 0) != 0) EXPECT_LE(item.y + item.height, footerTop + 0.001) << item.component;
+      if (item.component.rfind("pie", 0) != 0) {
+        EXPECT_LE(item.y + item.height, footerTop + 0.001) << item.component;
+      }
       if (item.component == "cabDescripcion") header = true;
       if (item.component == "conClave") rows = true;
       if (item.component == "piePagina") pageText = item.text == "Página " + std::to_string(p + 1) + " de " + count;

@@ -1,0 +1,38 @@
+// Our side of the renderer comparison inside one process: a CFDI XML to PDF through a template N
+// times, a new report module per document as GeneraFormatoPDFdeXML does.
+//   render_loop CFDI.xml TEMPLATE.xml TRANSFORMATIONS_FOLDER N
+// Prints, in milliseconds, the first document and the median of the others: "first=F median=M".
+#include "report/modules/tdmod_xml_to_pdf33.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr << "usage: render_loop CFDI.xml TEMPLATE.xml TRANSFORMATIONS_FOLDER N\n";
+    return 2;
+  }
+  const int n = std::max(1, std::atoi(argv[4]));
+  std::vector<double> times;
+  try {
+    for (int i = 0; i < n; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      fe::report::TdmodXMLtoPDF33 module(std::string(argv[3]) + "/");
+      module.GeneraPDF(argv[1], argv[1], argv[2]);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "render_loop: " << e.what() << '\n';
+    return 1;
+  }
+  double median = times[0];
+  if (n > 1) {
+    std::sort(times.begin() + 1, times.end());
+    median = times[1 + (n - 2) / 2];
+  }
+  std::printf("first=%.3f median=%.3f\n", times[0], median);
+  return 0;
+}
