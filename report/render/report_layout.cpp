@@ -1,6 +1,7 @@
 #include "report/render/report_layout.h"
 
 #include "common/error.h"
+#include "report/render/block_cutter.h"
 #include "report/render/layout_internal.h"
 #include "report/render/value_format.h"
 
@@ -27,21 +28,23 @@ class PageFlow {
   std::vector<std::pair<Band*, double>> repeatedHeaders;  // column headers of running sections
 
   void place(Block block, double xOffset) {
+    BlockCutter remaining(std::move(block));
     for (;;) {
       if (!pageOpen_) startPage();
       const double available = bottomLimit_ - cursor_;
-      if (block.height <= available + kEpsilon) {
-        put(block, xOffset);
-        cursor_ += block.height;
+      const double height = remaining.remainingHeight();
+      if (height <= available + kEpsilon) {
+        put(remaining.takeRest(), xOffset);
+        cursor_ += height;
         pageHasBody_ = true;
         return;
       }
       // A block that fits a page of its own starts one rather than being cut.
-      if (pageHasBody_ && block.height <= bottomLimit_ - bodyTop_ + kEpsilon) {
+      if (pageHasBody_ && height <= bottomLimit_ - bodyTop_ + kEpsilon) {
         endPage();
         continue;
       }
-      double cut = cutPoint(block, available);
+      double cut = remaining.cutPoint(available);
       if (cut <= kEpsilon) {
         if (pageHasBody_) {
           endPage();
@@ -49,11 +52,9 @@ class PageFlow {
         }
         cut = available;  // nothing fits even a fresh page: print what we can rather than loop
       }
-      Block tail = split(block, cut);
-      put(block, xOffset);
+      put(remaining.take(cut), xOffset);
       pageHasBody_ = true;
       endPage();
-      block = std::move(tail);
     }
   }
 
@@ -73,12 +74,12 @@ class PageFlow {
     cursor_ = report_.page.marginTop;
     if (report_.hasPageHeader) {
       Block header = layoutBand(report_.pageHeader, ctx_);
-      put(header, 0);
+      put(std::move(header.items), 0);
       cursor_ += header.height;
     }
     for (auto& [band, x] : repeatedHeaders) {
       Block header = layoutBand(*band, ctx_);
-      put(header, x);
+      put(std::move(header.items), x);
       cursor_ += header.height;
     }
     bodyTop_ = cursor_;
@@ -90,62 +91,18 @@ class PageFlow {
   void endPage() {
     if (report_.hasPageFooter) {
       cursor_ = bottomLimit_;
-      put(layoutBand(report_.pageFooter, ctx_), 0);
+      put(layoutBand(report_.pageFooter, ctx_).items, 0);
     }
     pageOpen_ = false;
   }
 
-  void put(const Block& block, double xOffset) {
-    auto& items = result_.pages.back().items;
-    for (PageItem item : block.items) {
+  void put(std::vector<PageItem> items, double xOffset) {
+    auto& page = result_.pages.back().items;
+    for (PageItem& item : items) {
       item.x += report_.page.marginLeft + xOffset;
       item.y += cursor_;
-      items.push_back(std::move(item));
+      page.push_back(std::move(item));
     }
-  }
-
-  // Where to cut a block: no text line or picture is cut in two, so the cut moves up to the top of
-  // any that crosses it. Frames and lines are cut and continue on the next page.
-  static double cutPoint(const Block& block, double available) {
-    double cut = available;
-    for (bool moved = true; moved;) {
-      moved = false;
-      for (const auto& item : block.items) {
-        if (item.kind != ItemKind::Text && item.kind != ItemKind::Image) continue;
-        if (item.y < cut - kEpsilon && item.y + item.height > cut + kEpsilon) {
-          cut = item.y;
-          moved = true;
-        }
-      }
-    }
-    return cut;
-  }
-
-  // Keeps in `block` what lies above the cut and returns the rest, moved up to start at 0.
-  static Block split(Block& block, double cut) {
-    Block tail;
-    tail.height = block.height - cut;
-    std::vector<PageItem> head;
-    for (auto& item : block.items) {
-      const double bottom = item.y + item.height;
-      const bool cuttable = item.kind == ItemKind::Rectangle || item.kind == ItemKind::Line;
-      if (bottom <= cut + kEpsilon || (item.y < cut - kEpsilon && !cuttable)) {
-        head.push_back(std::move(item));
-      } else if (item.y >= cut - kEpsilon) {
-        item.y -= cut;
-        tail.items.push_back(std::move(item));
-      } else {
-        PageItem rest = item;
-        item.height = cut - item.y;
-        rest.y = 0;
-        rest.height = bottom - cut;
-        head.push_back(std::move(item));
-        tail.items.push_back(std::move(rest));
-      }
-    }
-    block.items = std::move(head);
-    block.height = cut;
-    return tail;
   }
 
   Report& report_;

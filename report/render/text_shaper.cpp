@@ -70,6 +70,52 @@ TextShaper::Metrics TextShaper::metrics(const Font& font) {
   return result;
 }
 
+namespace {
+
+// Texts longer than this are shaped piece by piece: pango holds some forty bytes per character
+// while it lays out a paragraph, which for a 50 MB description came to gigabytes. A piece ends
+// after a blank or line break, so only a line that meets a piece's end can break earlier than it
+// would in one paragraph.
+constexpr size_t kPieceBytes = 8 * 1024;
+
+// Shaped paragraphs are kept for drawing (shaping twice costs time) up to this many characters per
+// document; past it lines are shaped again when drawn, so memory stays bounded on huge documents.
+constexpr size_t kKeptCharacters = 1 << 20;
+
+size_t pieceEnd(const std::string& text, size_t start) {
+  if (text.size() - start <= kPieceBytes) return text.size();
+  const size_t limit = start + kPieceBytes;
+  const size_t blank = text.find_last_of(" \n", limit - 1);
+  if (blank != std::string::npos && blank > start + kPieceBytes / 2) return blank + 1;
+  size_t cut = limit;  // no blank near: cut between two characters
+  while (cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+}  // namespace
+
+void TextShaper::appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped) {
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    auto* line = static_cast<PangoLayoutLine*>(l->data);
+    std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
+    while (!lineText.empty() && (lineText.back() == ' ' || lineText.back() == '\n' || lineText.back() == '\r'))
+      lineText.pop_back();
+    PangoRectangle logical;
+    pango_layout_line_get_extents(line, nullptr, &logical);
+    shaped.lines.push_back({std::move(lineText), toMm(logical.width)});
+  }
+}
+
+PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap) {
+  PangoLayout* layout = pango_layout_new(context_);
+  pango_layout_set_font_description(layout, description(font));
+  if (wrap && width > 0) {
+    pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  }
+  return layout;
+}
+
 ShapedText TextShaper::shape(const std::string& rawText, const Font& font, double width, bool wrap) {
   const std::string text = isValidUtf8(rawText) ? rawText : cp1252ToUtf8(rawText);
   const Metrics m = metrics(font);
@@ -78,23 +124,23 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   shaped.ascent = m.ascent;
   if (text.empty()) return shaped;
 
-  PangoLayout* layout = pango_layout_new(context_);
-  shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
-  pango_layout_set_font_description(layout, description(font));
-  if (wrap && width > 0) {
-    pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  if (text.size() <= kPieceBytes && keptCharacters_ + text.size() <= kKeptCharacters) {
+    PangoLayout* layout = newLayout(font, width, wrap);
+    shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    appendLines(text, layout, shaped);
+    keptCharacters_ += text.size();
+    return shaped;
   }
-  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
-    auto* line = static_cast<PangoLayoutLine*>(l->data);
-    std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
-    while (!lineText.empty() && (lineText.back() == ' ' || lineText.back() == '\n' || lineText.back() == '\r'))
-      lineText.pop_back();
-    PangoRectangle logical;
-    pango_layout_line_get_extents(line, nullptr, &logical);
-    shaped.lines.push_back({lineText, toMm(logical.width)});
+  PangoLayout* layout = newLayout(font, width, wrap);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = pieceEnd(text, start);
+    const std::string piece = text.substr(start, end - start);
+    pango_layout_set_text(layout, piece.data(), static_cast<int>(piece.size()));
+    appendLines(piece, layout, shaped);
+    start = end;
   }
+  g_object_unref(layout);
   return shaped;
 }
 

@@ -22,7 +22,8 @@ struct TextLine {
 struct ShapedText {
   std::vector<TextLine> lines;
   // The shaped paragraph itself, kept so that drawing shows these very lines without shaping the
-  // text a second time.
+  // text a second time; none for very long texts and once a document has kept enough, when each
+  // line is shaped again as it is drawn.
   std::shared_ptr<PangoLayout> layout;
   double lineHeight = 0;  // mm, the same for every line of one font
   double ascent = 0;      // mm, baseline below the line's top
@@ -52,10 +53,13 @@ class TextShaper {
     double lineHeight, ascent;
   };
   Metrics metrics(const Font& font);
+  PangoLayout* newLayout(const Font& font, double width, bool wrap);
+  static void appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped);
 
   PangoContext* context_;
   PangoLayout* layout_;
   std::map<std::string, PangoFontDescription*> descriptions_;
+  size_t keptCharacters_ = 0;  // characters of the shaped paragraphs handed out with their layout
 };
 
 constexpr double kPointsPerMm = 72.0 / 25.4;

@@ -196,9 +196,15 @@ TEST_F(Faults, FiftyMegabyteDescription) {
   huge.replace(at, marker.size(), description);
   const std::string text = GeneraFormatoPDF(huge.c_str(), kTemplate.c_str(), dir.c_str(), "BIG");
   if (text.rfind("<?xml", 0) == 0) {
-    // Accepted: the whole description is in the saved XML and a PDF was made.
+    // Accepted: the whole description is in the saved XML and a PDF was made that prints all of it:
+    // some 1.6 million lines of 32 characters, about 27,000 pages (the page tree's /Count).
     EXPECT_NE(readFile(dir / "BIG.XML").find(description), std::string::npos);
     EXPECT_EQ(listing(dir), (std::set<std::string>{"BIG.PDF", "BIG.XML"}));
+    const std::string pdf = readFile(dir / "BIG.PDF");
+    long pages = 0;
+    for (size_t at = pdf.find("/Count "); at != std::string::npos; at = pdf.find("/Count ", at + 1))
+      pages = std::max(pages, std::atol(pdf.c_str() + at + 7));
+    EXPECT_GT(pages, 20000);
   } else {
     EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
     const auto names = listing(dir);

@@ -135,8 +135,8 @@ std::string invoiceWithConcepts(const std::string& layout, int copies) {
 
 // The documented bound (docs/reliability.md): a fixed part for the template, fonts and one page,
 // plus a multiple of the layout's size for the model, the XML text, the datasets and the pages.
-constexpr double kFixedKiB = 16384;
-constexpr double kPerLayoutKiB = 64;
+constexpr double kFixedKiB = 4096;
+constexpr double kPerLayoutKiB = 160;
 
 TEST(ResourceBounds, PeakMemoryOfOneCallIsBoundedByItsInput) {
 #if defined(__SANITIZE_ADDRESS__)
