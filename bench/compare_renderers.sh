@@ -45,8 +45,9 @@ whole_process() {
   done | median
 }
 
-# Median per document inside one process, after the first (the program reports it).
-in_process() { "$@" | sed -n 's/.*median=\([0-9.]*\).*/\1/p'; }
+# Medians per document inside one process, after the first, as the program reports them:
+# "WALL CPU" in milliseconds.
+in_process() { "$@" | sed -n 's/.*median=\([0-9.]*\) cpu=\([0-9.]*\).*/\1 \2/p'; }
 
 "${ours_cmd[@]}" >/dev/null  # warm the file system cache for every renderer alike
 declare -A whole inproc
@@ -60,8 +61,10 @@ inproc[pdfmake]=$(in_process "${pdfmake_cmd[@]}" "$slow_loop")
 inproc[weasyprint]=$(in_process "${weasy_cmd[@]}" "$slow_loop")
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
-echo "| renderer | whole process (median of $runs) | ours ÷ it | one process, per document (median) | ours ÷ it |"
-echo "|---|---|---|---|---|"
+echo "| renderer | whole process, wall (median of $runs) | ours ÷ it | one process, wall per document (median) | ours ÷ it | one process, CPU per document (median) | ours ÷ it |"
+echo "|---|---|---|---|---|---|---|"
+read -r ours_wall ours_cpu <<<"${inproc[ours]}"
 for r in ours bare pdfmake weasyprint; do
-  echo "| $r | ${whole[$r]} ms | $(ratio "${whole[ours]}" "${whole[$r]}") | ${inproc[$r]} ms | $(ratio "${inproc[ours]}" "${inproc[$r]}") |"
+  read -r wall cpu <<<"${inproc[$r]}"
+  echo "| $r | ${whole[$r]} ms | $(ratio "${whole[ours]}" "${whole[$r]}") | $wall ms | $(ratio "$ours_wall" "$wall") | $cpu ms | $(ratio "$ours_cpu" "$cpu") |"
 done

@@ -2,7 +2,7 @@
  * libqrencode, at fixed positions; no template, no data, no layout decisions.
  *   bare_page SCENE OUT.pdf [N]
  * Renders the page N times in this process (default 1) and prints, in milliseconds, the first
- * document and the median of the others: "first=F median=M". */
+ * document and the median wall and processor time of the others: "first=F median=M cpu=C". */
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 #include <qrencode.h>
@@ -136,9 +136,9 @@ static void render(const char* out) {
   cairo_surface_destroy(surface);
 }
 
-static double nowMs(void) {
+static double nowMs(clockid_t clock) {
   struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
@@ -158,17 +158,22 @@ int main(int argc, char** argv) {
   }
   const int n = argc > 3 ? atoi(argv[3]) : 1;
   double* times = calloc(n > 0 ? n : 1, sizeof(double));
+  double* cpu = calloc(n > 0 ? n : 1, sizeof(double));
   for (int i = 0; i < n; ++i) {
-    const double start = nowMs();
+    const double start = nowMs(CLOCK_MONOTONIC), startCpu = nowMs(CLOCK_PROCESS_CPUTIME_ID);
     render(argv[2]);
-    times[i] = nowMs() - start;
+    times[i] = nowMs(CLOCK_MONOTONIC) - start;
+    cpu[i] = nowMs(CLOCK_PROCESS_CPUTIME_ID) - startCpu;
   }
-  double median = times[0];
+  double median = times[0], medianCpu = cpu[0];
   if (n > 1) {
     qsort(times + 1, n - 1, sizeof(double), compareDoubles);
+    qsort(cpu + 1, n - 1, sizeof(double), compareDoubles);
     median = times[1 + (n - 2) / 2];
+    medianCpu = cpu[1 + (n - 2) / 2];
   }
-  printf("first=%.3f median=%.3f\n", times[0], median);
+  printf("first=%.3f median=%.3f cpu=%.3f\n", times[0], median, medianCpu);
   free(times);
+  free(cpu);
   return 0;
 }

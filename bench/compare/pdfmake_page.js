@@ -1,8 +1,8 @@
 // The scene of page_scene.cpp made with pdfmake (npm, server side): every text, rule and box at its
 // position and the QR as pdfmake's own QR node, fonts the same Liberation faces our renderer embeds.
 //   node pdfmake_page.js SCENE OUT.pdf [N]
-// Renders N documents in this process and prints, in milliseconds, the first and the median of the
-// others: "first=F median=M".
+// Renders N documents in this process and prints, in milliseconds, the first and the median wall
+// and processor time of the others: "first=F median=M cpu=C".
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -79,15 +79,21 @@ async function main() {
   }
   const n = Math.max(1, parseInt(count || '1', 10));
   const times = [];
+  const cpu = [];
   for (let i = 0; i < n; ++i) {
     const start = process.hrtime.bigint();
+    const startCpu = process.cpuUsage();
     // The definition is built for every document: pdfmake changes the one it is given.
     await render(readScene(scene), out);
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    const used = process.cpuUsage(startCpu);
+    cpu.push((used.user + used.system) / 1e3);
   }
-  const rest = times.slice(1).sort((a, b) => a - b);
-  const median = rest.length ? rest[Math.floor((rest.length - 1) / 2)] : times[0];
-  console.log(`first=${times[0].toFixed(3)} median=${median.toFixed(3)}`);
+  const medianOfOthers = (v) => {
+    const rest = v.slice(1).sort((a, b) => a - b);
+    return rest.length ? rest[Math.floor((rest.length - 1) / 2)] : v[0];
+  };
+  console.log(`first=${times[0].toFixed(3)} median=${medianOfOthers(times).toFixed(3)} cpu=${medianOfOthers(cpu).toFixed(3)}`);
 }
 
 main().catch((e) => {

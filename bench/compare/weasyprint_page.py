@@ -3,8 +3,8 @@ and box absolutely positioned in HTML, the same Liberation faces, the QR as a cr
 
     /usr/bin/python3 weasyprint_page.py SCENE QR.png OUT.pdf [N]
 
-Renders N documents in this process and prints, in milliseconds, the first and the median of the
-others: "first=F median=M". The QR image is made beforehand (bench/compare_renderers.sh), which
+Renders N documents in this process and prints, in milliseconds, the first and the median wall and
+processor time of the others: "first=F median=M cpu=C". The QR image is made beforehand (bench/compare_renderers.sh), which
 spares WeasyPrint the encoding our renderer and the others do per document.
 """
 import html
@@ -63,14 +63,18 @@ def main():
         return 2
     scene, qr_png, out = sys.argv[1:4]
     n = max(1, int(sys.argv[4]) if len(sys.argv) > 4 else 1)
-    times = []
+    times, cpu = [], []
     for _ in range(n):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
         weasyprint.HTML(string=scene_html(scene, qr_png), base_url=".").write_pdf(out)
         times.append((time.perf_counter() - start) * 1e3)
-    rest = sorted(times[1:])
-    median = rest[(len(rest) - 1) // 2] if rest else times[0]
-    print(f"first={times[0]:.3f} median={median:.3f}")
+        cpu.append((time.process_time() - start_cpu) * 1e3)
+
+    def median_of_others(values):
+        rest = sorted(values[1:])
+        return rest[(len(rest) - 1) // 2] if rest else values[0]
+
+    print(f"first={times[0]:.3f} median={median_of_others(times):.3f} cpu={median_of_others(cpu):.3f}")
     return 0
 
 
