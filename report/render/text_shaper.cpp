@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <mutex>
+#include <string_view>
 
 namespace fe::report {
 namespace {
@@ -48,9 +49,8 @@ PangoFontDescription* TextShaper::description(const Font& font) {
   return desc;
 }
 
-// Font metrics cost more than shaping a page of text (pango measures every face of the fallback
-// set), and they never change while the process runs: they are kept for the whole process, shared
-// by every shaper and thread.
+// pango measures a sample text each time it is asked for a font's metrics; they never change while
+// the process runs, so they are kept for the whole process, shared by every shaper and thread.
 TextShaper::Metrics TextShaper::metrics(const Font& font) {
   static std::mutex mutex;
   static std::map<std::string, Metrics> known;
@@ -77,6 +77,7 @@ namespace {
 // after a blank or line break, so only a line that meets a piece's end can break earlier than it
 // would in one paragraph.
 constexpr size_t kPieceBytes = 8 * 1024;
+constexpr size_t kWordPieceBytes = 1024;  // a piece without a blank
 
 // Shaped paragraphs are kept for drawing (shaping twice costs time) up to this many characters per
 // document; past it lines are shaped again when drawn, so memory stays bounded on huge documents.
@@ -84,10 +85,14 @@ constexpr size_t kKeptCharacters = 1 << 20;
 
 size_t pieceEnd(const std::string& text, size_t start) {
   if (text.size() - start <= kPieceBytes) return text.size();
-  const size_t limit = start + kPieceBytes;
-  const size_t blank = text.find_last_of(" \n", limit - 1);
-  if (blank != std::string::npos && blank > start + kPieceBytes / 2) return blank + 1;
-  size_t cut = limit;  // no blank near: cut between two characters
+  // The last blank in the second half of the piece; only the piece is searched, so a text without
+  // blanks costs no more than one with them.
+  const std::string_view half = std::string_view(text).substr(start + kPieceBytes / 2, kPieceBytes / 2);
+  const size_t blank = half.find_last_of(" \n");
+  if (blank != std::string_view::npos) return start + kPieceBytes / 2 + blank + 1;
+  // No blank near: cut between two characters, sooner, since pango breaks a word too long for a
+  // line by trying its characters one after another, which grows with the square of its length.
+  size_t cut = start + kWordPieceBytes;
   while (cut > start + 1 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
   return cut;
 }

@@ -148,6 +148,35 @@ TEST(ReportLayout, BandsNeverOverlapTheFooterWith500Lines) {
   EXPECT_EQ(sealText.size(), 344u);  // wrapped between characters, nothing lost
 }
 
+// Texts too long to shape as one paragraph are shaped in pieces: every character still comes out,
+// in order, and every line fits the width, with and without blanks to break at.
+TEST(TextShaperPieces, LongTextsLoseNothingAndFitTheirWidth) {
+  std::string words;
+  while (words.size() < 40000) words += "palabra" + std::to_string(words.size() % 97) + " ";
+  std::string accented;
+  while (accented.size() < 20000) accented += "\xC3\xB1";  // "ñ" with no blank: cut between characters
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"words", words}, {"one long word", std::string(30000, 'x')}, {"two-byte letters", accented}};
+  TextShaper shaper;
+  Font font;
+  font.size = 7.5;
+  for (const auto& c : cases) {
+    const ShapedText shaped = shaper.shape(c.text, font, 70, true);
+    std::string joined, expected;
+    for (const auto& line : shaped.lines) {
+      EXPECT_LE(line.width, 70.001) << c.what;
+      for (char ch : line.text)
+        if (ch != ' ') joined += ch;
+    }
+    for (char ch : c.text)
+      if (ch != ' ') expected += ch;
+    EXPECT_EQ(joined, expected) << c.what;
+    EXPECT_GT(shaped.lines.size(), 100u) << c.what;
+  }
+}
+
 TEST(ReportLayout, UnknownFieldOrPipelineNamesTheComponent) {
   Report report = parseTemplate(R"(<report><body pipeline="ppFactura"><detail height="10">
       <dbtext name="malo" x="0" y="0" width="10" height="5" pipeline="Factura" field="NoExiste"/></detail></body></report>)",
