@@ -31,6 +31,11 @@ const std::map<std::string, ComponentKind> kComponentKinds = {
     {"rect", ComponentKind::Rectangle},    {"sysvar", ComponentKind::SystemVariable},
     {"dbcalc", ComponentKind::DBCalc},     {"subreport", ComponentKind::SubReport}};
 
+// Subreports nest by recursion here, in the layout and in the renderer; each level costs a few
+// kilobytes of stack, and a host's thread may have as little as 1 MB. Real templates nest two or
+// three levels deep.
+constexpr int kMaxSubreportDepth = 32;
+
 const std::map<std::string, SystemVariableKind> kVariables = {
     {"pageNumber", SystemVariableKind::PageNumber}, {"pageCount", SystemVariableKind::PageCount},
     {"pageNofM", SystemVariableKind::PageNofM},     {"printDate", SystemVariableKind::PrintDate},
@@ -224,7 +229,10 @@ class Loader {
         // Without a pipeline the subreport is a child block that prints once: a part of a band
         // that is kept together and moves to the next page as a whole.
         c.subReport->section.pipeline = n.attribute("pipeline").value();
+        if (++subreportDepth_ > kMaxSubreportDepth)
+          fail(n, "los subreportes anidan más de " + std::to_string(kMaxSubreportDepth) + " niveles");
         readSection(n, c.subReport->section);
+        --subreportDepth_;
         break;
       default: readText(n, c); break;
     }
@@ -326,6 +334,7 @@ class Loader {
   std::string_view xml_;
   std::string fileName_;
   std::filesystem::path folder_;
+  int subreportDepth_ = 0;
 };
 
 }  // namespace

@@ -63,6 +63,38 @@ TEST(CargaPlantillaErrors, MissingFileAndDuplicateNames) {
                Error);
 }
 
+// Subreports nested `depth` levels deep, one per line from line 2 on.
+std::string nestedSubreports(int depth) {
+  std::string xml = "<report><body><detail>";
+  for (int i = 0; i < depth; ++i) xml += "\n<subreport name=\"s" + std::to_string(i) + "\"><detail>";
+  for (int i = 0; i < depth; ++i) xml += "</detail></subreport>";
+  return xml + "</detail></body></report>";
+}
+
+// Nesting is bounded before it can exhaust a host thread's stack: the level past the limit is
+// named, however deep the file goes on.
+TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
+  struct Case {
+    int depth;
+    bool loads;
+  };
+  for (const Case& c : {Case{32, true}, Case{33, false}, Case{100000, false}}) {
+    const std::string xml = nestedSubreports(c.depth);
+    if (c.loads) {
+      EXPECT_NE(parseTemplate(xml, "hondo.xml").findComponent("s31"), nullptr);
+      continue;
+    }
+    try {
+      parseTemplate(xml, "hondo.xml");
+      ADD_FAILURE() << c.depth << " levels: no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kindName(), "ETemplateError");
+      EXPECT_EQ(e.message(), "Plantilla \"hondo.xml\", línea 34: los subreportes anidan más de 32 niveles")
+          << c.depth;
+    }
+  }
+}
+
 TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
   const auto dir = std::filesystem::temp_directory_path() / "fe_template_test";
   std::filesystem::create_directories(dir);
