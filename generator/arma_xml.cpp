@@ -3,6 +3,7 @@
 #include "common/encoding.h"
 #include "common/error.h"
 #include "generator/genera_cfdi33.h"
+#include "generator/namespace_check.h"
 #include "generator/replacement_series.h"
 
 #include <exception>
@@ -83,6 +84,7 @@ void TDataModuleGeneraCFDI33::finishDocument(const std::string& text, const std:
   } closer{XMLDocument_};
   // The text is Windows-1252 (the 16 Spanish characters are Latin-1 bytes there as well).
   XMLDocument_.LoadFromText(cp1252ToUtf8(text));
+  requireDeclaredPrefixes(XMLDocument_.DocumentElement());
   // A run that failed before serialisation has no document: nothing is written, so a file already
   // at the path is neither truncated nor replaced by an empty one.
   if (!outputPath.empty() && !text.empty()) XMLDocument_.SaveToFile(outputPath);

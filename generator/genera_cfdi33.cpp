@@ -32,6 +32,7 @@ std::string errorText(const std::string& kindName, const std::string& message, c
 }  // namespace
 
 std::string buildOutputPath(std::string_view outputDirectory, std::string_view documentName) {
+  if (documentName.empty()) raise(kind::Exception, kMsgEmptyDocumentName);
   // The name comes from outside and becomes part of a path: it must not lead out of the directory.
   if (documentName.find('/') != std::string_view::npos || documentName.find('\\') != std::string_view::npos ||
       documentName == "." || documentName == "..")

@@ -17,6 +17,13 @@ inline constexpr const char* kMsgSegmentCount =  // 64240
     "La linea %d del codigo %s debe contener %d segmentos, actualmente contiene %d.";
 inline constexpr const char* kMsgInvalidCode = "La linea %d del del archivo no tiene un codigo valido.";  // 64241
 inline constexpr const char* kMsgEmptyLayout = "El archivo se encuentra vacio.";                          // 64242
+// A control character that XML 1.0 does not allow; the file would not be well-formed.
+inline constexpr const char* kMsgControlCharacter =
+    "La linea %d del codigo %s contiene en el segmento %d el caracter de control 0x%02X, que un XML no admite.";
+// An element whose prefix no declaration of the document binds (payroll records without 3000).
+inline constexpr const char* kMsgUndeclaredPrefix =
+    "El elemento \"%s\" usa el prefijo \"%s\", que el documento no declara.%s";
+inline constexpr const char* kMsgEmptyDocumentName = "El nombre del documento no es valido: esta vacio.";
 
 class TDataModuleGeneraCFDI33 {
  public:
@@ -64,7 +71,8 @@ class TDataModuleGeneraCFDI33 {
 };
 
 // DIRECTORY (its first 255 characters) + "/" + NAME + ".XML". A name that could leave the
-// directory ("/" or "\" inside, or "." or "..") is refused with an "Exception" error.
+// directory ("/" or "\" inside, or "." or ".."), and an empty one (a hidden ".XML"), are refused
+// with an "Exception" error.
 std::string buildOutputPath(std::string_view outputDirectory, std::string_view documentName);
 
 }  // namespace fe::generator

@@ -1,7 +1,9 @@
 #pragma once
 // The three ways records write their fields, as small tables of (segment, typed setter):
 //  - writeIfNotEmpty: into one element reached before the fields, only non-empty segments;
-//  - writeAlways: into one element, every listed segment, an empty one as an empty attribute;
+//  - writeAlways: into one element, every listed segment, an empty one as an empty attribute,
+//    except the attributes marked optional: the schema rejects them empty, so an empty segment
+//    leaves them out (a required one stays, empty, for the stamping service to name);
 //  - writePerField: the path to the element is walked anew for each non-empty segment, so a
 //    record whose fields are all empty creates nothing.
 #include "generator/record_context.h"
@@ -16,6 +18,7 @@ template <class Node>
 struct Field {
   size_t segment;
   void (Node::*set)(std::string_view);
+  bool optional = false;  // read by writeAlways only
 };
 
 template <class Node, size_t N>
@@ -26,7 +29,8 @@ void writeIfNotEmpty(const RecordContext& r, Node& node, const Field<Node> (&fie
 
 template <class Node, size_t N>
 void writeAlways(const RecordContext& r, Node& node, const Field<Node> (&fields)[N]) {
-  for (const auto& f : fields) (node.*f.set)(r.seg(f.segment));
+  for (const auto& f : fields)
+    if (const std::string& value = r.seg(f.segment); !f.optional || !value.empty()) (node.*f.set)(value);
 }
 
 // `reach` returns the element (a std::shared_ptr<Node>), creating the path on first use.

@@ -66,6 +66,16 @@ constexpr RecordSpec kRecords[] = {
 };
 static_assert(std::size(kRecords) == 47);
 
+// Bytes below 0x20 other than tab, LF and CR (and NUL) cannot appear in an XML 1.0 document; a
+// barcode scanner's group separator (0x1D) inside a description is the usual way one gets in.
+void refuseControlCharacters(int lineIndex, const std::vector<std::string>& segments) {
+  for (size_t s = 0; s < segments.size(); ++s)
+    for (unsigned char c : segments[s])
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+        raise(kind::Exception, format(kMsgControlCharacter, lineIndex, segments[0].c_str(), static_cast<int>(s),
+                                      static_cast<unsigned>(c)));
+}
+
 template <class List>
 auto lastItem(const List& list) {
   return list->Get_Item(list->Count() - 1);  // an empty list fails with EListError
@@ -113,6 +123,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   if (segments.size() != record->segments)
     raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(record->segments),
                                   static_cast<int>(segments.size())));
+  refuseControlCharacters(lineIndex, segments);
   const RecordContext context{segments, comprobante_, flags_, fetchTarget(record->target, comprobante_)};
   record->handler(context);
 }

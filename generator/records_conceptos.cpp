@@ -54,16 +54,16 @@ void handleConceptoInstEducativas(const RecordContext& r) {
   r.flags.FlagIedu = true;
   static constexpr Field<InstEducativas> kFields[] = {
       {1, &InstEducativas::Set_version}, {2, &InstEducativas::Set_nombreAlumno},   {3, &InstEducativas::Set_CURP},
-      {4, &InstEducativas::Set_nivelEducativo}, {5, &InstEducativas::Set_autRVOE}, {6, &InstEducativas::Set_rfcPago},
+      {4, &InstEducativas::Set_nivelEducativo}, {5, &InstEducativas::Set_autRVOE}, {6, &InstEducativas::Set_rfcPago, true},
   };
   writeAlways(r, *r.targetAs<Concepto>()->Get_ComplementoConcepto()->Get_instEducativas()->Add(), kFields);
 }
 
 void handleConceptoParte(const RecordContext& r) {
   static constexpr Field<Parte> kFields[] = {
-      {1, &Parte::Set_ClaveProdServ}, {2, &Parte::Set_NoIdentificacion}, {3, &Parte::Set_Cantidad},
-      {4, &Parte::Set_Unidad},        {5, &Parte::Set_Descripcion},      {6, &Parte::Set_ValorUnitario},
-      {7, &Parte::Set_Importe},
+      {1, &Parte::Set_ClaveProdServ},       {2, &Parte::Set_NoIdentificacion, true}, {3, &Parte::Set_Cantidad},
+      {4, &Parte::Set_Unidad, true},        {5, &Parte::Set_Descripcion},            {6, &Parte::Set_ValorUnitario, true},
+      {7, &Parte::Set_Importe, true},
   };
   writeAlways(r, *r.targetAs<Concepto>()->Get_Parte()->Add(), kFields);
 }

@@ -75,9 +75,9 @@ void handleReceptor(const RecordContext& r) {
       {5, &TXMLComprobante_Receptor::Set_UsoCFDI},
   };
   writePerField(r, [&] { return r.comprobante->Get_Receptor(); }, kFields);
-  auto receptor = r.comprobante->Get_Receptor();
-  receptor->Get_Nombre();
-  receptor->Get_Rfc();
+  // Reading Rfc back creates it empty when the host left it out: it is required, and the stamping
+  // service names the missing value. Nombre is optional and left out when empty.
+  r.comprobante->Get_Receptor()->Get_Rfc();
 }
 
 }  // namespace fe::generator

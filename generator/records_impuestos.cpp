@@ -1,5 +1,5 @@
 // Records 2000 to 2011: the document's tax summary. Every listed attribute is written, an empty
-// segment as an empty attribute.
+// segment as an empty attribute, except the two optional totals.
 #include "generator/record_fields.h"
 #include "generator/record_handlers.h"
 
@@ -15,7 +15,7 @@ void handleImpuestosRetencion(const RecordContext& r) {
 }
 
 void handleTotalImpuestosRetenidos(const RecordContext& r) {
-  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosRetenidos}};
+  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosRetenidos, true}};
   writeAlways(r, *r.comprobante->Get_Impuestos(), kFields);
 }
 
@@ -28,7 +28,7 @@ void handleImpuestosTraslado(const RecordContext& r) {
 }
 
 void handleTotalImpuestosTrasladados(const RecordContext& r) {
-  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosTrasladados}};
+  static constexpr Field<Impuestos> kFields[] = {{1, &Impuestos::Set_TotalImpuestosTrasladados, true}};
   writeAlways(r, *r.comprobante->Get_Impuestos(), kFields);
 }
 

@@ -53,9 +53,10 @@ void handleNominaEntidadSNCF(const RecordContext& r) {
 }
 
 void handleNominaReceptor(const RecordContext& r) {
-  // CuentaBancaria first and empty: it stays the receiver's first attribute, filled in place by
-  // segment 15 when that is given.
-  nomina(r)->Get_Receptor()->Set_CuentaBancaria("");
+  // CuentaBancaria stands first when given (stored files have it there). A payroll paid in cash
+  // has none, and the schema rejects it empty; the receiver is reached either way.
+  auto receptor = nomina(r)->Get_Receptor();
+  if (!r.seg(15).empty()) receptor->Set_CuentaBancaria(r.seg(15));
   static constexpr Field<NominaReceptor> kFields[] = {
       {1, &NominaReceptor::Set_Curp},
       {2, &NominaReceptor::Set_NumSeguridadSocial},

@@ -16,6 +16,8 @@ enum class Operation {
   EntitiesToLatin1,  // EntidadesALatin1 of the whole text
   PrefixInside,      // inside every element `from`, the "cfdi:" tags take the prefix `to`
   PrefixAfterGap,    // the start tag right behind the gap `from` takes the prefix `to`
+  RenameTag,         // like All, but only where `from` starts an element name ("<from", "</from")
+  AddendaLast,       // the addenda piece A goes back in as the last child of the root
 };
 
 // Where a step's pattern or replacement comes from when it is not a fixed text.
@@ -23,21 +25,21 @@ enum class Operand {
   Literal,
   DeclarationBreak,  // the two characters behind the 38-character declaration (CR LF)
   AddendaPiece,      // A: from the first "<Addenda>" up to the first "</Addenda>", kept from step 3
-  AddendaReturn,     // "</cfdi:Complementoids>" + A + "</Addenda>"
 };
 
 struct Step {
   Operation operation;
   Operand fromKind;
   const char* from;
-  Operand toKind;
   const char* to;
   bool ModuleFlags::*flag = nullptr;  // the step runs only when this flag is set
-  bool onlyWithoutComplemento = false;  // ... and only when the text has no "</cfdi:Complemento>"
 };
 
 constexpr Operand L = Operand::Literal;
 constexpr Operation All = Operation::All;
+// Renames work on element names only: a customer's description such as "Servicio (ver Adenda)" or
+// "nomina: cfdi:Pagos" is data, and attribute values and text are never rewritten.
+constexpr Operation Tag = Operation::RenameTag;
 constexpr auto Pagos = &ModuleFlags::FlagPagos;
 constexpr auto Nomina12 = &ModuleFlags::FlagNomina12;
 constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
@@ -46,70 +48,65 @@ constexpr auto Addenda = &ModuleFlags::FlagAddenda;
 
 // Steps 5 to 10 prefix every element with "cfdi:": 6 and 7 mark the end tags, 8 the start tags
 // behind another tag (and the root once, repaired by 10), 9 removes the blanks 7 and 8 put in.
-// Steps 41 and 42 make an empty Complemento behind Conceptos in two moves, because one replacement
-// that contains its own pattern would never end; 47 removes it again.
 const Step kSeries[] = {
-    /* 1 */ {All, Operand::DeclarationBreak, nullptr, L, ""},
-    /* 2 */ {Operation::ToSingleByte, L, nullptr, L, nullptr},
-    /* 3 */ {Operation::First, Operand::AddendaPiece, nullptr, L, "<Addenda>"},
-    /* 4 */ {Operation::First, L, "<Addenda></Addenda>", L, "      "},
-    /* 5 */ {Operation::First, L, "<Comprobante", L, "<cfdi:Comprobante"},
-    /* 6 */ {All, L, "</", L, "< /cfdi:"},
-    /* 7 */ {All, L, "< /", L, " </"},
-    /* 8 */ {All, L, "><", L, "> <cfdi:"},
-    /* 9 */ {All, L, "> <", L, "><"},
+    /* 1 */ {All, Operand::DeclarationBreak, nullptr, ""},
+    /* 2 */ {Operation::ToSingleByte, L, nullptr, nullptr},
+    /* 3 */ {Operation::First, Operand::AddendaPiece, nullptr, "<Addenda>"},
+    /* 4 */ {Operation::First, L, "<Addenda></Addenda>", "      "},
+    /* 5 */ {Operation::First, L, "<Comprobante", "<cfdi:Comprobante"},
+    /* 6 */ {All, L, "</", "< /cfdi:"},
+    /* 7 */ {All, L, "< /", " </"},
+    /* 8 */ {All, L, "><", "> <cfdi:"},
+    /* 9 */ {All, L, "> <", "><"},
     // Step 8 prefixes only start tags that directly follow another tag; the element that followed
     // the addenda stands behind the six blanks of step 4 and would keep no prefix (and, with
     // content, end as "</cfdi:...>": text that no longer parses).
-    /* 9a */ {Operation::PrefixAfterGap, L, "      <", L, "cfdi:"},
-    /* 10 */ {All, L, "cfdi:cfdi:", L, "cfdi:"},
-    /* 11 */ {All, L, "xmlns=\"http://www.sat.gob.mx/cfd/3\"", L, "", Pagos},
-    /* 12 */ {All, L, "cfdi:Pagos", L, "pago10:Pagos", Pagos},
-    /* 13 */ {All, L, "cfdi:Pago", L, "pago10:Pago", Pagos},
-    /* 14 */ {All, L, "cfdi:DoctoRelacionado", L, "pago10:DoctoRelacionado", Pagos},
-    /* 15 */ {All, L, "cfdi:instEducativas", L, "iedu:instEducativas"},
-    /* 16 */ {All, L, "cfdi:Nomina", L, "nomina:Nomina", Nomina12},
-    /* 17 */ {All, L, "cfdi:Percepciones", L, "nomina:Percepciones"},
-    /* 18 */ {All, L, "cfdi:Percepcion", L, "nomina:Percepcion"},
-    /* 19 */ {All, L, "cfdi:Deducciones", L, "nomina:Deducciones"},
-    /* 20 */ {All, L, "cfdi:Deduccion", L, "nomina:Deduccion"},
-    /* 21 */ {All, L, "cfdi:Incapacidades", L, "nomina:Incapacidades"},
-    /* 22 */ {All, L, "cfdi:Incapacidad", L, "nomina:Incapacidad"},
-    /* 23 */ {All, L, "cfdi:HorasExtras", L, "nomina:HorasExtras"},
-    /* 24 */ {All, L, "cfdi:HorasExtra", L, "nomina:HorasExtra"},
-    /* 25 */ {All, L, "cfdi:OtrosPagos", L, "nomina12:OtrosPagos", Nomina12},
-    /* 26 */ {All, L, "cfdi:OtroPago", L, "nomina12:OtroPago", Nomina12},
-    /* 27 */ {All, L, "cfdi:EmisorN12", L, "nomina12:Emisor", Nomina12},
-    /* 28 */ {All, L, "cfdi:ReceptorN12", L, "nomina12:Receptor", Nomina12},
-    /* 29 */ {All, L, "cfdi:AccionesOTitulos", L, "nomina12:AccionesOTitulos", Nomina12},
-    /* 30 */ {All, L, "cfdi:SeparacionIndemnizacion", L, "nomina12:SeparacionIndemnizacion", Nomina12},
-    /* 31 */ {All, L, "cfdi:SubsidioAlEmpleo", L, "nomina12:SubsidioAlEmpleo", Nomina12},
-    /* 32 */ {All, L, "cfdi:EntidadSNCF", L, "nomina12:EntidadSNCF", Nomina12},
-    /* 33 */ {All, L, "cfdi:SubContratacion", L, "nomina12:SubContratacion", Nomina12},
-    /* 34 */ {All, L, "cfdi:ImpuestosLocales", L, "implocal:ImpuestosLocales", ImpLocal},
-    /* 35 */ {All, L, "cfdi:RetencionesLocales", L, "implocal:RetencionesLocales", ImpLocal},
-    /* 36 */ {All, L, "cfdi:parcialesconstruccion", L, "servicioparcial:parcialesconstruccion", ServicioParcial},
-    /* 37 */ {All, L, "cfdi:Inmueble", L, "servicioparcial:Inmueble", ServicioParcial},
-    /* 38 */ {All, L, "nomina:", L, "nomina12:", Nomina12},
-    /* 39 */ {All, L, "cfdi:Donatarias", L, "donat:Donatarias"},
+    /* 9a */ {Operation::PrefixAfterGap, L, "      <", "cfdi:"},
+    /* 10 */ {Tag, L, "cfdi:cfdi:", "cfdi:"},
+    /* 11 */ {All, L, "xmlns=\"http://www.sat.gob.mx/cfd/3\"", "", Pagos},
+    /* 12 */ {Tag, L, "cfdi:Pagos", "pago10:Pagos", Pagos},
+    /* 13 */ {Tag, L, "cfdi:Pago", "pago10:Pago", Pagos},
+    /* 14 */ {Tag, L, "cfdi:DoctoRelacionado", "pago10:DoctoRelacionado", Pagos},
+    /* 15 */ {Tag, L, "cfdi:instEducativas", "iedu:instEducativas"},
+    /* 16 */ {Tag, L, "cfdi:Nomina", "nomina:Nomina", Nomina12},
+    /* 17 */ {Tag, L, "cfdi:Percepciones", "nomina:Percepciones"},
+    /* 18 */ {Tag, L, "cfdi:Percepcion", "nomina:Percepcion"},
+    /* 19 */ {Tag, L, "cfdi:Deducciones", "nomina:Deducciones"},
+    /* 20 */ {Tag, L, "cfdi:Deduccion", "nomina:Deduccion"},
+    /* 21 */ {Tag, L, "cfdi:Incapacidades", "nomina:Incapacidades"},
+    /* 22 */ {Tag, L, "cfdi:Incapacidad", "nomina:Incapacidad"},
+    /* 23 */ {Tag, L, "cfdi:HorasExtras", "nomina:HorasExtras"},
+    /* 24 */ {Tag, L, "cfdi:HorasExtra", "nomina:HorasExtra"},
+    /* 25 */ {Tag, L, "cfdi:OtrosPagos", "nomina12:OtrosPagos", Nomina12},
+    /* 26 */ {Tag, L, "cfdi:OtroPago", "nomina12:OtroPago", Nomina12},
+    /* 27 */ {Tag, L, "cfdi:EmisorN12", "nomina12:Emisor", Nomina12},
+    /* 28 */ {Tag, L, "cfdi:ReceptorN12", "nomina12:Receptor", Nomina12},
+    /* 29 */ {Tag, L, "cfdi:AccionesOTitulos", "nomina12:AccionesOTitulos", Nomina12},
+    /* 30 */ {Tag, L, "cfdi:SeparacionIndemnizacion", "nomina12:SeparacionIndemnizacion", Nomina12},
+    /* 31 */ {Tag, L, "cfdi:SubsidioAlEmpleo", "nomina12:SubsidioAlEmpleo", Nomina12},
+    /* 32 */ {Tag, L, "cfdi:EntidadSNCF", "nomina12:EntidadSNCF", Nomina12},
+    /* 33 */ {Tag, L, "cfdi:SubContratacion", "nomina12:SubContratacion", Nomina12},
+    /* 34 */ {Tag, L, "cfdi:ImpuestosLocales", "implocal:ImpuestosLocales", ImpLocal},
+    /* 35 */ {Tag, L, "cfdi:RetencionesLocales", "implocal:RetencionesLocales", ImpLocal},
+    /* 36 */ {Tag, L, "cfdi:parcialesconstruccion", "servicioparcial:parcialesconstruccion", ServicioParcial},
+    /* 37 */ {Tag, L, "cfdi:Inmueble", "servicioparcial:Inmueble", ServicioParcial},
+    /* 38 */ {Tag, L, "nomina:", "nomina12:", Nomina12},
+    /* 39 */ {Tag, L, "cfdi:Donatarias", "donat:Donatarias"},
     // Complement elements the numbered steps leave with "cfdi:", which no schema accepts there.
     // Local taxes and payroll have unique names; the payments' Impuestos, Retenciones, Retencion,
     // Traslados and Traslado share theirs with the document's own, so they are renamed only inside
     // pago10:Pagos.
-    /* 39a */ {All, L, "cfdi:TrasladosLocales", L, "implocal:TrasladosLocales", ImpLocal},
-    /* 39b */ {All, L, "cfdi:JubilacionPensionRetiro", L, "nomina12:JubilacionPensionRetiro", Nomina12},
-    /* 39c */ {All, L, "cfdi:CompensacionSaldosAFavor", L, "nomina12:CompensacionSaldosAFavor", Nomina12},
-    /* 39d */ {Operation::PrefixInside, L, "pago10:Pagos", L, "pago10:", Pagos},
-    /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, L, nullptr},
-    /* 41 */ {All, L, "</cfdi:Conceptos>", L, "</cfdi:ConceptosIDS>", Addenda, true},
-    /* 42 */ {All, L, "</cfdi:ConceptosIDS>", L, "</cfdi:Conceptos><cfdi:Complemento></cfdi:Complemento>", Addenda, true},
-    /* 43 */ {All, L, "</cfdi:Complemento>", Operand::AddendaReturn, nullptr, Addenda},
-    /* 44 */ {All, L, "</cfdi:Complementoids>", L, "</cfdi:Complemento>", Addenda},
-    /* 45 */ {All, L, "Addenda", L, "Adenda", Addenda},
-    /* 46 */ {All, L, "Adenda", L, "cfdi:Addenda", Addenda},
-    /* 47 */ {All, L, "<cfdi:Complemento></cfdi:Complemento>", L, "", Addenda},
+    /* 39a */ {Tag, L, "cfdi:TrasladosLocales", "implocal:TrasladosLocales", ImpLocal},
+    /* 39b */ {Tag, L, "cfdi:JubilacionPensionRetiro", "nomina12:JubilacionPensionRetiro", Nomina12},
+    /* 39c */ {Tag, L, "cfdi:CompensacionSaldosAFavor", "nomina12:CompensacionSaldosAFavor", Nomina12},
+    /* 39d */ {Operation::PrefixInside, L, "pago10:Pagos", "pago10:", Pagos},
+    /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, nullptr},
+    // The schema wants our addenda as the root's last child, behind Impuestos and Complemento.
+    /* 41-44, 47 */ {Operation::AddendaLast, L, nullptr, nullptr, Addenda},
+    /* 45 */ {Tag, L, "Addenda", "Adenda", Addenda},
+    /* 46 */ {Tag, L, "Adenda", "cfdi:Addenda", Addenda},
 };
-static_assert(std::size(kSeries) == 47 + 5);
+static_assert(std::size(kSeries) == 47 + 5 - 4);
 
 std::string addendaPieceOf(const std::string& text) {
   const size_t end = text.find("</Addenda>");
@@ -150,6 +147,46 @@ void prefixAfterGap(std::string& text, const std::string& gap, const std::string
   text.insert(name, prefix);
 }
 
+bool startsElementName(const std::string& text, size_t pos) {
+  return (pos >= 1 && text[pos - 1] == '<') || (pos >= 2 && text[pos - 1] == '/' && text[pos - 2] == '<');
+}
+
+// Replaces `from` by `to` where it starts a start or end tag's name, and repeats while a pass
+// changed something (as ReemplazaTodo does). "<" is always escaped in values and text, so a match
+// right behind "<" or "</" is markup.
+void renameTag(std::string& text, const std::string& from, const std::string& to, std::string& scratch) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    size_t pos = text.find(from);
+    if (pos == std::string::npos) return;
+    scratch.clear();
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(from, pos)) {
+      if (!startsElementName(text, pos)) {
+        ++pos;
+        continue;
+      }
+      scratch.append(text, copied, pos - copied);
+      scratch += to;
+      pos = copied = pos + from.size();
+      changed = true;
+    }
+    if (!changed) return;
+    scratch.append(text, copied, std::string::npos);
+    text.swap(scratch);
+    if (to.find(from) != std::string::npos) return;  // one pass: another would never end
+  }
+}
+
+// The addenda piece A (from "<Addenda>", its end tag left behind in step 3) goes behind the root's
+// last child, in front of the blanks that step 4 may have left there (where they always stood).
+void addendaLast(std::string& text, const std::string& addendaPiece) {
+  size_t at = text.rfind("</cfdi:Comprobante>");
+  if (at == std::string::npos) return;
+  while (at > 0 && text[at - 1] == ' ') --at;
+  text.insert(at, addendaPiece + "</Addenda>");
+}
+
 // The serialised text holds only characters that came from Windows-1252 layout fields, ASCII
 // names and the names' own accented letters, so every one has its single byte. For the 16 letters
 // and signs of UTF8ALatin1 the bytes are the ones that function gives; the others (ç, °, € ...)
@@ -169,7 +206,6 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
   std::string scratch;  // storage the growing steps build into, kept from step to step
   for (const Step& step : kSeries) {
     if (step.flag && !(flags.*step.flag)) continue;
-    if (step.onlyWithoutComplemento && text.find("</cfdi:Complemento>") != std::string::npos) continue;
     switch (step.operation) {
       case Operation::ToSingleByte:
         text = toSingleByte(text);
@@ -183,6 +219,12 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
       case Operation::PrefixAfterGap:
         prefixAfterGap(text, step.from, step.to);
         continue;
+      case Operation::RenameTag:
+        renameTag(text, step.from, step.to, scratch);
+        continue;
+      case Operation::AddendaLast:
+        addendaLast(text, addendaPiece);
+        continue;
       case Operation::All:
       case Operation::First:
         break;
@@ -193,9 +235,7 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
       case Operand::AddendaPiece: from = addendaPiece = addendaPieceOf(text); break;
       default: from = step.from; break;
     }
-    const std::string to = step.toKind == Operand::AddendaReturn
-                               ? "</cfdi:Complementoids>" + addendaPiece + "</Addenda>"
-                               : std::string(step.to);
+    const std::string to(step.to);
     if (step.operation == Operation::All) {
       reemplazaTodoEnSitio(text, from, to, &scratch);
     } else {

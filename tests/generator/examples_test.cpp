@@ -54,34 +54,13 @@ TEST_P(ExamplesTest, MatchesGoldenFiles) {
   EXPECT_EQ(out.saved, readBytes(savedGolden)) << "saved file differs from " << savedGolden;
 }
 
-// The published schema needs the seal and certificate (which no record writes) and does not
-// declare our addenda: both are patched in or out before validating.
-std::string prepareForSchema(std::string xml) {
-  const size_t addenda = xml.find("<cfdi:Addenda>");
-  if (addenda != std::string::npos) {
-    const std::string close = "</cfdi:Addenda>";
-    xml.erase(addenda, xml.find(close) + close.size() - addenda);
-  }
-  const std::string root = "<cfdi:Comprobante ";
-  xml.insert(xml.find(root) + root.size(),
-             "Sello=\"c2VsbG8=\" NoCertificado=\"30001000000400002434\" Certificado=\"Y2VydGlmaWNhZG8=\" ");
-  return xml;
-}
-
+// Both the file a run saves and the golden file it is compared with must be documents a stamping
+// service accepts.
 TEST_P(ExamplesTest, ValidatesAgainstThePublishedSchemas) {
-  const fs::path sat = fs::path(FE_SHARED_DIR) / "sat";
-  if (!fs::exists(sat / "cfdi33-bundle.xsd")) GTEST_SKIP() << "skipped: " << sat << " is absent";
-  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "skipped: xmllint is not installed";
   const std::string name = GetParam();
-  const fs::path dir = freshDir("schema_" + name);
-  const Output out = runExample(name, dir);
-  const fs::path candidate = dir / (name + ".schema.xml");
-  writeBytes(candidate, prepareForSchema(out.saved));
-  const fs::path report = dir / "xmllint.txt";
-  const std::string command = "XML_CATALOG_FILES='" + (sat / "catalog.xml").string() + "' xmllint --nonet --noout --schema '" +
-                              (sat / "cfdi33-bundle.xsd").string() + "' '" + candidate.string() + "' >'" +
-                              report.string() + "' 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << readBytes(report);
+  const Output out = runExample(name, freshDir("schema_" + name));
+  EXPECT_EQ(schemaErrors(out.saved, "cfdi33-bundle-addenda.xsd", name), "");
+  EXPECT_EQ(schemaErrors(readBytes(kGoldenDir / (name + ".saved.xml")), "cfdi33-bundle-addenda.xsd", name + "_golden"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(kExamples),

@@ -42,7 +42,8 @@ const RecordCase kCases[] = {
     {"RelatedAddedEvenWhenEmpty", {H, "110||"}, {"<cfdi:CfdiRelacionados><cfdi:CfdiRelacionado/></cfdi:CfdiRelacionados>"}, {}},
     {"EmptyIssuerCreatesNothing", {H, "120|||"}, {}, {"Emisor"}},
     {"IssuerAfterConceptsStandsBehind", {H, C, "120|AAA010101AAA||601"}, {"</cfdi:Conceptos><cfdi:Emisor Rfc=\"AAA010101AAA\" RegimenFiscal=\"601\"/>"}, {}},
-    {"ReceiverReadsBackNameAndRfc", {H, "130|||||G03"}, {"<cfdi:Receptor UsoCFDI=\"G03\" Nombre=\"\" Rfc=\"\"/>"}, {}},
+    // Rfc is required and read back empty; an empty Nombre is optional and left out.
+    {"ReceiverReadsBackRfcOnly", {H, "130|||||G03"}, {"<cfdi:Receptor UsoCFDI=\"G03\" Rfc=\"\"/>"}, {"Nombre"}},
     {"ReceiverKeepsBlanks", {H, "130|XAXX010101000| ||| G03"}, {"<cfdi:Receptor Rfc=\"XAXX010101000\" Nombre=\" \" UsoCFDI=\" G03\"/>"}, {}},
     {"HeaderLineWritesNothing", {"0|FACTURA|X|Y", H}, {}, {"FACTURA"}},
 
@@ -58,9 +59,10 @@ const RecordCase kCases[] = {
     {"CustomsAlwaysAdded", {H, C, "1030||zz9|zz9|zz9|zz9"}, {"<cfdi:InformacionAduanera/>"}, {"zz9"}},
     {"CustomsNumber", {H, C, "1030|21  47  3807  8003832||||"}, {"<cfdi:InformacionAduanera NumeroPedimento=\"21  47  3807  8003832\"/>"}, {}},
     {"EmptyPropertyAccountAddsNothing", {H, C, "1040||x"}, {}, {"CuentaPredial"}},
-    {"PartWritesEveryField", {H, C, "1900|01010101||1|Pieza|Tornillo|1.00|1.00"},
-     {"<cfdi:Parte ClaveProdServ=\"01010101\" NoIdentificacion=\"\" Cantidad=\"1\" Unidad=\"Pieza\" Descripcion=\"Tornillo\" ValorUnitario=\"1.00\" Importe=\"1.00\"/>"},
-     {}},
+    {"PartWritesRequiredFieldsAlways", {H, C, "1900|01010101||1|Pieza|Tornillo|1.00|1.00", "1900|||||||"},
+     {"<cfdi:Parte ClaveProdServ=\"01010101\" Cantidad=\"1\" Unidad=\"Pieza\" Descripcion=\"Tornillo\" ValorUnitario=\"1.00\" Importe=\"1.00\"/>",
+      "<cfdi:Parte ClaveProdServ=\"\" Cantidad=\"\" Descripcion=\"\"/>"},
+     {"NoIdentificacion"}},
     {"ThreeCustomsOnOnePart",
      {H, C, "1900||||||1|1", "1901|A", "1901|B", "1901|"},
      {"<cfdi:InformacionAduanera NumeroPedimento=\"A\"/><cfdi:InformacionAduanera NumeroPedimento=\"B\"/><cfdi:InformacionAduanera NumeroPedimento=\"\"/></cfdi:Parte>"},
@@ -69,7 +71,7 @@ const RecordCase kCases[] = {
      {H, C, "1110|1.0|Ana||Primaria|RVOE|"},
      {"xmlns:iedu=\"http://www.sat.gob.mx/iedu\"",
       "http://www.sat.gob.mx/iedu http://www.sat.gob.mx/sitio_internet/cfd/iedu/iedu.xsd",
-      "<cfdi:ComplementoConcepto><iedu:instEducativas version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"\" nivelEducativo=\"Primaria\" autRVOE=\"RVOE\" rfcPago=\"\"/></cfdi:ComplementoConcepto>"},
+      "<cfdi:ComplementoConcepto><iedu:instEducativas version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"\" nivelEducativo=\"Primaria\" autRVOE=\"RVOE\"/></cfdi:ComplementoConcepto>"},
      {}},
 
     // Document taxes.
@@ -85,10 +87,10 @@ const RecordCase kCases[] = {
       "http://www.sat.gob.mx/nomina12 http://www.sat.gob.mx/sitio_internet/cfd/nomina/nomina12.xsd"},
      {"Complemento", "Nomina "}},
     {"PayrollWithoutFlagKeepsN12Tags", {H, C, "3101|CURP||", "3103||||||||||||||||||"},
-     {"<cfdi:EmisorN12 Curp=\"CURP\"/><cfdi:ReceptorN12 CuentaBancaria=\"\"/>"}, {"xmlns:nomina12"}},
+     {"<cfdi:EmisorN12 Curp=\"CURP\"/><cfdi:ReceptorN12/>"}, {"xmlns:nomina12"}},
     {"PayrollRenamedWithFlag", {H, C, "3000|1.2|O|2021-06-15||||||", "3101|CURP||", "3102|IP|", "3103||||||||||||||||||"},
-     {"<nomina12:Nomina Version=\"1.2\" TipoNomina=\"O\" FechaPago=\"2021-06-15\"><nomina12:Emisor Curp=\"CURP\"><nomina12:EntidadSNCF OrigenRecurso=\"IP\"/></nomina12:Emisor><nomina12:Receptor CuentaBancaria=\"\"/></nomina12:Nomina>"},
-     {"N12", "FechaInicialPago", "nomina:"}},
+     {"<nomina12:Nomina Version=\"1.2\" TipoNomina=\"O\" FechaPago=\"2021-06-15\"><nomina12:Emisor Curp=\"CURP\"><nomina12:EntidadSNCF OrigenRecurso=\"IP\"/></nomina12:Emisor><nomina12:Receptor/></nomina12:Nomina>"},
+     {"N12", "FechaInicialPago", "nomina:", "CuentaBancaria"}},
     {"AccountFilledStaysFirst", {H, C, "3103|CURP||||||||||||||0123456789|||"},
      {"<cfdi:ReceptorN12 CuentaBancaria=\"0123456789\" Curp=\"CURP\"/>"}, {}},
     {"ReceiverAccentedNames", {H, C, "3000|||||||||", "3103||||P1W||||||||||||||", "3110|1|6|||"},
@@ -111,7 +113,7 @@ const RecordCase kCases[] = {
       "<nomina12:CompensacionSaldosAFavor SaldoAFavor=\"500.00\" Año=\"2020\" RemanenteSalFav=\"380.00\"/>",
       "<nomina12:Incapacidades><nomina12:Incapacidad DiasIncapacidad=\"2\" TipoIncapacidad=\"02\"/></nomina12:Incapacidades>"},
      {"cfdi:Compensacion"}},
-    {"ValueWithNominaPrefixIsRenamed", {H, "130||nomina: Juan|||P01", "3000|||||||||"}, {"Nombre=\"nomina12: Juan\""}, {}},
+    {"ValueWithNominaPrefixStays", {H, "130||nomina: Juan|||P01", "3000|||||||||"}, {"Nombre=\"nomina: Juan\""}, {}},
     {"EmptyPerFieldRecordsCreateNothing", {H, C, "3101|||", "3102||", "3105|||||", "3109|||||", "3111||"}, {}, {"Complemento"}},
 
     // Other complements.
@@ -158,14 +160,15 @@ const RecordCase kCases[] = {
      {"</cfdi:Conceptos><cfdi:Complemento><implocal:ImpuestosLocales",
       "</cfdi:Complemento><cfdi:Addenda><Nimbosys><NSCuerpo Emisor_Nombre=\"Ferretería\"/></Nimbosys></cfdi:Addenda>"},
      {}},
-    // Records after the addenda: the element behind the six blanks still gets its prefix.
+    // Records after the addenda: the element behind the six blanks still gets its prefix, and the
+    // addenda still ends the document.
     {"AddendaBeforeOtherRecords", {H, C, addendaLine({}), "120|AAA010101AAA||"},
-     {"</cfdi:Conceptos><cfdi:Addenda><Nimbosys><NSCuerpo/></Nimbosys></cfdi:Addenda>      <cfdi:Emisor Rfc=\"AAA010101AAA\"/></cfdi:Comprobante>"},
+     {"</cfdi:Conceptos>      <cfdi:Emisor Rfc=\"AAA010101AAA\"/><cfdi:Addenda><Nimbosys><NSCuerpo/></Nimbosys></cfdi:Addenda></cfdi:Comprobante>"},
      {"Complemento"}},
     {"AddendaBehindTheComplement", {H, C, addendaLine({{1, "7"}}), "3201|1.1|1|2019-03-15|x", addendaLine({{2, "B"}})},
      {"<cfdi:Complemento><donat:Donatarias", "</cfdi:Complemento><cfdi:Addenda><Nimbosys><NSCuerpo Emisor_Numero=\"7\"/><NSCuerpo Emisor_Clave=\"B\"/></Nimbosys></cfdi:Addenda>"},
      {}},
-    {"AddendaWordInAValueIsRenamed", {H, "130||Adenda y Addenda|||G01", C, addendaLine({})}, {"Nombre=\"cfdi:Addenda y cfdi:Addenda\""}, {}},
+    {"AddendaWordInAValueStays", {H, "130||Adenda y Addenda|||G01", C, addendaLine({})}, {"Nombre=\"Adenda y Addenda\""}, {}},
     {"AddendaSegmentMapping",
      {H, C, addendaLine({{1, "s1"}, {113, "s113"}, {114, "s114"}, {115, "s115"}, {116, "s116"}, {181, "s181"}, {182, "s182"},
                          {183, "s183"}, {184, "s184"}, {185, "s185"}, {186, "s186"}, {187, "s187"}, {188, "s188"}, {202, "s202"}})},
