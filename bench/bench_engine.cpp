@@ -1,25 +1,36 @@
-// One GeneraFormatoPDF call in-process: the bundled invoice layout to its XML and PDF.
+// One GeneraFormatoPDF call in-process: the bundled invoice layout to its XML and PDF, unsealed and
+// sealed with the test CSD (the layout's date and issuer moved to the certificate's).
 #include "engine/format_engine_calls.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace {
 
-void generaFormatoPDF(benchmark::State& state) {
+void generate(benchmark::State& state, bool sealed) {
   namespace fs = std::filesystem;
   std::ifstream in(std::string(FE_SOURCE_DIR) + "/resources/examples/factura.txt", std::ios::binary);
-  std::stringstream layout;
-  layout << in.rdbuf();
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string layout = std::regex_replace(std::regex_replace(text.str(), std::regex("2021-06-15T"), "2024-06-15T"),
+                                                std::regex("\n120\\|FMU850101AB1\\|"), "\n120|EKU9003173C9|");
+  std::optional<fe::sealing::CsdFiles> seal;
+  if (sealed) {
+    const std::string fixtures = std::string(FE_SOURCE_DIR) + "/tests/sealing/fixtures/";
+    seal = fe::sealing::CsdFiles{fixtures + "EKU9003173C9.cer", fixtures + "EKU9003173C9.key", ""};
+    ::setenv(fe::sealing::kPasswordVariable, "12345678a", 1);
+  }
   const std::string templatePath = std::string(FE_BIN_DIR) + "/templates/factura33.xml";
   const fs::path dir = fs::temp_directory_path() / "fe_bench_engine";
   fs::create_directories(dir);
   bool ok = true;
   for (auto _ : state) {
-    std::string xml = fe::engine::generaFormatoPDF(layout.str(), templatePath, dir.string(), "FACTURA", &ok);
+    std::string xml = fe::engine::generaFormatoPDF(layout, templatePath, dir.string(), "FACTURA", &ok, seal);
     if (!ok) {
       state.SkipWithError(xml.substr(0, 200).c_str());
       break;
@@ -29,7 +40,11 @@ void generaFormatoPDF(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
+void generaFormatoPDF(benchmark::State& state) { generate(state, false); }
+void generaFormatoPDFSealed(benchmark::State& state) { generate(state, true); }
+
 BENCHMARK(generaFormatoPDF)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(generaFormatoPDFSealed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/generate_job.h"
+#include "engine/seal_options.h"
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -20,11 +21,11 @@
 
 namespace {
 
-const char* kHelp =
-    "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T]\n"
+const std::string kHelp = std::string(
+    "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
     "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
-    "  A failing layout does not stop the others; the exit status is 1 when any failed.\n"
-    "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    "  A failing layout does not stop the others; the exit status is 1 when any failed.\n") +
+                          fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -42,6 +43,7 @@ struct Worker {
       job.layoutPath = layouts[i];
       job.outputDirectory = parsed.option("--out", ".");
       job.templatePath = parsed.option("--template");
+      job.seal = fe::cli::sealOptions(parsed);
       auto outcome = fe::cli::runGenerateJob(job);
       std::string message = outcome.succeeded ? outcome.xmlPath : fe::cp1252ToUtf8(outcome.text);
       line = std::to_string(i) + "\t" + (outcome.succeeded ? "1" : "0") + "\t" + message;
@@ -72,10 +74,14 @@ void drawProgress(size_t done, size_t total, size_t failed, bool terminal) {
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, {"--jobs", "--out", "--template"}, kHelp, 1, SIZE_MAX, parsed);
+  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}), kHelp.c_str(), 1,
+                                                SIZE_MAX, parsed);
       status >= 0)
     return status;
   const auto& layouts = parsed.positional;
+  // The CSD is read and checked once, before any worker starts: a wrong password stops the batch
+  // at once instead of failing every document, and the workers inherit the loaded key.
+  if (auto seal = fe::cli::sealOptions(parsed)) fe::sealing::loadCsd(*seal);
   long jobs = std::strtol(parsed.option("--jobs", "2").c_str(), nullptr, 10);
   if (jobs < 1) jobs = 1;
   const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), layouts.size());

@@ -3,26 +3,32 @@
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/generate_job.h"
+#include "engine/seal_options.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
-const char* kHelp =
+const std::string kHelp = std::string(
     "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
+    "                             [--cer F --key F [--password-file F]]\n"
     "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
-    "  template (default: the bundled one for the document type) and prints both paths.\n"
-    "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
+    "  template (default: the bundled one for the document type) and prints both paths.\n") +
+                          fe::cli::kSealOptionsHelp +
+                          "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, {"--template", "--out", "--name", "--encoding"}, kHelp, 1, 1, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--template", "--out", "--name", "--encoding"}),
+                                                kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
   job.templatePath = parsed.option("--template");
   job.outputDirectory = parsed.option("--out", ".");
   job.documentName = parsed.option("--name");
   job.encoding = parsed.option("--encoding");
+  job.seal = fe::cli::sealOptions(parsed);
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) {
     std::fprintf(stderr, "%s\n", fe::cp1252ToUtf8(outcome.text).c_str());
@@ -33,7 +39,7 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME]",
+const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F]",
                                 "layout file to DIR/NAME.XML and DIR/NAME.PDF (what GeneraFormatoPDF does)", &run};
 
 }  // namespace

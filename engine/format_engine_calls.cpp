@@ -1,18 +1,44 @@
 #include "engine/format_engine_calls.h"
 
 #include "common/encoding.h"
+#include "common/module_dir.h"
 #include "generator/genera_cfdi33.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
+#include "sealing/seal_document.h"
+#include "sealing/seal_settings.h"
+
+#include <filesystem>
 
 namespace fe::engine {
 
 std::string_view shortString(std::string_view text) { return text.substr(0, 255); }
 
+namespace {
+
+// The seal step, when the caller or the settings file beside the library asks for one. The
+// settings file is read inside the step, so that a faulty one becomes the generator's error text.
+void attachSealStep(fe::generator::TDataModuleGeneraCFDI33& generator, const std::optional<sealing::CsdFiles>& seal) {
+  namespace fs = std::filesystem;
+  const fs::path settings = fs::path(moduleDir()) / sealing::kSealSettingsName;
+  std::error_code ec;
+  if (!seal && !fs::exists(settings, ec)) return;  // no seal asked: the document stays as it always was
+  generator.SetSealStep([seal, settings](const std::string& xmlText) {
+    std::optional<sealing::CsdFiles> files = seal ? seal : sealing::readSealSettings(settings.string());
+    if (!files) return xmlText;  // the settings file went away in the meantime
+    auto csd = sealing::loadCsd(*files);
+    return utf8ToCp1252(sealing::sealXmlText(cp1252ToUtf8(xmlText), *csd, "CFDI"));
+  });
+}
+
+}  // namespace
+
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
-                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded) {
+                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded,
+                             const std::optional<sealing::CsdFiles>& seal) {
   // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
   // its first 255 characters before conversion, as the host's short string would be.
   fe::generator::TDataModuleGeneraCFDI33 generator;
+  attachSealStep(generator, seal);
   generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
     fe::report::TdmodXMLtoPDF33 report;
     report.GeneraPDF(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here

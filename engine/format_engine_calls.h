@@ -1,16 +1,21 @@
 #pragma once
 // What each export does, as C++ functions over Windows-1252 texts. The exports wrap these so that
 // nothing escapes; the formatengine command calls them directly.
+#include "sealing/credentials.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace fe::engine {
 
 // GeneraFormatoPDF: the generator with the PDF step attached. Returns the XML text or the
-// generator's error text; `succeeded` tells which.
+// generator's error text; `succeeded` tells which. The document is sealed before it is saved with
+// the CSD of `seal`, or, when none is given, with the one the seal settings file beside the
+// library names; without either it is not sealed.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
                              std::string_view outputDirectory, std::string_view documentName,
-                             bool* succeeded = nullptr);
+                             bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt);
 
 // GeneraFormatoPDFdeXML: the PDF's path, or an empty text when the CFDI XML file does not exist.
 // Errors are thrown (the export turns them into the boundary error text).

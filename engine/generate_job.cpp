@@ -35,7 +35,7 @@ GenerateOutcome runGenerateJob(const GenerateJob& job) {
   const std::string name = job.documentName.empty() ? fs::path(job.layoutPath).stem().string() : job.documentName;
   // The host's texts are Windows-1252; paths given to the command are the system's (UTF-8).
   outcome.text = fe::engine::generaFormatoPDF(layout, utf8ToCp1252(templatePath), utf8ToCp1252(job.outputDirectory),
-                                              utf8ToCp1252(name), &outcome.succeeded);
+                                              utf8ToCp1252(name), &outcome.succeeded, job.seal);
   fs::path xml = fs::path(std::string(fe::engine::shortString(job.outputDirectory))) / (name + ".XML");
   outcome.xmlPath = xml.string();
   fs::path pdf = fs::path(xml).replace_extension(".PDF");

@@ -1,6 +1,9 @@
 #pragma once
 // One document, as `formatengine generate` and each `batch` worker make it: read the layout file,
 // pick the template, run what GeneraFormatoPDF runs, and say where the files landed.
+#include "sealing/credentials.h"
+
+#include <optional>
 #include <string>
 
 namespace fe::cli {
@@ -11,6 +14,7 @@ struct GenerateJob {
   std::string outputDirectory = ".";
   std::string documentName;  // empty: the layout file's base name
   std::string encoding;      // "", "utf-8" or "cp1252"
+  std::optional<sealing::CsdFiles> seal;  // the CSD that seals the document before it is saved
 };
 
 struct GenerateOutcome {

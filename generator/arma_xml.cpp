@@ -65,8 +65,10 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
     XMLDocument_.SetVersion("1.0");
     XMLDocument_.SetEncoding("UTF-8");
     declareNamespaces(*comprobante_, flags_);
-    text = XMLDocument_.SaveToText();
-    applyReplacementSeries(text, flags_);
+    std::string unsealed = XMLDocument_.SaveToText();
+    applyReplacementSeries(unsealed, flags_);
+    // A refused seal leaves `text` empty, so that nothing is saved.
+    text = sealStep_ ? sealStep_(unsealed) : std::move(unsealed);
   } catch (...) {
     failure = std::current_exception();
   }

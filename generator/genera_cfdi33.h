@@ -32,11 +32,16 @@ class TDataModuleGeneraCFDI33 {
   using PdfStep = std::function<void(const std::string& addendaSource, const std::string& xmlPath,
                                      const std::string& templatePath)>;
 
+  // The seal step: takes the finished XML text (Windows-1252) and returns it sealed. It runs
+  // before the text is saved, so a refusal leaves nothing written.
+  using SealStep = std::function<std::string(const std::string& xmlText)>;
+
   TDataModuleGeneraCFDI33() = default;
   TDataModuleGeneraCFDI33(const TDataModuleGeneraCFDI33&) = delete;
   TDataModuleGeneraCFDI33& operator=(const TDataModuleGeneraCFDI33&) = delete;
 
   void SetPdfStep(PdfStep step) { pdfStep_ = std::move(step); }
+  void SetSealStep(SealStep step) { sealStep_ = std::move(step); }
 
   // Layout text in Windows-1252; directory, name and template are file-system paths (UTF-8; the
   // exports convert the host's text before calling). Returns the XML text (Windows-1252) or the
@@ -68,6 +73,7 @@ class TDataModuleGeneraCFDI33 {
   cfdi::IXMLComprobante comprobante_;
   ModuleFlags flags_;
   PdfStep pdfStep_;
+  SealStep sealStep_;
 };
 
 // DIRECTORY (its first 255 characters) + "/" + NAME + ".XML". A name that could leave the

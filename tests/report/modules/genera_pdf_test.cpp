@@ -210,7 +210,7 @@ TEST_F(GeneraPDF, PdfToolsFindTextsFontsAndTheQrCode) {
   ASSERT_TRUE(decoded);
   const std::string expected =
       "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=" + kUuid +
-      "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=AF7oeQ==";
+      "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=ARhcZg==";
   EXPECT_EQ(*decoded, expected + "\n");
 }
 

@@ -1,0 +1,28 @@
+// formatengine cadena XML: prints a CFDI's cadena original, for users who debug their seals.
+#include "engine/cli_args.h"
+#include "engine/command_registry.h"
+#include "sealing/cadena_original.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kHelp =
+    "formatengine cadena XML\n"
+    "  Prints the cadena original of a CFDI 3.3 or 4.0 file, made with the tax authority's\n"
+    "  stylesheet for its version: the text that the seal (Sello) signs.\n"
+    "  example: formatengine cadena resources/samples/cfdi40_factura.xml\n";
+
+int run(const std::vector<std::string>& args) {
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(args, {}, kHelp, 1, 1, parsed); status >= 0) return status;
+  const std::string& path = parsed.positional[0];
+  const std::string cadena = fe::sealing::cadenaOriginalOfText(fe::cli::readFile(path), path);
+  std::fwrite(cadena.data(), 1, cadena.size(), stdout);
+  std::fputc('\n', stdout);
+  return 0;
+}
+
+const fe::cli::Registration reg{"cadena", "XML", "prints the cadena original of a CFDI file", &run};
+
+}  // namespace

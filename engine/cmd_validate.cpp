@@ -1,0 +1,92 @@
+// formatengine validate XML... [--json]: checks CFDI files and reports every finding.
+#include "engine/cli_args.h"
+#include "common/error.h"
+#include "engine/command_registry.h"
+#include "validation/validate_document.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* kHelp =
+    "formatengine validate XML... [--json]\n"
+    "  Checks each CFDI 3.3 or 4.0 file, offline: the schema of its version and complements, the\n"
+    "  issuer's seal (Sello against the cadena original and the Certificado, NoCertificado), the\n"
+    "  arithmetic in the currency's decimals (SubTotal, Descuento, tax totals, Total) and, when\n"
+    "  stamped, the stamp's form and its SelloCFD. Prints every finding (code, place, message);\n"
+    "  --json prints them as a JSON array, one object per file. Exit status 0 only when every file\n"
+    "  is valid.\n"
+    "  example: formatengine validate resources/samples/*.xml\n";
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+          out += escaped;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
+  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
+              findings.empty() ? "true" : "false");
+  for (size_t i = 0; i < findings.size(); ++i)
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s}", i ? "," : "", jsonString(findings[i].code).c_str(),
+                jsonString(findings[i].place).c_str(), jsonString(findings[i].message).c_str());
+  std::printf("%s]}", findings.empty() ? "" : "\n  ");
+}
+
+void printText(const std::string& path, const fe::validation::Findings& findings) {
+  if (findings.empty()) {
+    std::printf("%s: valido\n", path.c_str());
+    return;
+  }
+  std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
+  for (const auto& finding : findings)
+    std::printf("  [%s] %s: %s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str());
+}
+
+int run(const std::vector<std::string>& args) {
+  // --json is a switch, not a value option: taken out before the usual parsing.
+  std::vector<std::string> rest;
+  bool json = false;
+  for (const auto& arg : args) {
+    if (arg == "--json") json = true;
+    else rest.push_back(arg);
+  }
+  fe::cli::ParsedArgs parsed;
+  if (int status = fe::cli::parseCommandArgs(rest, {}, kHelp, 1, SIZE_MAX, parsed); status >= 0) return status;
+  bool allValid = true;
+  if (json) std::printf("[");
+  for (size_t i = 0; i < parsed.positional.size(); ++i) {
+    const std::string& path = parsed.positional[i];
+    fe::validation::Findings findings;
+    try {
+      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path);
+    } catch (const fe::Error& e) {
+      findings.push_back({"file.unreadable", path, e.message()});
+    }
+    allValid = allValid && findings.empty();
+    json ? printJson(path, findings, i == 0) : printText(path, findings);
+  }
+  if (json) std::printf("\n]\n");
+  return allValid ? 0 : 1;
+}
+
+const fe::cli::Registration reg{"validate", "XML... [--json]",
+                                "checks CFDI files: schema, seal, arithmetic and stamp; exit 0 only when all are valid", &run};
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "sealing/cadena_original.h"
+
+#include "common/error.h"
+#include "sealing/libxml_document.h"
+#include "sealing/sat_resources.h"
+#include "sealing/seal_error.h"
+
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace fe::sealing {
+namespace {
+
+struct VersionStylesheet {
+  std::string_view version;
+  std::string_view path;  // inside the sat folder
+};
+
+constexpr VersionStylesheet kStylesheets[] = {
+    {"3.3", "www.sat.gob.mx/sitio_internet/cfd/3/cadenaoriginal_3_3/cadenaoriginal_3_3.xslt"},
+    {"4.0", "www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/cadenaoriginal_4_0.xslt"},
+};
+
+// libxslt reports through one process-wide function. Its messages are kept per thread, so that a
+// failure can quote them; the published stylesheets declare version 2.0 and draw a harmless
+// "only 1.1 features" note on every compilation, which must not reach the user's terminal.
+thread_local std::string xsltMessages;
+
+void collectXsltMessage(void*, const char* format, ...) {
+  char buffer[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (xsltMessages.size() < 4096) xsltMessages += buffer;
+}
+
+struct StylesheetFree {
+  void operator()(xsltStylesheet* sheet) const { xsltFreeStylesheet(sheet); }
+};
+
+// Stylesheets may only read local files: no network, no writing.
+xsltSecurityPrefsPtr lockedDownPrefs() {
+  static xsltSecurityPrefsPtr prefs = [] {
+    xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
+    xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+    xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+    xsltSetSecurityPrefs(p, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+    return p;
+  }();
+  return prefs;
+}
+
+xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<xsltStylesheet, StylesheetFree>, std::less<>> compiled;
+  std::lock_guard lock(mutex);
+  if (auto found = compiled.find(relativePath); found != compiled.end()) return found->second.get();
+  useOfflineSatResources();
+  xsltSetGenericErrorFunc(nullptr, collectXsltMessage);
+  xsltMessages.clear();
+  const std::string path = satFile(std::string(relativePath));
+  // Parsed without network access, like everything the stylesheet includes.
+  XmlDocPtr source(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!source) raise(kind::ETransformError, "No se puede leer la hoja de estilo \"" + path + "\".");
+  xsltStylesheet* sheet = xsltParseStylesheetDoc(source.get());
+  if (!sheet || sheet->errors > 0) {
+    if (sheet) {
+      source.release();  // the stylesheet owns the document and frees it
+      xsltFreeStylesheet(sheet);
+    }
+    raise(kind::ETransformError, "La hoja de estilo \"" + path + "\" no se puede compilar: " + xsltMessages);
+  }
+  source.release();  // now owned by the stylesheet
+  return compiled.emplace(std::string(relativePath), sheet).first->second.get();
+}
+
+}  // namespace
+
+std::string_view cadenaStylesheetFor(std::string_view version) {
+  for (const auto& entry : kStylesheets)
+    if (entry.version == version) return entry.path;
+  return {};
+}
+
+std::string cadenaOriginal(xmlDoc* document) {
+  const xmlNode* root = xmlDocGetRootElement(document);
+  const std::string version = attribute(root, "Version").value_or("");
+  std::string_view stylesheetPath = cadenaStylesheetFor(version);
+  if (stylesheetPath.empty())
+    raise(kind::ESealError, "El comprobante tiene la version \"" + version +
+                                "\", para la que no hay cadena original (se admiten 3.3 y 4.0).");
+  xsltStylesheet* sheet = compiledStylesheet(stylesheetPath);
+  xsltMessages.clear();
+  std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)> context(
+      xsltNewTransformContext(sheet, document), xsltFreeTransformContext);
+  if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
+  xsltSetCtxtSecurityPrefs(lockedDownPrefs(), context.get());
+  xsltSetTransformErrorFunc(context.get(), nullptr, collectXsltMessage);
+  XmlDocPtr result(xsltApplyStylesheetUser(sheet, document, nullptr, nullptr, nullptr, context.get()));
+  if (!result || context->state != XSLT_STATE_OK)
+    raise(kind::ETransformError, "La hoja de estilo de la cadena original fallo: " + xsltMessages);
+  xmlChar* text = nullptr;
+  int length = 0;
+  if (xsltSaveResultToString(&text, &length, result.get(), sheet) != 0)
+    raise(kind::ETransformError, "La cadena original no se puede escribir.");
+  std::string cadena = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)) : "";
+  xmlFree(text);
+  return cadena;
+}
+
+std::string cadenaOriginalOfText(std::string_view xml, const std::string& source) {
+  XmlDocPtr document = parseXml(xml, source);
+  return cadenaOriginal(document.get());
+}
+
+}  // namespace fe::sealing

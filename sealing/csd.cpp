@@ -1,0 +1,136 @@
+#include "sealing/csd.h"
+
+#include "common/error.h"
+#include "sealing/seal_error.h"
+
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509v3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+namespace fe::sealing {
+namespace {
+
+// The subject's x500UniqueIdentifier holds the RFC, followed for a company by " / " and its legal
+// representative's RFC.
+std::string holderRfc(const X509* certificate) {
+  const X509_NAME* subject = X509_get_subject_name(certificate);
+  int index = X509_NAME_get_index_by_NID(subject, NID_x500UniqueIdentifier, -1);
+  if (index < 0) return {};
+  const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index));
+  std::string text(reinterpret_cast<const char*>(ASN1_STRING_get0_data(data)), static_cast<size_t>(ASN1_STRING_length(data)));
+  text = text.substr(0, text.find('/'));
+  text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+// A CSD signs only (digital signature, non-repudiation); an e.firma also enciphers and agrees keys.
+bool isSealCertificate(X509* certificate) {
+  uint32_t usage = X509_get_key_usage(certificate);
+  constexpr uint32_t kEncipherment = KU_KEY_ENCIPHERMENT | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT;
+  return usage != UINT32_MAX && (usage & KU_DIGITAL_SIGNATURE) && !(usage & kEncipherment);
+}
+
+EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std::string& keyName) {
+  const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
+  std::unique_ptr<X509_SIG, decltype(&X509_SIG_free)> encrypted(d2i_X509_SIG(nullptr, &cursor, static_cast<long>(der.size())),
+                                                                X509_SIG_free);
+  if (!encrypted) {
+    ERR_clear_error();
+    raise(kind::ESealError, "El archivo \"" + keyName + "\" no es una llave privada PKCS#8 DER cifrada (.key).");
+  }
+  std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> info(
+      PKCS8_decrypt(encrypted.get(), password.data(), static_cast<int>(password.size())), PKCS8_PRIV_KEY_INFO_free);
+  ERR_clear_error();
+  if (!info) raise(kind::ESealError, "La contraseña de la llave privada \"" + keyName + "\" no es correcta.");
+  EvpPkeyPtr key(EVP_PKCS82PKEY(info.get()));
+  ERR_clear_error();
+  if (!key || EVP_PKEY_get_base_id(key.get()) != EVP_PKEY_RSA)
+    raise(kind::ESealError, "La llave privada \"" + keyName + "\" no es una llave RSA.");
+  return key;
+}
+
+// Fecha carries no zone; it is the issuer's time in Mexico, taken as UTC-6 (central time).
+bool parseFecha(std::string_view fecha, time_t& when) {
+  std::tm parts{};
+  int year, month, day, hour, minute, second;
+  char tail;
+  if (std::sscanf(std::string(fecha).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
+                  &tail) != 6)
+    return false;
+  parts.tm_year = year - 1900;
+  parts.tm_mon = month - 1;
+  parts.tm_mday = day;
+  parts.tm_hour = hour;
+  parts.tm_min = minute;
+  parts.tm_sec = second;
+  when = timegm(&parts) + 6 * 3600;
+  return when != static_cast<time_t>(-1);
+}
+
+std::string asn1TimeText(const ASN1_TIME* time) {
+  struct tm parts {};
+  if (ASN1_TIME_to_tm(time, &parts) != 1) return "?";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+}  // namespace
+
+std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::string_view keyDer,
+                                          std::string_view password, const std::string& certificateName,
+                                          const std::string& keyName) {
+  std::shared_ptr<Csd> csd(new Csd);
+  csd->certificateName_ = certificateName;
+  csd->certificate_ = certificateFromDer(certificateDer);
+  if (!csd->certificate_)
+    raise(kind::ESealError, "El archivo \"" + certificateName + "\" no es un certificado X.509 en DER (.cer).");
+  csd->key_ = decryptKey(keyDer, password, keyName);
+  if (EVP_PKEY_eq(X509_get0_pubkey(csd->certificate_.get()), csd->key_.get()) != 1) {
+    ERR_clear_error();
+    raise(kind::ESealError, "La llave privada \"" + keyName + "\" no corresponde al certificado \"" + certificateName + "\".");
+  }
+  if (!isSealCertificate(csd->certificate_.get()))
+    raise(kind::ESealError, "El certificado \"" + certificateName +
+                                "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
+  csd->number_ = sealing::certificateNumber(csd->certificate_.get());
+  csd->certificateBase64_ = base64Encode(certificateDer);
+  csd->rfc_ = holderRfc(csd->certificate_.get());
+  return csd;
+}
+
+void Csd::checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const {
+  time_t when = 0;
+  if (!parseFecha(fecha, when))
+    raise(kind::ESealError, "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
+  const ASN1_TIME* notBefore = X509_get0_notBefore(certificate_.get());
+  const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());
+  if (X509_cmp_time(notBefore, &when) >= 0 || X509_cmp_time(notAfter, &when) <= 0)
+    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" no es vigente en la fecha del comprobante " +
+                                std::string(fecha) + ": vale de " + asn1TimeText(notBefore) + " a " + asn1TimeText(notAfter) + ".");
+  std::string issuer(emisorRfc);
+  std::transform(issuer.begin(), issuer.end(), issuer.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (issuer != rfc_)
+    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" es del RFC " + (rfc_.empty() ? "(ninguno)" : rfc_) +
+                                " y el emisor del comprobante (Emisor/@Rfc) es " + std::string(emisorRfc) + ".");
+}
+
+std::string Csd::sign(std::string_view cadenaOriginal) const {
+  EvpMdCtxPtr context(EVP_MD_CTX_new());
+  size_t length = static_cast<size_t>(EVP_PKEY_get_size(key_.get()));
+  std::string signature(length, '\0');
+  if (!context || EVP_DigestSignInit(context.get(), nullptr, EVP_sha256(), nullptr, key_.get()) != 1 ||
+      EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                     reinterpret_cast<const unsigned char*>(cadenaOriginal.data()), cadenaOriginal.size()) != 1)
+    raise(kind::ESealError, "No se pudo firmar la cadena original: " + takeOpenSslError());
+  signature.resize(length);
+  return base64Encode(signature);
+}
+
+}  // namespace fe::sealing

@@ -1,0 +1,59 @@
+#include "sealing/libxml_document.h"
+
+#include "common/error.h"
+#include "sealing/sat_resources.h"
+
+#include <libxml/parser.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace fe::sealing {
+
+XmlDocPtr parseXml(std::string_view text, const std::string& source) {
+  useOfflineSatResources();
+  if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    raise(kind::EDOMParseError, "El XML \"" + source + "\" es demasiado grande.");
+  std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
+  if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
+  XmlDocPtr document(xmlCtxtReadMemory(context.get(), text.data(), static_cast<int>(text.size()), source.c_str(),
+                                       nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!document || !xmlDocGetRootElement(document.get())) {
+    const xmlError* error = xmlCtxtGetLastError(context.get());
+    std::string detail = error && error->message ? error->message : "documento vacio";
+    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+    raise(kind::EDOMParseError, "El XML \"" + source + "\" no es valido en la linea " +
+                                    std::to_string(error ? error->line : 0) + ": " + detail);
+  }
+  return document;
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::optional<std::string> attribute(const xmlNode* element, const char* name) {
+  xmlAttr* found = xmlHasProp(element, reinterpret_cast<const xmlChar*>(name));
+  if (!found || found->ns) return std::nullopt;  // only the unqualified attribute of that name
+  xmlChar* value = xmlNodeListGetString(element->doc, found->children, 1);
+  std::string text = value ? reinterpret_cast<const char*>(value) : "";
+  xmlFree(value);
+  return text;
+}
+
+std::string_view localName(const xmlNode* element) { return reinterpret_cast<const char*>(element->name); }
+
+xmlNode* childElement(const xmlNode* parent, std::string_view name) {
+  for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
+    if (child->type == XML_ELEMENT_NODE && localName(child) == name) return child;
+  return nullptr;
+}
+
+}  // namespace fe::sealing

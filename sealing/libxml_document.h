@@ -1,0 +1,34 @@
+#pragma once
+// A libxml2 document owned by a unique_ptr, parsed offline, and the few accessors the cadena
+// original, the seal and the checks need.
+#include <libxml/tree.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fe::sealing {
+
+struct XmlDocFree {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
+
+// Parses XML text without touching the network and without expanding external entities. Throws
+// EDOMParseError naming `source` and the line of the first fault.
+XmlDocPtr parseXml(std::string_view text, const std::string& source);
+
+// The whole file as bytes; throws EFileError naming it.
+std::string readWholeFile(const std::string& path);
+
+// The attribute's value, or nothing when the element lacks it.
+std::optional<std::string> attribute(const xmlNode* element, const char* name);
+
+// The first child element with this local name (any namespace), or nullptr.
+xmlNode* childElement(const xmlNode* parent, std::string_view localName);
+
+// The element's local name.
+std::string_view localName(const xmlNode* element);
+
+}  // namespace fe::sealing

@@ -1,0 +1,191 @@
+// Sealing and checking from the outside: the cadena, seal and validate commands, generate and
+// batch with a CSD, and a host that knows only the exports sealing through the settings file.
+#include "seal_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using namespace fe::test;
+
+const std::string kCommand = std::string(FE_BIN_DIR) + "/formatengine";
+
+std::string sealOptions(const TempFolder& folder) {
+  return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " + quoted(folder / "password");
+}
+
+// The example invoice, issued by the test certificate's RFC on a date inside its validity.
+std::string sealableLayout() {
+  std::string layout = readBytes(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt");
+  layout = std::regex_replace(layout, std::regex("2021-06-15T11:42:07"), "2024-06-15T11:42:07");
+  return std::regex_replace(layout, std::regex("\n120\\|FMU850101AB1\\|"), "\n120|EKU9003173C9|");
+}
+
+bool hasSealFinding(const std::string& validateOutput) { return validateOutput.find("[seal.") != std::string::npos; }
+
+class SealCommands : public ::testing::Test {
+ protected:
+  void SetUp() override { writeBytes(folder / "password", std::string(kPassword) + "\n", 0600); }
+  TempFolder folder;
+};
+
+TEST_F(SealCommands, SealThenValidateAndPrintTheCadena) {
+  // A document without a stamp: re-sealing a stamped one would rightly break its SelloCFD.
+  std::string xml = sealableSample("cfdi40_factura.xml");
+  xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
+  writeBytes(folder / "doc.xml", xml, 0644);
+  auto sealed = runShell(kCommand + " seal " + quoted(folder / "doc.xml") + sealOptions(folder));
+  ASSERT_EQ(sealed.status, 0) << sealed.out;
+  EXPECT_EQ(sealed.out, (folder / "doc.xml").string() + "\n");
+  EXPECT_EQ(fs::status(folder / "doc.xml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+
+  auto checked = runShell(kCommand + " validate --json " + quoted(folder / "doc.xml"));
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_NE(checked.out.find("\"valid\": true, \"findings\": []"), std::string::npos) << checked.out;
+
+  auto cadena = runShell(kCommand + " cadena " + quoted(folder / "doc.xml"));
+  EXPECT_EQ(cadena.status, 0) << cadena.out;
+  EXPECT_EQ(cadena.out.rfind("||4.0|FB|501|2024-06-15T10:00:00|03|30001000000500003416|", 0), 0u) << cadena.out;
+}
+
+TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
+  std::string xml = readBytes(kSamples / "cfdi40_factura.xml");
+  xml.replace(xml.find("Total=\"1160.00\""), 15, "Total=\"1170.00\"");
+  writeBytes(folder / "bad.xml", xml);
+  auto text = runShell(kCommand + " validate " + quoted(kSamples / "cfdi33_factura.xml") + " " + quoted(folder / "bad.xml"));
+  EXPECT_EQ(text.status, 1) << text.out;
+  EXPECT_NE(text.out.find("cfdi33_factura.xml: valido"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[seal.signature] /cfdi:Comprobante/@Sello"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[arithmetic.total] /cfdi:Comprobante/@Total: Total es 1170.00"), std::string::npos) << text.out;
+  auto json = runShell(kCommand + " validate --json " + quoted(folder / "bad.xml"));
+  EXPECT_EQ(json.status, 1);
+  EXPECT_NE(json.out.find("{\"code\": \"arithmetic.total\", \"place\": \"/cfdi:Comprobante/@Total\", \"message\": "),
+            std::string::npos) << json.out;
+}
+
+// A refused seal writes nothing and never shows the password, whichever way it came.
+TEST_F(SealCommands, RefusedSealLeavesTheFileAsItWasAndHidesThePassword) {
+  const std::string original = sealableSample("cfdi40_pago.xml");
+  writeBytes(folder / "doc.xml", original, 0644);
+  writeBytes(folder / "readable", kPassword, 0644);
+  const std::string wrong = "Equivocada-9876";
+  const struct {
+    const char* what;
+    std::string command;
+    const char* expected;
+  } cases[] = {
+      {"wrong password from the environment",
+       "FORMATENGINE_CSD_PASSWORD=" + wrong + " " + kCommand + " seal " + quoted(folder / "doc.xml") + " --cer " +
+           quoted(kCertificate) + " --key " + quoted(kKey),
+       "no es correcta"},
+      {"password file others can read",
+       kCommand + " seal " + quoted(folder / "doc.xml") + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) +
+           " --password-file " + quoted(folder / "readable"),
+       "otros usuarios"},
+      {"no password at all",
+       "env -u FORMATENGINE_CSD_PASSWORD " + kCommand + " seal " + quoted(folder / "doc.xml") + " --cer " + quoted(kCertificate) +
+           " --key " + quoted(kKey),
+       "FORMATENGINE_CSD_PASSWORD"},
+      {"key without certificate", kCommand + " seal " + quoted(folder / "doc.xml") + " --key " + quoted(kKey), "--cer y --key"},
+  };
+  for (const auto& c : cases) {
+    auto r = runShell(c.command);
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.out;
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.find(wrong), std::string::npos) << c.what;
+    EXPECT_EQ(r.out.find(kPassword), std::string::npos) << c.what;
+    EXPECT_EQ(readBytes(folder / "doc.xml"), original) << c.what;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3) << "no stray files";
+}
+
+TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
+  writeBytes(folder / "a.txt", sealableLayout());
+  writeBytes(folder / "b.txt", sealableLayout());
+  auto generated = runShell(kCommand + " generate " + quoted(folder / "a.txt") + " --out " + quoted(folder.path()) +
+                            " --name ONE" + sealOptions(folder));
+  ASSERT_EQ(generated.status, 0) << generated.out;
+  const std::string xml = readBytes(folder / "ONE.XML");
+  EXPECT_NE(xml.find("NoCertificado=\"30001000000500003416\""), std::string::npos) << xml.substr(0, 600);
+  EXPECT_EQ(xml.find(kPassword), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder / "ONE.PDF"));
+
+  auto batch = runShell(kCommand + " batch " + quoted(folder / "a.txt") + " " + quoted(folder / "b.txt") + " --jobs 2 --out " +
+                        quoted(folder.path()) + sealOptions(folder));
+  ASSERT_EQ(batch.status, 0) << batch.out;
+  auto checked = runShell(kCommand + " validate " + quoted(folder / "ONE.XML") + " " + quoted(folder / "a.XML") + " " +
+                          quoted(folder / "b.XML"));
+  EXPECT_FALSE(hasSealFinding(checked.out)) << checked.out;
+  EXPECT_GE(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out;
+  EXPECT_NE(readBytes(folder / "b.XML").find(" Sello=\""), std::string::npos);
+}
+
+TEST_F(SealCommands, RefusedSealInGenerateSavesNoFile) {
+  writeBytes(folder / "a.txt", sealableLayout());
+  auto r = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " generate " + quoted(folder / "a.txt") + " --out " +
+                    quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ESealError Mensaje del error: La contraseña"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(folder / "a.XML"));
+  EXPECT_FALSE(fs::exists(folder / "a.PDF"));
+  // batch checks the CSD before any worker starts.
+  auto batch = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " batch " + quoted(folder / "a.txt") + " --out " +
+                        quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
+  EXPECT_EQ(batch.status, 1) << batch.out;
+  EXPECT_FALSE(fs::exists(folder / "a.XML"));
+}
+
+TEST_F(SealCommands, EachCommandExplainsItselfWithAnExample) {
+  for (const char* command : {"cadena", "seal", "validate"}) {
+    auto r = runShell(kCommand + " " + command + " --help");
+    EXPECT_EQ(r.status, 0) << command;
+    EXPECT_NE(r.out.find(std::string("example: ")), std::string::npos) << r.out;
+  }
+}
+
+// A host that knows only the exports: the settings file beside the library turns sealing on, and
+// a password file others can read is refused with nothing saved.
+TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
+  const fs::path library = folder / "lib", host = folder / "host", out = folder / "out";
+  for (const auto& path : {library, host, out}) fs::create_directories(path);
+  fs::copy_file(FE_ENGINE_LIBRARY, library / "libFormatEngine.so");
+  fs::create_directory_symlink(fs::path(FE_BIN_DIR) / "sat", library / "sat");
+  fs::copy_file(FE_HOST_ONE_CALL, host / "host_one_call");
+  for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
+    fs::copy_file(fs::path(FE_BIN_DIR) / name, host / name);
+  writeBytes(folder / "layout.txt", sealableLayout());
+  auto callHost = [&](const std::string& name) {
+    return runShell(quoted(host / "host_one_call") + " " + quoted(library / "libFormatEngine.so") + " " +
+                    quoted(folder / "layout.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " +
+                    quoted(out) + " " + name);
+  };
+
+  auto unsealed = callHost("PLAIN");
+  EXPECT_EQ(unsealed.out.find(" Sello=\""), std::string::npos) << unsealed.out.substr(0, 300);
+
+  writeBytes(library / "formatengine-seal.conf",
+             "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() + "\npassword_file = secret\n", 0644);
+  writeBytes(library / "secret", kPassword, 0600);
+  auto sealed = callHost("SEALED");
+  EXPECT_NE(sealed.out.find(" Sello=\""), std::string::npos) << sealed.out.substr(0, 300);
+  EXPECT_TRUE(fs::exists(out / "SEALED.PDF"));
+  auto checked = runShell(kCommand + " validate " + quoted(out / "SEALED.XML"));
+  EXPECT_FALSE(hasSealFinding(checked.out)) << checked.out;
+  // What the host got back and what was saved carry the same seal.
+  std::smatch returned, saved;
+  const std::string savedXml = readBytes(out / "SEALED.XML");
+  ASSERT_TRUE(std::regex_search(sealed.out, returned, std::regex(" Sello=\"([^\"]+)\"")));
+  ASSERT_TRUE(std::regex_search(savedXml, saved, std::regex(" Sello=\"([^\"]+)\"")));
+  EXPECT_EQ(returned[1], saved[1]);
+
+  ::chmod((library / "secret").c_str(), 0644);
+  auto refused = callHost("REFUSED");
+  EXPECT_NE(refused.out.find("otros usuarios"), std::string::npos) << refused.out.substr(0, 300);
+  EXPECT_FALSE(fs::exists(out / "REFUSED.XML"));
+  EXPECT_EQ(refused.out.find(kPassword), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The cadena original against the one xsltproc makes from the shipped stylesheets, for every sample
+// (invoices, payroll and payments in 3.3 and 4.0), and the refusal of versions without one.
+#include "common/error.h"
+#include "sealing/cadena_original.h"
+#include "sealing/seal_error.h"
+#include "seal_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fe::test;
+
+class CadenaOfSample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CadenaOfSample, IsWhatXsltprocMakesFromTheShippedStylesheet) {
+  const fs::path sample = kSamples / GetParam();
+  const std::string xml = readBytes(sample);
+  const std::string version = xml.find("Version=\"4.0\"") != std::string::npos ? "4.0" : "3.3";
+  const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
+  auto expected = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(sample) + " 2>/dev/null");
+  ASSERT_EQ(expected.status, 0) << expected.out;
+  const std::string cadena = fe::sealing::cadenaOriginalOfText(xml, sample.string());
+  EXPECT_EQ(cadena, expected.out);
+  EXPECT_EQ(cadena.rfind("||" + version + "|", 0), 0u) << cadena.substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, CadenaOfSample,
+                         ::testing::Values("cfdi33_factura.xml", "cfdi33_nomina.xml", "cfdi33_pago.xml",
+                                           "cfdi40_factura.xml", "cfdi40_nomina.xml", "cfdi40_pago.xml"));
+
+TEST(CadenaOriginal, RefusesAVersionWithoutStylesheetAndTextThatIsNotXml) {
+  try {
+    fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.2\"/>", "v32.xml");
+    FAIL() << "a 3.2 document has no cadena here";
+  } catch (const fe::Error& e) {
+    EXPECT_EQ(e.kindName(), fe::kind::ESealError);
+    EXPECT_NE(e.message().find("\"3.2\""), std::string::npos) << e.message();
+  }
+  try {
+    fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante Version=\"4.0\">", "cut.xml");
+    FAIL() << "accepted a cut document";
+  } catch (const fe::Error& e) {
+    EXPECT_EQ(e.kindName(), fe::kind::EDOMParseError);
+    EXPECT_NE(e.message().find("cut.xml"), std::string::npos) << e.message();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Sealing: an independent proof of the seal with xsltproc and openssl, the refusals, what changes
+// in the text, the password's sources and the cache of loaded CSDs.
+#include "common/error.h"
+#include "sealing/cadena_original.h"
+#include "sealing/credentials.h"
+#include "sealing/openssl_support.h"
+#include "sealing/seal_document.h"
+#include "sealing/seal_error.h"
+#include "seal_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+namespace {
+
+using namespace fe::test;
+using fe::sealing::Csd;
+
+std::shared_ptr<const Csd> testCsd() {
+  return Csd::fromFiles(readBytes(kCertificate), readBytes(kKey), kPassword, kCertificate.string(), kKey.string());
+}
+
+std::string rootAttribute(const std::string& xml, const std::string& name) {
+  std::smatch match;
+  const std::string root = xml.substr(xml.find("<cfdi:Comprobante"));
+  if (!std::regex_search(root, match, std::regex("\\s" + name + "=\"([^\"]*)\""))) return "(none)";
+  return match[1];
+}
+
+std::string withoutSealAttributes(const std::string& xml) {
+  return std::regex_replace(xml, std::regex(" (Sello|NoCertificado|Certificado)=\"[^\"]*\""), "");
+}
+
+class SealOfSample : public ::testing::TestWithParam<const char*> {};
+
+// Our Sello, checked by tools that share no code with us: xsltproc makes the cadena original from
+// the shipped stylesheet, openssl verifies the signature with the certificate's public key.
+TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
+  TempFolder folder;
+  const std::string original = sealableSample(GetParam());
+  const std::string sealed = fe::sealing::sealXmlText(original, *testCsd(), GetParam());
+  writeBytes(folder / "sealed.xml", sealed);
+  const std::string version = rootAttribute(sealed, "Version");
+  const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
+  auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") + " 2>/dev/null > " +
+                         quoted(folder / "cadena.txt"));
+  ASSERT_EQ(cadena.status, 0) << cadena.out;
+  auto signature = fe::sealing::base64Decode(rootAttribute(sealed, "Sello"));
+  ASSERT_TRUE(signature);
+  writeBytes(folder / "sello.bin", *signature);
+  auto verified = runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
+                           quoted(folder / "public.pem") + " && openssl dgst -sha256 -verify " + quoted(folder / "public.pem") +
+                           " -signature " + quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
+  EXPECT_EQ(verified.status, 0) << verified.out;
+  EXPECT_NE(verified.out.find("Verified OK"), std::string::npos) << verified.out;
+
+  EXPECT_EQ(rootAttribute(sealed, "NoCertificado"), kCertificateNumber);
+  EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::sealing::base64Encode(readBytes(kCertificate)));
+  // Only the three attributes differ from the document that went in.
+  EXPECT_EQ(withoutSealAttributes(sealed), withoutSealAttributes(original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SealOfSample,
+                         ::testing::Values("cfdi33_factura.xml", "cfdi33_nomina.xml", "cfdi40_factura.xml",
+                                           "cfdi40_pago.xml"));
+
+TEST(Seal, WritesTheAttributesADocumentLacksWhereTheSchemaOrdersThem) {
+  const std::string bare = withoutSealAttributes(sealableSample("cfdi40_factura.xml"));
+  const std::string sealed = fe::sealing::sealXmlText(bare, *testCsd(), "bare.xml");
+  const std::string root = sealed.substr(sealed.find("<cfdi:Comprobante"), 2000);
+  EXPECT_NE(root.find("Fecha=\"2024-06-15T10:00:00\" Sello=\""), std::string::npos) << root.substr(0, 600);
+  EXPECT_NE(root.find("FormaPago=\"03\" NoCertificado=\"30001000000500003416\" Certificado=\"MII"), std::string::npos);
+  EXPECT_EQ(withoutSealAttributes(sealed), bare);
+}
+
+// Every refusal: nothing is sealed, the error says why, and the password never shows.
+TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
+  const std::string wrongPassword = "Contrasena-Equivocada-77";
+  struct Case {
+    const char* what;
+    fs::path certificate, key;
+    std::string password;
+    std::string fecha, rfc;  // empty: the sample's own (valid) ones
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wrong password", kCertificate, kKey, wrongPassword, "", "", "contraseña de la llave privada"},
+      {"key of another certificate", kCertificate, kFixtures / "other_key.key", kPassword, "", "", "no corresponde al certificado"},
+      {"certificate not yet valid", kCertificate, kKey, kPassword, "2023-05-01T12:00:00", "", "no es vigente"},
+      {"certificate expired", kCertificate, kKey, kPassword, "2027-06-01T12:00:00", "", "no es vigente"},
+      {"issuer of another RFC", kCertificate, kKey, kPassword, "", "AAA010101AAA", "es del RFC EKU9003173C9"},
+      {"e.firma instead of a CSD", kFixtures / "fiel.cer", kFixtures / "fiel.key", kPassword, "", "", "e.firma (FIEL)"},
+      {"certificate file that is not one", kKey, kKey, kPassword, "", "", "no es un certificado X.509"},
+      {"key file that is not one", kCertificate, kCertificate, kPassword, "", "", "no es una llave privada PKCS#8"},
+  };
+  for (const auto& c : cases) {
+    std::string xml = sealableSample("cfdi40_factura.xml");
+    if (!c.fecha.empty()) xml = fe::sealing::setRootAttribute(xml, "Fecha", c.fecha, {});
+    if (!c.rfc.empty()) xml = std::regex_replace(xml, std::regex("(<cfdi:Emisor Rfc=\")[^\"]*"), "$1" + c.rfc);
+    try {
+      auto csd = Csd::fromFiles(readBytes(c.certificate), readBytes(c.key), c.password, c.certificate.string(), c.key.string());
+      fe::sealing::sealXmlText(xml, *csd, "doc.xml");
+      ADD_FAILURE() << c.what << ": sealed";
+    } catch (const fe::Error& e) {
+      EXPECT_EQ(e.kindName(), fe::kind::ESealError) << c.what;
+      EXPECT_NE(e.message().find(c.expected), std::string::npos) << c.what << ": " << e.message();
+      EXPECT_EQ(e.message().find(c.password), std::string::npos) << c.what << ": " << e.message();
+    }
+  }
+}
+
+TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
+  TempFolder folder;
+  writeBytes(folder / "private", std::string(kPassword) + "\r\n", 0600);
+  EXPECT_EQ(fe::sealing::readPasswordFile((folder / "private").string()).view(), kPassword);
+
+  writeBytes(folder / "shared", kPassword, 0644);
+  writeBytes(folder / "group", kPassword, 0640);
+  writeBytes(folder / "empty", "\n", 0600);
+  for (const char* name : {"shared", "group", "empty", "missing"}) {
+    try {
+      fe::sealing::readPasswordFile((folder / name).string());
+      ADD_FAILURE() << name << " accepted";
+    } catch (const fe::Error& e) {
+      EXPECT_NE(e.message().find((folder / name).string()), std::string::npos) << e.message();
+      EXPECT_EQ(e.message().find(kPassword), std::string::npos) << e.message();
+    }
+  }
+
+  ::setenv(fe::sealing::kPasswordVariable, kPassword, 1);
+  EXPECT_EQ(fe::sealing::passwordFor({kCertificate.string(), kKey.string(), ""}).view(), kPassword);
+  ::unsetenv(fe::sealing::kPasswordVariable);
+  EXPECT_THROW(fe::sealing::passwordFor({kCertificate.string(), kKey.string(), ""}), fe::Error);
+}
+
+TEST(SealCache, LoadsEachKeyOnceAndAgainWhenItsFileChanges) {
+  TempFolder folder;
+  fs::copy_file(kCertificate, folder / "csd.cer");
+  fs::copy_file(kKey, folder / "csd.key");
+  writeBytes(folder / "password", kPassword, 0600);
+  const fe::sealing::CsdFiles files{(folder / "csd.cer").string(), (folder / "csd.key").string(),
+                                    (folder / "password").string()};
+  auto first = fe::sealing::loadCsd(files);
+  EXPECT_EQ(fe::sealing::loadCsd(files), first);
+  // Another key under the same name is read afresh, and then refused as not the certificate's.
+  fs::copy_file(kFixtures / "other_key.key", folder / "csd.key", fs::copy_options::overwrite_existing);
+  fs::last_write_time(folder / "csd.key", fs::last_write_time(folder / "csd.key") + std::chrono::seconds(5));
+  EXPECT_THROW(fe::sealing::loadCsd(files), fe::Error);
+}
+
+}  // namespace

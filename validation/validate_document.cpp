@@ -1,0 +1,44 @@
+#include "validation/validate_document.h"
+
+#include "common/error.h"
+#include "sealing/libxml_document.h"
+#include "validation/checks.h"
+
+namespace fe::validation {
+namespace {
+
+constexpr std::string_view kCfdiNamespaces[] = {"http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4"};
+
+bool isCfdiRoot(const xmlNode* root) {
+  if (sealing::localName(root) != "Comprobante" || !root->ns || !root->ns->href) return false;
+  std::string_view ns = reinterpret_cast<const char*>(root->ns->href);
+  for (auto known : kCfdiNamespaces)
+    if (ns == known) return true;
+  return false;
+}
+
+}  // namespace
+
+Findings validateCfdi(std::string_view xml, const std::string& source) {
+  Findings findings;
+  sealing::XmlDocPtr document;
+  try {
+    document = sealing::parseXml(xml, source);
+  } catch (const Error& e) {
+    findings.push_back({"xml.malformed", source, e.message()});
+    return findings;
+  }
+  const xmlNode* root = xmlDocGetRootElement(document.get());
+  if (!isCfdiRoot(root)) {
+    findings.push_back({"document.version", placeOf(root),
+                        "El documento no es un CFDI 3.3 ni 4.0: su raiz no es cfdi:Comprobante de esas versiones."});
+    return findings;
+  }
+  checkSchema(document.get(), findings);
+  checkSeal(document.get(), findings);
+  checkArithmetic(document.get(), findings);
+  checkStamp(document.get(), findings);
+  return findings;
+}
+
+}  // namespace fe::validation
