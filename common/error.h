@@ -16,6 +16,7 @@ inline constexpr const char* EDOMParseError = "EDOMParseError";  // XML text tha
 inline constexpr const char* EFileError = "EFileError";        // a file that cannot be read or written
 inline constexpr const char* ETemplateError = "ETemplateError";  // a report template that cannot be used
 inline constexpr const char* ETransformError = "ETransformError";  // a transformation file that cannot be used
+inline constexpr const char* EUnsupportedDocument = "EUnsupportedDocument";  // XML that is not a CFDI we print
 inline constexpr const char* EOutOfMemory = "EOutOfMemory";
 }  // namespace kind
 

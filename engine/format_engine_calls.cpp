@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "common/module_dir.h"
 #include "generator/genera_cfdi33.h"
-#include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/modules/cfdi_pdf.h"
 #include "sealing/seal_document.h"
 #include "sealing/seal_settings.h"
 
@@ -39,9 +39,9 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
   // its first 255 characters before conversion, as the host's short string would be.
   fe::generator::TDataModuleGeneraCFDI33 generator;
   attachSealStep(generator, seal);
+  // The saved file says which CFDI it is, and so which report module and bundled template print it.
   generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
-    fe::report::TdmodXMLtoPDF33 report;
-    report.GeneraPDF(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
+    fe::report::renderCfdiPdf(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
   });
   return generator.GeneraXMLyPDF(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
                                  cp1252ToUtf8(documentName), succeeded);
@@ -49,8 +49,8 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
 
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,
                                   std::string_view templatePath) {
-  fe::report::TdmodXMLtoPDF33 report;
-  std::string pdfPath = report.GeneraPDF(cp1252ToUtf8(addendaXmlPath), cp1252ToUtf8(cfdiXmlPath), cp1252ToUtf8(templatePath));
+  std::string pdfPath =
+      fe::report::renderCfdiPdf(cp1252ToUtf8(addendaXmlPath), cp1252ToUtf8(cfdiXmlPath), cp1252ToUtf8(templatePath));
   return utf8ToCp1252(pdfPath);
 }
 

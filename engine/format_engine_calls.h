@@ -12,13 +12,16 @@ namespace fe::engine {
 // GeneraFormatoPDF: the generator with the PDF step attached. Returns the XML text or the
 // generator's error text; `succeeded` tells which. The document is sealed before it is saved with
 // the CSD of `seal`, or, when none is given, with the one the seal settings file beside the
-// library names; without either it is not sealed.
+// library names; without either it is not sealed. The saved XML's version picks the report
+// module; an empty template path means the bundled template for its version and type.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
                              std::string_view outputDirectory, std::string_view documentName,
                              bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt);
 
 // GeneraFormatoPDFdeXML: the PDF's path, or an empty text when the CFDI XML file does not exist.
-// Errors are thrown (the export turns them into the boundary error text).
+// A CFDI 3.3 or 4.0 prints with the module of its version (and, with an empty template path, the
+// bundled template for it); anything else is an error. Errors are thrown (the export turns them
+// into the boundary error text).
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,
                                   std::string_view templatePath);
 

@@ -10,7 +10,7 @@ namespace fe::cli {
 
 struct GenerateJob {
   std::string layoutPath;
-  std::string templatePath;  // empty: the bundled template that suits the document type
+  std::string templatePath;  // empty: the bundled template for the saved document's version and type
   std::string outputDirectory = ".";
   std::string documentName;  // empty: the layout file's base name
   std::string encoding;      // "", "utf-8" or "cp1252"
@@ -25,9 +25,5 @@ struct GenerateOutcome {
 };
 
 GenerateOutcome runGenerateJob(const GenerateJob& job);
-
-// The bundled template (in the templates folder beside the executable) for the layout's document
-// type: payroll (record 3000), payments (record 3301), otherwise the invoice.
-std::string defaultTemplateFor(const std::string& layoutText);
 
 }  // namespace fe::cli

@@ -1,16 +1,20 @@
 #pragma once
 // The templates that ship with FormatEngine (resources/templates, copied beside the executable
-// into templates/): one for sales invoices, one for payroll receipts, one for payment receipts.
+// into templates/): for each CFDI version one for sales invoices, one for payroll receipts and one
+// for payment receipts.
+#include "common/exe_dir.h"
+#include "report/modules/cfdi_document_kind.h"
+
 #include <string>
 
 namespace fe::report {
 
-// Folder of the bundled templates: <executable folder>/templates/.
-std::string bundledTemplatesFolder();
+// Folder of the bundled templates: <host folder>/templates/, the host folder being the running
+// executable's unless a caller says otherwise.
+std::string bundledTemplatesFolder(const std::string& hostFolder = fe::executableDir());
 
-// The bundled template that suits the CFDI XML file: payroll ("N"), payment ("P") or the sales
-// invoice for every other document type. Reads only the document element's TipoDeComprobante;
-// a file that cannot be read gets the sales invoice (GeneraPDF reports the real problem).
-std::string plantillaPara(const std::string& cfdiXmlPath, const std::string& folder = bundledTemplatesFolder());
+// The bundled template for the document's version and type: payroll ("N"), payment ("P") or the
+// sales invoice for every other type.
+std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::string& folder = bundledTemplatesFolder());
 
 }  // namespace fe::report

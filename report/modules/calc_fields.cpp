@@ -1,10 +1,63 @@
 #include "report/modules/calc_fields.h"
 
+#include "report/data/dataset.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 
 namespace fe::report {
+namespace {
+
+constexpr size_t kLegendSlot = 4;  // the one optional attribute of the stamp
+
+// The field's text, or "" when it is missing or cannot be read.
+std::string textOf(const Field* field) {
+  if (!field) return "";
+  try {
+    return field->asString();
+  } catch (const std::exception&) {
+    return "";  // a stamp field that cannot be read contributes nothing
+  }
+}
+
+// XPath's normalize-space: blanks at either end dropped, inner runs made one space.
+std::string normalizeSpace(const std::string& text) {
+  std::string out;
+  bool pendingSpace = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      pendingSpace = !out.empty();
+      continue;
+    }
+    if (pendingSpace) out += ' ';
+    pendingSpace = false;
+    out += c;
+  }
+  return out;
+}
+
+Bcd bcdOrZero(const Field& field) { return field.asBcd().value_or(Bcd{}); }
+
+}  // namespace
+
+const CfdiPrintRules kPrintRules33{
+    "Fecha1",
+    "cdsXML",
+    {"TimbreFiscalDigital_Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda", "SelloCFD",
+     "NoCertificadoSAT"},
+    "UUID",
+    cadenaPorCampos,
+    totalParaQR};
+
+const CfdiPrintRules kPrintRules40{
+    "Fecha",
+    "ClientDataSetComplementos",
+    {"Version1", "TimbreFiscalDigital_UUID", "FechaTimbrado1", "RfcProvCertif", "Leyenda_1", "SelloCFD",
+     "NoCertificadoSAT"},
+    "TimbreFiscalDigital_UUID",
+    cadenaTimbre11,
+    totalSinCerosQR};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");
@@ -13,23 +66,28 @@ std::string verificationAddress() {
 }
 
 std::string CampoConSeparador(const Field* field) {
-  if (!field) return "";
-  try {
-    const std::string text = field->asString();
-    return text.empty() ? "" : text + "|";
-  } catch (const std::exception&) {
-    return "";  // a stamp field that cannot be read contributes nothing
-  }
+  const std::string text = textOf(field);
+  return text.empty() ? "" : text + "|";
 }
 
-std::string CadenaCCDS(const ReportData& data) {
-  static const char* const kStampFields[] = {"cdsXMLTimbreFiscalDigital_Version", "cdsXMLUUID",
-                                             "cdsXMLFechaTimbrado",              "cdsXMLRfcProvCertif",
-                                             "cdsXMLLeyenda",                    "cdsXMLSelloCFD",
-                                             "cdsXMLNoCertificadoSAT"};
+std::string cadenaPorCampos(const Dataset& stamp, const std::array<const char*, 7>& fields) {
   std::string text = "||";
-  for (const char* name : kStampFields) text += CampoConSeparador(data.fieldObject(name));
+  for (const char* name : fields) text += CampoConSeparador(stamp.findField(name));
   return text + "|";
+}
+
+std::string cadenaTimbre11(const Dataset& stamp, const std::array<const char*, 7>& fields) {
+  std::string text = "|";
+  for (size_t slot = 0; slot < fields.size(); ++slot) {
+    const std::string value = normalizeSpace(textOf(stamp.findField(fields[slot])));
+    if (slot == kLegendSlot && value.empty()) continue;
+    text += "|" + value;
+  }
+  return text + "||";
+}
+
+std::string CadenaCCDS(const ReportData& data, const CfdiPrintRules& rules) {
+  return rules.certificationString(data.dataset(rules.stampDataset), rules.stampFields);
 }
 
 std::string totalParaQR(const Bcd& total) {
@@ -40,11 +98,24 @@ std::string totalParaQR(const Bcd& total) {
   return buffer;
 }
 
+std::string totalSinCerosQR(const Bcd& total) {
+  const std::string shortest = total.toString();
+  return shortest.find('.') == std::string::npos ? shortest + ".0" : shortest;
+}
+
 std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
-                              const std::string& receptorRfc, const Bcd& total, const std::string& sello) {
+                              const std::string& receptorRfc, const Bcd& total, const std::string& sello,
+                              std::string (*qrTotal)(const Bcd&)) {
   const std::string lastEight = sello.size() <= 8 ? sello : sello.substr(sello.size() - 8);
-  return address + "?id=" + uuid + "&re=" + emisorRfc + "&rr=" + receptorRfc + "&tt=" + totalParaQR(total) +
+  return address + "?id=" + uuid + "&re=" + emisorRfc + "&rr=" + receptorRfc + "&tt=" + qrTotal(total) +
          "&fe=" + lastEight;
+}
+
+std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rules) {
+  const Dataset& xml = data.dataset("cdsXML");
+  return textoVerificacion(verificationAddress(), data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
+                           xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
+                           bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
 }
 
 }  // namespace fe::report

@@ -77,4 +77,14 @@ Report defaultReport33() {
   return r;
 }
 
+Report defaultReport40() {
+  Report r = defaultReport33();
+  r.name = "TdmodXMLtoPDF40";
+  if (Component* uuid = r.findComponent("ppDBTextUUID")) {
+    uuid->pipeline = "ppDBPipelineComplementos";
+    uuid->field = "TimbreFiscalDigital_UUID";
+  }
+  return r;
+}
+
 }  // namespace fe::report

@@ -7,5 +7,8 @@
 namespace fe::report {
 
 Report defaultReport33();
+// The same for the 4.0 schema, whose cdsXML has no UUID: the UUID text reads the stamp in the
+// complements dataset.
+Report defaultReport40();
 
 }  // namespace fe::report

@@ -1,8 +1,8 @@
 // The calculated fields of cdsXML and the print events of the QR image and the original-string
-// label and memo.
-#include "common/error.h"
-#include "report/modules/calc_fields.h"
-#include "report/modules/tdmod_xml_to_pdf33.h"
+// label and memo, for both CFDI versions; CfdiPrintRules says where each version keeps the date
+// and the stamp.
+#include "report/data/dataset.h"
+#include "report/modules/cfdi_report_module.h"
 #include "report/render/amount_in_words.h"
 #include "report/render/qr_code.h"
 
@@ -10,25 +10,20 @@
 #include <exception>
 
 namespace fe::report {
-namespace {
 
-Bcd bcdOrZero(const Field& field) { return field.asBcd().value_or(Bcd{}); }
+std::string CfdiReportModule::ArmaCadenaOriginal() { return ""; }
 
-}  // namespace
+std::string CfdiReportModule::CadenaCCDS() { return fe::report::CadenaCCDS(reportData(), rules_); }
 
-std::string TdmodXMLtoPDF33::ArmaCadenaOriginal() { return ""; }
-
-std::string TdmodXMLtoPDF33::CadenaCCDS() { return fe::report::CadenaCCDS(data_.data()); }
-
-void TdmodXMLtoPDF33::cdsXMLCalcFields(Dataset& ds) {
+void CfdiReportModule::cdsXMLCalcFields(Dataset& ds) {
   // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
-  const std::string cents = bcdOrZero(ds.fieldByName("Total")).toFixed(2);
+  const std::string cents = ds.fieldByName("Total").asBcd().value_or(Bcd{}).toFixed(2);
   double amount = 0;
   std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
   ds.fieldByName("ImporteConLetra").setAsString(ImporteALetra(amount, 0));
   ds.fieldByName("ImporteconLetraIngles").setAsString(ImporteALetra(amount, 0));
   // A date field reads as the short date without time of day; the field keeps at most 20 characters.
-  ds.fieldByName("fechahora").setAsString(ds.fieldByName("Fecha1").asString());
+  ds.fieldByName("fechahora").setAsString(ds.fieldByName(rules_.dateField).asString());
 
   // The original-string steps may fail without spoiling the record: the document still prints.
   try {
@@ -45,14 +40,9 @@ void TdmodXMLtoPDF33::cdsXMLCalcFields(Dataset& ds) {
   }
 }
 
-void TdmodXMLtoPDF33::ppImageCFDIPrint(Component&) {
+void CfdiReportModule::ppImageCFDIPrint(Component&) {
   if (!ppImageCFDI) return;
-  const Dataset& xml = data_.data().dataset("cdsXML");
-  const std::string text =
-      textoVerificacion(verificationAddress(), xml.fieldByName("UUID").asString(),
-                        xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
-                        bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString());
-  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(text, 4, 3, 0);
+  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(textoVerificacion(reportData(), rules_), 4, 3, 0);
   // The image keeps its own copy; modules must stay sharp, so the picture is drawn unsmoothed.
   auto picture = std::make_shared<Picture>();
   picture->bitmap = *qr;
@@ -60,16 +50,16 @@ void TdmodXMLtoPDF33::ppImageCFDIPrint(Component&) {
   ppImageCFDI->picture = std::move(picture);
 }
 
-void TdmodXMLtoPDF33::ppLabelCadenaOriginalPrint(Component&) {
+void CfdiReportModule::ppLabelCadenaOriginalPrint(Component&) {
   if (ppLabelCadenaOriginal) ppLabelCadenaOriginal->text = CadenaOriginalActual;
 }
 
-void TdmodXMLtoPDF33::ppMemoCadenaOriginalPrint(Component&) {
+void CfdiReportModule::ppMemoCadenaOriginalPrint(Component&) {
   if (ppMemoCadenaOriginal && ppMemoCadenaOriginal->text != CadenaOriginalActual)
     ppMemoCadenaOriginal->text = CadenaOriginalActual;
 }
 
-PrintHandlers TdmodXMLtoPDF33::printHandlers() {
+PrintHandlers CfdiReportModule::printHandlers() {
   return {{"ppImageCFDIPrint", [this](Component& c) { ppImageCFDIPrint(c); }},
           {"ppLabelCadenaOriginalPrint", [this](Component& c) { ppLabelCadenaOriginalPrint(c); }},
           {"ppMemoCadenaOriginalPrint", [this](Component& c) { ppMemoCadenaOriginalPrint(c); }}};

@@ -1,7 +1,6 @@
 // The command's own logic: argument parsing, layout file encodings, default templates.
 #include "common/error.h"
 #include "engine/cli_args.h"
-#include "engine/generate_job.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +56,6 @@ TEST_F(LayoutFile, UnrepresentableCharacterIsRefusedWithLineAndColumn) {
   }
 }
 
-TEST(DefaultTemplate, FollowsTheDocumentType) {
-  EXPECT_NE(fe::cli::defaultTemplateFor("0|x\r\n100|a\r\n").find("factura33"), std::string::npos);
-  EXPECT_NE(fe::cli::defaultTemplateFor("0|x\r\n3000|a\r\n").find("nomina33"), std::string::npos);
-  EXPECT_NE(fe::cli::defaultTemplateFor("0|x\n3301|1.0\n").find("pago33"), std::string::npos);
-  // A code inside a field is not a record.
-  EXPECT_NE(fe::cli::defaultTemplateFor("0|3000|\n").find("factura33"), std::string::npos);
-}
-
 }  // namespace
 
 namespace {
@@ -74,11 +65,10 @@ struct CommandResult {
   std::string out;
 };
 
-// Runs the command; its standard error joins the output unless `stdoutOnly` (sanitizer builds
-// print their reports there).
-CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) {
-  const std::string command =
-      std::string(FE_BIN_DIR) + "/formatengine " + arguments + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
+// Runs a shell command; its standard error joins the output unless `stdoutOnly` (sanitizer
+// builds print their reports there).
+CommandResult runShell(const std::string& commandLine, bool stdoutOnly = false) {
+  const std::string command = commandLine + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
   CommandResult result{-1, ""};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return result;
@@ -87,6 +77,10 @@ CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) 
   int raw = ::pclose(pipe);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
+}
+
+CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) {
+  return runShell(std::string(FE_BIN_DIR) + "/formatengine " + arguments, stdoutOnly);
 }
 
 class Commands : public ::testing::Test {
@@ -108,6 +102,29 @@ TEST_F(Commands, GeneratePrintsBothPaths) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, (dir / "FACTURA.XML").string() + "\n" + (dir / "FACTURA.PDF").string() + "\n");
   EXPECT_TRUE(fs::exists(dir / "FACTURA.PDF"));
+}
+
+// Without --template, the saved document picks the bundled template of its version and type.
+TEST_F(Commands, GenerateWithoutTemplatePrintsWithTheBundledOneForTheDocument) {
+  auto r = runCommand("generate " + (dir / "b.txt").string() + " --out " + dir.string() + " --name PAGO", true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto text = runShell("pdftotext " + (dir / "PAGO.PDF").string() + " -");
+  EXPECT_NE(text.out.find("RECIBO DE PAGO"), std::string::npos) << text.out;
+}
+
+// `pdf` prints either CFDI version and refuses, with what it found, a document of another kind.
+TEST_F(Commands, PdfPrintsBothVersionsAndRefusesOtherDocuments) {
+  for (const char* sample : {"cfdi33_nomina.xml", "cfdi40_pago.xml"}) {
+    fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/samples" / sample, dir / sample);
+    auto r = runCommand("pdf " + (dir / sample).string(), true);
+    EXPECT_EQ(r.status, 0) << sample << ": " << r.out;
+    EXPECT_EQ(r.out, fs::path(dir / sample).replace_extension(".PDF").string() + "\n");
+  }
+  std::ofstream(dir / "v32.xml") << "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" version=\"3.2\"/>";
+  auto r = runCommand("pdf " + (dir / "v32.xml").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("es un CFDI versión 3.2"), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir / "v32.PDF"));
 }
 
 TEST_F(Commands, GenerateFailureExitsOneWithTheErrorText) {

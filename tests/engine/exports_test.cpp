@@ -100,6 +100,26 @@ TEST_F(Exports, GeneraFormatoPDFdeXMLResults) {
   EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
+// The file decides which report module prints it: a CFDI 4.0 prints with the 4.0 one, and a
+// document of another kind gets an error naming what it is, in the host's code page, and no PDF.
+TEST_F(Exports, GeneraFormatoPDFdeXMLPrintsCfdi40AndRefusesOtherDocuments) {
+  const fs::path templates = fs::path(FE_BIN_DIR) / "templates";
+  fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/samples/cfdi40_nomina.xml", dir / "N40.xml");
+  const std::string xml = (dir / "N40.xml").string();
+  EXPECT_EQ(std::string(GeneraFormatoPDFdeXML(xml.c_str(), xml.c_str(), (templates / "nomina40.xml").c_str())),
+            (dir / "N40.PDF").string());
+  EXPECT_GT(fs::file_size(dir / "N40.PDF"), 1000u);
+
+  std::ofstream(dir / "R.xml") << "<retenciones:Retenciones xmlns:retenciones="
+                                  "\"http://www.sat.gob.mx/esquemas/retencionpago/2\" Version=\"2.0\"/>";
+  const std::string other = (dir / "R.xml").string();
+  EXPECT_EQ(std::string(GeneraFormatoPDFdeXML(other.c_str(), other.c_str(), (templates / "factura40.xml").c_str())),
+            "Clase de error: EUnsupportedDocument\r\rMensaje del error: El archivo \"" + other +
+                "\" es un comprobante de retenciones e informaci\xF3n de pagos versi\xF3n 2.0; solo se imprimen "
+                "CFDI 3.3 y 4.0");
+  EXPECT_FALSE(fs::exists(dir / "R.PDF"));
+}
+
 TEST_F(Exports, UnsafeDocumentNamesWriteNothing) {
   const std::string layout = readFile(kExample);
   for (const char* name : {"../escape", "a/b", "a\\b", "..", "."}) {

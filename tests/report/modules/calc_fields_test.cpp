@@ -17,24 +17,32 @@ TEST(RutaPDF, ExtensionRules) {
   for (const auto& [xml, pdf] : cases) EXPECT_EQ(rutaPDF(xml), pdf) << xml;
 }
 
+// tt as 3.3 prints it (padded) and as the 4.0 rules write it (non-significant zeros omitted).
 TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
   struct Case {
     long long totalUnits;
     const char* sello;
-    const char* tt;
+    const char* tt33;
+    const char* tt40;
     const char* fe;
   };
   std::string seal344(336, 'a');
   seal344 += "12345678";
-  const Case cases[] = {{12345000, "", "0000001234.500000", ""},
-                        {0, "abcde", "0000000000.000000", "abcde"},
-                        {99999999999999, "xy", "9999999999.999900", "xy"},
-                        {12345000, seal344.c_str(), "0000001234.500000", "12345678"}};
+  const Case cases[] = {{12345000, "", "0000001234.500000", "1234.5", ""},
+                        {0, "abcde", "0000000000.000000", "0.0", "abcde"},
+                        {11600000, "xy", "0000001160.000000", "1160.0", "xy"},
+                        {1, "xy", "0000000000.000100", "0.0001", "xy"},
+                        {99999999999999, "xy", "9999999999.999900", "9999999999.9999", "xy"},
+                        {12345000, seal344.c_str(), "0000001234.500000", "1234.5", "12345678"}};
   for (const auto& c : cases) {
-    const std::string text = textoVerificacion("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
-                                               Bcd::fromUnits(c.totalUnits), c.sello);
-    EXPECT_EQ(text, std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + c.tt +
-                        "&fe=" + c.fe);
+    const std::pair<std::string (*)(const Bcd&), const char*> versions[] = {{totalParaQR, c.tt33},
+                                                                            {totalSinCerosQR, c.tt40}};
+    for (const auto& [qrTotal, tt] : versions) {
+      const std::string text = textoVerificacion("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
+                                                 Bcd::fromUnits(c.totalUnits), c.sello, qrTotal);
+      EXPECT_EQ(text, std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + tt +
+                          "&fe=" + c.fe);
+    }
   }
 }
 

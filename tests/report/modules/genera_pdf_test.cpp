@@ -3,8 +3,11 @@
 // code that decodes to the verification text.
 #include "common/error.h"
 #include "report/modules/calc_fields.h"
+#include "report/modules/cfdi_document_kind.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/modules/tdmod_xml_to_pdf40.h"
 #include "report/render/layout_dump.h"
+#include "tests/report/modules/module_test_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +23,6 @@ namespace fe::report {
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kSamples = FE_SOURCE_DIR "/resources/samples/";
-const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
 const std::string kGolden = FE_SOURCE_DIR "/tests/report/modules/golden/";
 const std::string kUuid = "A1B2C3D4-E5F6-4789-ABCD-0123456789AB";
 
@@ -43,31 +44,18 @@ std::optional<std::string> run(const std::string& command, const std::string& to
   return out;
 }
 
-class GeneraPDF : public ::testing::Test {
- protected:
-  void SetUp() override {
-    unsetenv("FORMATENGINE_VERIFICACION_URL");
-    dir = fs::temp_directory_path() / ("fe_genera_pdf_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+using GeneraPDF = ModuleTestFolder;
 
-  std::string copySample(const std::string& name, const std::string& as) {
-    fs::copy_file(kSamples + name, dir / as);
-    return (dir / as).string();
-  }
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  fs::path dir;
-};
+// pdftotext drops the blank that some amounts in words begin with.
+std::string asExtracted(const std::string& words) { return words.substr(words.rfind(' ', 0) == 0 ? 1 : 0); }
+
+std::unique_ptr<CfdiReportModule> moduleFor(CfdiVersion version) {
+  if (version == CfdiVersion::V40) return std::make_unique<TdmodXMLtoPDF40>(FE_BIN_DIR);
+  return std::make_unique<TdmodXMLtoPDF33>(FE_BIN_DIR);
+}
 
 struct Shipped {
+  CfdiVersion version;
   const char* sample;
   const char* templateName;
   const char* uuid;
@@ -77,25 +65,30 @@ struct Shipped {
 // Each shipped template on the sample of its kind: the PDF lands next to the XML, the laid-out
 // pages match the stored reference, and the texts are searchable in the PDF.
 const Shipped kShipped[] = {
-    {"cfdi33_factura.xml", "factura33", "A1B2C3D4-E5F6-4789-ABCD-0123456789AB",
+    {CfdiVersion::V33, "cfdi33_factura.xml", "factura33", "A1B2C3D4-E5F6-4789-ABCD-0123456789AB",
      "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N."},
-    {"cfdi33_nomina.xml", "nomina33", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC",
+    {CfdiVersion::V33, "cfdi33_nomina.xml", "nomina33", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC",
      "SIETE MIL QUINIENTOS CINCUENTA PESOS 00/100 M.N."},
-    {"cfdi33_pago.xml", "pago33", "C3D4E5F6-A7B8-4901-CDEF-23456789ABCD", ""},
+    {CfdiVersion::V33, "cfdi33_pago.xml", "pago33", "C3D4E5F6-A7B8-4901-CDEF-23456789ABCD", ""},
+    {CfdiVersion::V40, "cfdi40_factura.xml", "factura40", "D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE",
+     " MIL CIENTO SESENTA PESOS 00/100 M.N."},
+    {CfdiVersion::V40, "cfdi40_nomina.xml", "nomina40", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF",
+     "NUEVE MIL NOVECIENTOS PESOS 00/100 M.N."},
+    {CfdiVersion::V40, "cfdi40_pago.xml", "pago40", "F6A7B8C9-D0E1-4234-A012-56789ABCDEF0", ""},
 };
 
 TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
   for (const auto& c : kShipped) {
     SCOPED_TRACE(c.templateName);
     const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
-    TdmodXMLtoPDF33 module(FE_BIN_DIR);
-    module.layoutOptions.printDate = {2021, 6, 30, 12, 0, 0};
-    const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
+    std::unique_ptr<CfdiReportModule> module = moduleFor(c.version);
+    module->layoutOptions.printDate = {2021, 6, 30, 12, 0, 0};
+    const std::string pdf = module->GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
     EXPECT_EQ(pdf, (dir / (std::string(c.templateName) + ".PDF")).string());
     EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
 
     const std::string golden = kGolden + c.templateName + "_sample.txt";
-    const std::string dump = dumpLayout(module.layout());
+    const std::string dump = dumpLayout(module->layout());
     if (std::getenv("FE_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
     EXPECT_EQ(readAll(golden), dump);
 
@@ -103,10 +96,10 @@ TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
     if (!text) continue;
     EXPECT_NE(text->find(c.uuid), std::string::npos);
     EXPECT_NE(text->find(std::string("||1.1|") + c.uuid + "|"), std::string::npos);
-    EXPECT_NE(text->find(c.words), std::string::npos);
+    EXPECT_NE(text->find(asExtracted(c.words)), std::string::npos);
     EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
   }
-  EXPECT_EQ(files().size(), 6u);  // three XML files, three PDFs, nothing else
+  EXPECT_EQ(files().size(), 12u);  // six XML files, six PDFs, nothing else
 }
 
 // A 500-oneConcept invoice with a 1,000-character description: pages follow one another with the
@@ -166,52 +159,104 @@ TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
   EXPECT_GE(stampParts, 3);
 }
 
+// The invoice of each version as the calculated fields and the printed page show it: amount in
+// words, date, the stamp's certification string, and a QR code that decodes to the verification
+// text of the version's rules.
+struct Invoice {
+  CfdiVersion version;
+  const char* sample;
+  const char* templateName;
+  const CfdiPrintRules& rules;
+  const char* words;
+  const char* fechahora;
+  const char* stampHead;  // the certification string up to the CFDI's seal
+  const char* noCertificadoSAT;
+  const char* qr;
+};
+const Invoice kInvoices[] = {
+    {CfdiVersion::V33, "cfdi33_factura.xml", "factura33", kPrintRules33,
+     "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.", "15/03/2021",
+     "||1.1|A1B2C3D4-E5F6-4789-ABCD-0123456789AB|2021-03-15T10:25:41|SAT970701NN3|", "30001000000400002495",
+     "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=A1B2C3D4-E5F6-4789-ABCD-0123456789AB"
+     "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=ARhcZg=="},
+    {CfdiVersion::V40, "cfdi40_factura.xml", "factura40", kPrintRules40, " MIL CIENTO SESENTA PESOS 00/100 M.N.",
+     "10/02/2023", "||1.1|D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE|2023-02-10T09:16:30|SAT970701NN3|",
+     "30001000000500003456",
+     "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE"
+     "&re=EKU9003173C9&rr=XAXX010101000&tt=1160.0&fe=4h6hEQ=="},
+};
+
+ReportData& dataOf(CfdiReportModule& module) {
+  if (auto* m40 = dynamic_cast<TdmodXMLtoPDF40*>(&module)) return m40->datos().data();
+  return dynamic_cast<TdmodXMLtoPDF33&>(module).datos().data();
+}
+
 TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
-  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
-  TdmodXMLtoPDF33 module(FE_BIN_DIR);
-  module.cargaDatos(xml, xml);
+  for (const Invoice& c : kInvoices) {
+    SCOPED_TRACE(c.sample);
+    const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
+    std::unique_ptr<CfdiReportModule> module = moduleFor(c.version);
+    module->cargaDatos(xml, xml);
+    ReportData& data = dataOf(*module);
+    const Dataset& cdsXML = data.dataset("cdsXML");
+    EXPECT_EQ(cdsXML.fieldByName("ImporteConLetra").asString(), c.words);
+    EXPECT_EQ(cdsXML.fieldByName("ImporteconLetraIngles").asString(), c.words);
+    EXPECT_EQ(cdsXML.fieldByName("fechahora").asString(), c.fechahora);
+    const std::string selloCfd = data.dataset(c.rules.stampDataset).fieldByName("SelloCFD").asString();
+    EXPECT_GT(selloCfd.size(), 300u);  // whole, whatever the field's declared width
+    EXPECT_EQ(cdsXML.fieldByName("CadenaOriginalCCDS").asString(),
+              c.stampHead + selloCfd + "|" + c.noCertificadoSAT + "||");
+    EXPECT_EQ(cdsXML.fieldByName("CadenaOriginal").asString(), "");
+    EXPECT_EQ(cdsXML.fieldByName("ImporteLetra").asString(), "");
+  }
+}
+
+// The 4.0 stamp's certification string follows the published TFD 1.1 stylesheet: a required
+// attribute keeps its slot even when empty, the legend appears only when present, and blanks are
+// normalised.
+TEST_F(GeneraPDF, FourZeroStampStringFollowsThePublishedStylesheet) {
+  std::string xml = readAll(kSamples + "cfdi40_nomina.xml");
+  const std::string rfc = "RfcProvCertif=\"SAT970701NN3\"";
+  ASSERT_NE(xml.find(rfc), std::string::npos);
+  xml.replace(xml.find(rfc), rfc.size(), "RfcProvCertif=\"\" Leyenda=\"  Leyenda   del\tPAC \"");
+  { std::ofstream(dir / "N.xml", std::ios::binary) << xml; }
+  TdmodXMLtoPDF40 module(FE_BIN_DIR);
+  module.cargaDatos("", (dir / "N.xml").string());
   ReportData& data = module.datos().data();
-  const std::string words = "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.";
-  EXPECT_EQ(data.fieldObject("cdsXMLImporteConLetra")->asString(), words);
-  EXPECT_EQ(data.fieldObject("cdsXMLImporteconLetraIngles")->asString(), words);
-  EXPECT_EQ(data.fieldObject("cdsXMLfechahora")->asString(), "15/03/2021");
-  const std::string selloCfd = data.fieldObject("cdsXMLSelloCFD")->asString();
-  EXPECT_EQ(data.fieldObject("cdsXMLCadenaOriginalCCDS")->asString(),
-            "||1.1|" + kUuid + "|2021-03-15T10:25:41|SAT970701NN3|" + selloCfd + "|30001000000400002495||");
-  EXPECT_EQ(data.fieldObject("cdsXMLCadenaOriginal")->asString(), "");
-  EXPECT_EQ(data.fieldObject("cdsXMLImporteLetra")->asString(), "");
+  const std::string selloCfd = data.dataset("ClientDataSetComplementos").fieldByName("SelloCFD").asString();
+  EXPECT_EQ(data.dataset("cdsXML").fieldByName("CadenaOriginalCCDS").asString(),
+            "||1.1|E5F6A7B8-C9D0-4123-9F01-456789ABCDEF|2023-03-15T18:04:00||Leyenda del PAC|" + selloCfd +
+                "|30001000000500003456||");
 }
 
 TEST_F(GeneraPDF, PdfToolsFindTextsFontsAndTheQrCode) {
-  const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
-  TdmodXMLtoPDF33 module(FE_BIN_DIR);
-  const std::string pdf = module.GeneraPDF(xml, xml, kTemplates + "factura33.xml");
+  for (const Invoice& c : kInvoices) {
+    SCOPED_TRACE(c.sample);
+    const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
+    const std::string pdf = moduleFor(c.version)->GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
 
-  auto check = run("qpdf --check '" + pdf + "'", "qpdf");
-  if (check) {
+    auto check = run("qpdf --check '" + pdf + "'", "qpdf");
+    ASSERT_TRUE(check) << "qpdf missing";
     EXPECT_NE(check->find("No syntax or stream encoding errors"), std::string::npos) << *check;
+
+    auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
+    ASSERT_TRUE(text) << "poppler-utils missing";
+    EXPECT_NE(text->find(asExtracted(c.words)), std::string::npos) << *text;
+    EXPECT_NE(text->find(c.stampHead), std::string::npos) << *text;
+    EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
+
+    auto fonts = run("pdffonts '" + pdf + "'", "pdffonts");
+    ASSERT_TRUE(fonts);
+    EXPECT_NE(fonts->find("+LiberationSans"), std::string::npos) << *fonts;  // a subset: ABCDEF+Name
+    EXPECT_EQ(fonts->find(" no  "), std::string::npos) << "every font embedded:\n" << *fonts;
+
+    ASSERT_TRUE(run("zbarimg --version", "zbarimg")) << "zbar-tools missing";
+    const std::string page = (dir / c.templateName).string();
+    run("pdftoppm -r 120 -png -f 1 -l 1 '" + pdf + "' '" + page + "'", "pdftoppm");
+    auto decoded = run("zbarimg --raw -q '" + page + "-1.png'", "zbarimg", false);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, std::string(c.qr) + "\n");
   }
-
-  auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
-  if (!text) GTEST_SKIP() << "poppler-utils not installed";
-  EXPECT_NE(text->find("TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N."), std::string::npos) << *text;
-  EXPECT_NE(text->find(kUuid), std::string::npos);
-  EXPECT_NE(text->find("||1.1|" + kUuid + "|2021-03-15T10:25:41|SAT970701NN3|"), std::string::npos);
-  EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
-
-  auto fonts = run("pdffonts '" + pdf + "'", "pdffonts");
-  ASSERT_TRUE(fonts);
-  EXPECT_NE(fonts->find("+LiberationSans"), std::string::npos) << *fonts;  // a subset: ABCDEF+Name
-  EXPECT_EQ(fonts->find(" no  "), std::string::npos) << "every font embedded:\n" << *fonts;
-
-  if (!run("pdftoppm -v", "pdftoppm") || !run("zbarimg --version", "zbarimg")) GTEST_SKIP() << "zbar-tools missing";
-  run("pdftoppm -r 200 -png -f 1 -l 1 '" + pdf + "' '" + (dir / "page").string() + "'", "pdftoppm");
-  auto decoded = run("zbarimg --raw -q '" + (dir / "page-1.png").string() + "'", "zbarimg", false);
-  ASSERT_TRUE(decoded);
-  const std::string expected =
-      "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=" + kUuid +
-      "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=ARhcZg==";
-  EXPECT_EQ(*decoded, expected + "\n");
 }
 
 TEST_F(GeneraPDF, MissingTemplateFailsBeforeTheXmlIsLookedAt) {

@@ -1,0 +1,70 @@
+#include "report/modules/cfdi_report_module.h"
+
+#include "report/data/cfdi_report_data.h"
+#include "report/modules/dataset_pipelines.h"
+#include "report/modules/pdf_path.h"
+#include "report/render/report_renderer.h"
+#include "report/render/template_loader.h"
+#include "report/render/text_shaper.h"
+
+#include <ctime>
+#include <filesystem>
+
+namespace fe::report {
+namespace {
+
+DateTimeValue now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace
+
+CfdiReportModule::CfdiReportModule(std::string hostFolder, Report defaultReport, const CfdiPrintRules& rules,
+                                   const char* mainTransformation)
+    : ppReport(std::move(defaultReport)),
+      hostFolder_(std::move(hostFolder)),
+      rules_(rules),
+      mainTransformation_(mainTransformation) {
+  layoutOptions.printDate = now();
+  bindComponents();
+}
+
+void CfdiReportModule::DataModuleCreate() { AsignaTraductor(transformationPath(hostFolder_, mainTransformation_)); }
+
+void CfdiReportModule::CargaPlantilla(const std::string& archivo) {
+  ArchivoPlantilla = archivo;
+  ppReport = loadTemplate(archivo);
+  bindComponents();
+}
+
+void CfdiReportModule::bindComponents() {
+  ppImageCFDI = ppReport.findComponent("ppImageCFDI");
+  ppLabelCadenaOriginal = ppReport.findComponent("ppLabelCadenaOriginal");
+  ppMemoCadenaOriginal = ppReport.findComponent("ppMemoCadenaOriginal");
+}
+
+LaidOutReport CfdiReportModule::layout() {
+  DatasetPipelines pipelines(reportData());
+  TextShaper shaper;
+  return layoutReport(ppReport, pipelines, printHandlers(), layoutOptions, shaper);
+}
+
+std::string CfdiReportModule::GeneraPDF(const std::string& fuenteAdenda, const std::string& archivoXML,
+                                        const std::string& plantilla) {
+  std::string result;
+  CargaPlantilla(plantilla);
+  AsignaTraductor(transformationPath(hostFolder_, mainTransformation_));
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(archivoXML, ec)) return result;
+  const std::string pdfPath = rutaPDF(archivoXML);
+  cargaDatos(fuenteAdenda, archivoXML);
+  result = pdfPath;
+  DatasetPipelines pipelines(reportData());
+  renderReportToPdf(ppReport, pipelines, printHandlers(), layoutOptions, pdfPath);
+  return result;
+}
+
+}  // namespace fe::report

@@ -1,0 +1,169 @@
+// Which module and template print a CFDI XML file: the file's own namespace and version decide,
+// documents of any other kind are refused with what they are, and nothing is written for them.
+#include "common/error.h"
+#include "report/modules/bundled_templates.h"
+#include "report/modules/cfdi_document_kind.h"
+#include "report/modules/cfdi_pdf.h"
+#include "tests/report/modules/module_test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fe::report {
+namespace {
+namespace fs = std::filesystem;
+
+
+class CfdiPdf : public ModuleTestFolder {
+ protected:
+  std::string write(const std::string& name, const std::string& content) {
+    std::ofstream(dir / name, std::ios::binary) << content;
+    return (dir / name).string();
+  }
+};
+
+TEST_F(CfdiPdf, TheFileSaysWhichCfdiItHolds) {
+  struct Case {
+    const char* xml;
+    CfdiVersion version;
+    const char* tipo;
+  } cases[] = {
+      {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.3\" TipoDeComprobante=\"N\"/>",
+       CfdiVersion::V33, "N"},
+      {"<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\" TipoDeComprobante=\"P\"/>",
+       CfdiVersion::V40, "P"},
+      // The prefix is not what counts, nor whether there is one.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?><Comprobante xmlns=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"/>",
+       CfdiVersion::V40, ""},
+  };
+  for (const auto& c : cases) {
+    const CfdiDocumentKind kind = identifyCfdi(write("doc.xml", c.xml));
+    EXPECT_EQ(kind.version, c.version) << c.xml;
+    EXPECT_EQ(kind.tipoDeComprobante, c.tipo) << c.xml;
+  }
+  EXPECT_EQ(identifyCfdi(kSamples + "cfdi40_nomina.xml").version, CfdiVersion::V40);
+  EXPECT_EQ(identifyCfdi(kSamples + "cfdi33_pago.xml").tipoDeComprobante, "P");
+}
+
+// Each refused document: the error names what the file holds, and no PDF is written even with a
+// template that would print.
+TEST_F(CfdiPdf, OtherDocumentsAreRefusedWithWhatTheyAre) {
+  struct Case {
+    const char* xml;
+    const char* kind;
+    const char* found;
+  } cases[] = {
+      {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" version=\"3.2\" total=\"1\"/>",
+       kind::EUnsupportedDocument, "es un CFDI versión 3.2 (espacio de nombres http://www.sat.gob.mx/cfd/3)"},
+      {"<Comprobante xmlns=\"http://www.sat.gob.mx/cfd/2\" version=\"2.2\"/>", kind::EUnsupportedDocument,
+       "es un CFD versión 2.2"},
+      {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"3.3\"/>", kind::EUnsupportedDocument,
+       "es un CFDI versión 3.3 (espacio de nombres http://www.sat.gob.mx/cfd/4)"},
+      {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\"/>", kind::EUnsupportedDocument,
+       "es un CFDI sin versión"},
+      {"<retenciones:Retenciones xmlns:retenciones=\"http://www.sat.gob.mx/esquemas/retencionpago/2\" "
+       "Version=\"2.0\"/>",
+       kind::EUnsupportedDocument, "es un comprobante de retenciones e información de pagos versión 2.0"},
+      {"<Comprobante Version=\"4.0\"/>", kind::EUnsupportedDocument,
+       "es un XML que no es un CFDI: su elemento raíz es \"Comprobante\" sin espacio de nombres, versión 4.0"},
+      {"<html xmlns=\"http://www.w3.org/1999/xhtml\"><body/></html>", kind::EUnsupportedDocument,
+       "su elemento raíz es \"html\" del espacio de nombres http://www.w3.org/1999/xhtml"},
+      {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">", kind::EDOMParseError,
+       "no es XML válido"},
+      {"", kind::EDOMParseError, "no es XML válido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const std::string xml = write("doc.xml", c.xml);
+    try {
+      renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR);
+      ADD_FAILURE() << "printed";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kindName(), c.kind);
+      EXPECT_NE(e.message().find("\"" + xml + "\""), std::string::npos) << e.message();
+      EXPECT_NE(e.message().find(c.found), std::string::npos) << e.message();
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"doc.xml"});
+  }
+}
+
+TEST(BundledTemplates, OneForEachVersionAndType) {
+  struct Case {
+    CfdiVersion version;
+    const char* tipo;
+    const char* file;
+  } cases[] = {
+      {CfdiVersion::V33, "N", "nomina33.xml"},  {CfdiVersion::V33, "P", "pago33.xml"},
+      {CfdiVersion::V33, "I", "factura33.xml"}, {CfdiVersion::V33, "E", "factura33.xml"},
+      {CfdiVersion::V33, "", "factura33.xml"},  {CfdiVersion::V40, "N", "nomina40.xml"},
+      {CfdiVersion::V40, "P", "pago40.xml"},    {CfdiVersion::V40, "T", "factura40.xml"},
+      {CfdiVersion::V40, "n", "factura40.xml"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(bundledTemplateFor({c.version, c.tipo}, "/plantillas"), std::string("/plantillas/") + c.file) << c.tipo;
+  EXPECT_EQ(bundledTemplatesFolder("/opt/fe"), "/opt/fe/templates/");
+}
+
+// Without a template each sample prints with the bundled one of its version and type.
+TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cfdi33_nomina.xml", "RECIBO DE NÓMINA"}, {"cfdi40_nomina.xml", "RECIBO DE NÓMINA"},
+      {"cfdi40_pago.xml", "RECIBO DE PAGO"},     {"cfdi40_factura.xml", "FACTURA"}};
+  for (const auto& [sample, title] : cases) {
+    SCOPED_TRACE(sample);
+    const std::string xml = copySample(sample, sample);
+    const std::string pdf = renderCfdiPdf(xml, xml, "", FE_BIN_DIR);
+    EXPECT_EQ(pdf, fs::path(xml).replace_extension(".PDF").string());
+    std::ifstream in(pdf, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().substr(0, 5), "%PDF-");
+    // The templates of a version bind only that version's fields: had the other version's module
+    // or template been used, the rendering would have failed on a missing field.
+    EXPECT_GT(bytes.str().size(), 1000u);
+  }
+  EXPECT_EQ(files().size(), 8u);
+}
+
+TEST_F(CfdiPdf, MissingXmlWritesNothingButAGivenTemplateIsStillChecked) {
+  const std::string xml = (dir / "no_existe.xml").string();
+  EXPECT_EQ(renderCfdiPdf(xml, xml, "", FE_BIN_DIR), "");
+  EXPECT_EQ(renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR), "");
+  try {
+    renderCfdiPdf(xml, xml, (dir / "no_hay.xml").string(), FE_BIN_DIR);
+    ADD_FAILURE() << "a missing template passed";
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kindName(), kind::ETemplateError);
+  }
+  EXPECT_TRUE(files().empty());
+}
+
+// A template made for the other version's schema fails on its first unknown field; no PDF.
+TEST_F(CfdiPdf, TemplateOfTheOtherSchemaFailsAndWritesNothing) {
+  copySample("cfdi40_factura.xml", "F40.xml");
+  copySample("cfdi33_factura.xml", "F33.xml");
+  struct Case {
+    const char* sample;
+    const char* templateName;
+    const char* missingField;
+  } cases[] = {{"F40.xml", "factura33.xml", "\"Fecha1\""}, {"F33.xml", "factura40.xml", "\"Fecha\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sample);
+    const std::string xml = (dir / c.sample).string();
+    try {
+      renderCfdiPdf(xml, xml, kTemplates + c.templateName, FE_BIN_DIR);
+      ADD_FAILURE() << "printed";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.kindName(), kind::ETemplateError);
+      EXPECT_NE(e.message().find(std::string("el campo ") + c.missingField + " no existe"), std::string::npos)
+          << e.message();
+    }
+  }
+  EXPECT_EQ(files(), (std::vector<std::string>{"F33.xml", "F40.xml"}));
+}
+
+}  // namespace
+}  // namespace fe::report

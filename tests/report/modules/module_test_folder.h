@@ -1,0 +1,43 @@
+#pragma once
+// A fresh folder per test for the report module tests, with the sample documents copied in on
+// demand and a listing of what the rendering left there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fe::report {
+
+inline const std::string kSamples = FE_SOURCE_DIR "/resources/samples/";
+inline const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
+
+class ModuleTestFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("FORMATENGINE_VERIFICACION_URL");
+    dir = std::filesystem::temp_directory_path() /
+          ("fe_report_module_" + std::to_string(::getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string copySample(const std::string& name, const std::string& as) {
+    std::filesystem::copy_file(kSamples + name, dir / as);
+    return (dir / as).string();
+  }
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::filesystem::path dir;
+};
+
+}  // namespace fe::report
