@@ -1,5 +1,7 @@
 #include "report/modules/calc_fields.h"
 
+#include "common/encoding.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -40,11 +42,21 @@ std::string totalParaQR(const Bcd& total) {
   return buffer;
 }
 
+namespace {
+
+std::string rfcParaQR(const std::string& rfc) {
+  std::string out;
+  for (char ch : rfc) out += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+  return out;
+}
+
+}  // namespace
+
 std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello) {
   const std::string lastEight = sello.size() <= 8 ? sello : sello.substr(sello.size() - 8);
-  return address + "?id=" + uuid + "&re=" + emisorRfc + "&rr=" + receptorRfc + "&tt=" + totalParaQR(total) +
-         "&fe=" + lastEight;
+  return utf8ToCp1252(address + "?id=" + uuid + "&re=" + rfcParaQR(emisorRfc) + "&rr=" + rfcParaQR(receptorRfc) +
+                      "&tt=" + totalParaQR(total) + "&fe=" + lastEight);
 }
 
 }  // namespace fe::report

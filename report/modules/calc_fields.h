@@ -22,7 +22,10 @@ std::string CadenaCCDS(const ReportData& data);
 // The total as the QR's tt value: at least ten integer digits and exactly six decimals.
 std::string totalParaQR(const Bcd& total);
 
-// The QR's verification text: address?id=UUID&re=..&rr=..&tt=..&fe= last eight of the seal.
+// The QR's verification text: address?id=UUID&re=..&rr=..&tt=..&fe= last eight of the seal, as the
+// 8-bit text the code carries (Windows-1252: an "Ñ" of an RFC is one byte). An "&" inside an RFC
+// is written "&amp;", as the tax authority's verification page expects, so that it does not start
+// another key. Arguments are UTF-8.
 std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello);
 
