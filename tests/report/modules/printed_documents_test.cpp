@@ -37,11 +37,15 @@ pugi::xml_node child(pugi::xml_node n, const char* localName) {
   return {};
 }
 
+void setText(pugi::xml_node n, const char* attribute, const char* value) {
+  if (!n.attribute(attribute)) n.append_attribute(attribute);
+  n.attribute(attribute).set_value(value);
+}
+
 void setAmount(pugi::xml_node n, const char* attribute, double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
-  if (!n.attribute(attribute)) n.append_attribute(attribute);
-  n.attribute(attribute).set_value(text);
+  setText(n, attribute, text);
 }
 
 const std::string kLongIssuer =
@@ -52,6 +56,16 @@ const std::string kLongReceiver = "DISTRIBUIDORA PEÑASCO DEL GOLFO DE CALIFORNI
 void longNames(pugi::xml_node c) {
   child(c, "Emisor").attribute("Nombre").set_value(kLongIssuer.c_str());
   child(c, "Receptor").attribute("Nombre").set_value(kLongReceiver.c_str());
+}
+
+// Values that other boxes of the invoice used to cut: a long unit name, identification number and
+// conditions of payment.
+void longValues(pugi::xml_node c) {
+  setText(c, "CondicionesDePago", "CREDITO A 30 DIAS NATURALES CONTADOS A PARTIR DE LA FECHA DE RECEPCION DE LA MERCANCIA");
+  for (pugi::xml_node concepto : child(c, "Conceptos").children()) {
+    setText(concepto, "Unidad", "UNIDAD DE SERVICIO PROFESIONAL");
+    setText(concepto, "NoIdentificacion", "SKU-2021-000123456789-ABC");
+  }
 }
 
 void longFolio(pugi::xml_node c) {
@@ -77,8 +91,7 @@ void localTaxes(pugi::xml_node c) {
 
 void dollars(pugi::xml_node c) {
   c.attribute("Moneda").set_value("USD");
-  if (!c.attribute("TipoCambio")) c.append_attribute("TipoCambio");
-  c.attribute("TipoCambio").set_value("20.123456");
+  setText(c, "TipoCambio", "20.123456");
 }
 
 // Sixty copies of the last concept, with the document's amounts to match.
@@ -119,10 +132,15 @@ struct Shape {
 const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"long names", longNames, kAny},
                                     {"long serie and folio", longFolio, kAny},
+                                    {"long values", longValues, kInvoice},
                                     {"local taxes", localTaxes, kInvoice},
                                     {"dollars", dollars, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
                                     {"two payroll complements", twoPayrolls, kPayroll}};
+
+const Shape& shapeNamed(const std::string& name) {
+  return *std::find_if(kShapes.begin(), kShapes.end(), [&](const Shape& s) { return s.name == name; });
+}
 
 struct Sample {
   std::string file, templateName;
@@ -226,13 +244,13 @@ TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {
 TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   const Sample& factura = kSamplesToPrint[0];
   std::string folio;
-  for (char ch : textOf(print(factura, kShapes[2]), "encFolio"))
+  for (char ch : textOf(print(factura, shapeNamed("long serie and folio")), "encFolio"))
     if (ch != ' ') folio += ch;  // it may wrap
   EXPECT_EQ(folio, "0010020040050060070080090100110120");
-  const LaidOutReport usd = print(factura, kShapes[4]);
+  const LaidOutReport usd = print(factura, shapeNamed("dollars"));
   EXPECT_NE(textOf(usd, "letra").find("DOLARES"), std::string::npos);
   EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
-  const LaidOutReport local = print(factura, kShapes[3]);
+  const LaidOutReport local = print(factura, shapeNamed("local taxes"));
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
 }
 
