@@ -17,14 +17,13 @@ std::string fontKey(const Font& f) {
 double toMm(int pangoUnits) { return pango_units_to_double(pangoUnits) / kPointsPerMm; }
 
 // A seal, a certification string or an RFC broken over lines must read back exactly as it is:
-// pango would draw a hyphen at each break inside a word, which the value does not contain.
-PangoAttrList* noHyphens() {
-  static PangoAttrList* const list = [] {
-    PangoAttrList* l = pango_attr_list_new();
-    pango_attr_list_insert(l, pango_attr_insert_hyphens_new(FALSE));
-    return l;
-  }();
-  return list;
+// pango would draw a hyphen at each break inside a word, which the value does not contain. Each
+// layout gets a list of its own, since shapers run on several host threads at once.
+void breakWithoutHyphens(PangoLayout* layout) {
+  PangoAttrList* list = pango_attr_list_new();
+  pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ TextShaper::TextShaper() {
   pango_cairo_context_set_font_options(context_, options);
   cairo_font_options_destroy(options);
   layout_ = pango_layout_new(context_);
-  pango_layout_set_attributes(layout_, noHyphens());
+  breakWithoutHyphens(layout_);
 }
 
 TextShaper::~TextShaper() {
@@ -133,7 +132,7 @@ static PangoWrapMode wrapModeFor(const std::string& text) {
 PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap, const std::string& text) {
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, description(font));
-  pango_layout_set_attributes(layout, noHyphens());
+  breakWithoutHyphens(layout);
   if (wrap && width > 0) {
     pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
     pango_layout_set_wrap(layout, wrapModeFor(text));
