@@ -4,6 +4,8 @@
 // cairo/pango program, pdfmake and WeasyPrint is bench/compare_renderers.sh.
 #include "common/exe_dir.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/render/report_layout.h"
+#include "report/render/text_shaper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +81,38 @@ void BM_Layout_Concepts(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_Layout_Concepts)->Arg(50)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// One band of N components (a grid of short labels, every tenth a memo that grows): how each
+// component's move down is found must not grow with the square of N.
+void BM_BandLayout_Components(benchmark::State& state) {
+  struct NoData : fe::report::DataProvider {
+    fe::report::DataPipeline* pipeline(std::string_view) override { return nullptr; }
+  } noData;
+  fe::report::Report report;
+  fe::report::Band& band = report.body.detail;
+  band.dynamicHeight = true;
+  const int64_t count = state.range(0);
+  for (int64_t i = 0; i < count; ++i) {
+    fe::report::Component c;
+    c.kind = i % 10 == 0 ? fe::report::ComponentKind::Memo : fe::report::ComponentKind::Label;
+    c.name = "c" + std::to_string(i);
+    c.text = i % 10 == 0 ? "texto que ocupa dos renglones en su caja" : "x";
+    c.stretch = c.kind == fe::report::ComponentKind::Memo;
+    c.x = static_cast<double>(i % 20) * 9.5, c.y = static_cast<double>(i / 20) * 5;
+    c.width = 9, c.height = 4;
+    band.components.push_back(std::move(c));
+  }
+  band.height = static_cast<double>(count / 20) * 5 + 5;
+  fe::report::TextShaper shaper;
+  size_t pages = 0;
+  for (auto _ : state) {
+    fe::report::Report copy = fe::report::cloneReport(report);
+    pages = fe::report::layoutReport(copy, noData, {}, {}, shaper).pages.size();
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_BandLayout_Components)->Arg(5000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "report/modules/calc_fields.h"
 
+#include "common/encoding.h"
 #include "report/data/dataset.h"
 
 #include <cstdio>
@@ -103,12 +104,22 @@ std::string totalSinCerosQR(const Bcd& total) {
   return shortest.find('.') == std::string::npos ? shortest + ".0" : shortest;
 }
 
+namespace {
+
+std::string rfcParaQR(const std::string& rfc) {
+  std::string out;
+  for (char ch : rfc) out += ch == '&' ? std::string("&amp;") : std::string(1, ch);
+  return out;
+}
+
+}  // namespace
+
 std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello,
                               std::string (*qrTotal)(const Bcd&)) {
   const std::string lastEight = sello.size() <= 8 ? sello : sello.substr(sello.size() - 8);
-  return address + "?id=" + uuid + "&re=" + emisorRfc + "&rr=" + receptorRfc + "&tt=" + qrTotal(total) +
-         "&fe=" + lastEight;
+  return utf8ToCp1252(address + "?id=" + uuid + "&re=" + rfcParaQR(emisorRfc) + "&rr=" + rfcParaQR(receptorRfc) +
+                      "&tt=" + qrTotal(total) + "&fe=" + lastEight);
 }
 
 std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rules) {

@@ -52,7 +52,10 @@ std::string totalParaQR(const Bcd& total);
 // tt under the 4.0 rules: non-significant zeros omitted, at least one decimal ("1160.0", "0.5").
 std::string totalSinCerosQR(const Bcd& total);
 
-// The QR's verification text: address?id=UUID&re=..&rr=..&tt=..&fe= last eight of the seal.
+// The QR's verification text: address?id=UUID&re=..&rr=..&tt=..&fe= last eight of the seal, as the
+// 8-bit text the code carries (Windows-1252: an "Ñ" of an RFC is one byte). An "&" inside an RFC
+// is written "&amp;", as the tax authority's verification page expects, so that it does not start
+// another key. Arguments are UTF-8.
 std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello,
                               std::string (*qrTotal)(const Bcd&) = totalParaQR);

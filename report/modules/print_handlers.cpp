@@ -20,8 +20,10 @@ void CfdiReportModule::cdsXMLCalcFields(Dataset& ds) {
   const std::string cents = ds.fieldByName("Total").asBcd().value_or(Bcd{}).toFixed(2);
   double amount = 0;
   std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
-  ds.fieldByName("ImporteConLetra").setAsString(ImporteALetra(amount, 0));
-  ds.fieldByName("ImporteconLetraIngles").setAsString(ImporteALetra(amount, 0));
+  // In the document's own currency: a dollar invoice says DOLARES ... USD, not PESOS ... M.N.
+  const uint8_t moneda = tipoMonedaDe(ds.fieldByName("Moneda").asString());
+  ds.fieldByName("ImporteConLetra").setAsString(ImporteALetra(amount, moneda));
+  ds.fieldByName("ImporteconLetraIngles").setAsString(ImporteALetra(amount, moneda));
   // A date field reads as the short date without time of day; the field keeps at most 20 characters.
   ds.fieldByName("fechahora").setAsString(ds.fieldByName(rules_.dateField).asString());
 

@@ -95,4 +95,6 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
   return result;
 }
 
+uint8_t tipoMonedaDe(const std::string& moneda) { return moneda == "USD" ? 1 : 0; }
+
 }  // namespace fe::report

@@ -16,4 +16,8 @@ int32_t potenciaDiez(int32_t n);
 // Amounts of one thousand million or more, or that do not fit 32 bits, get no number words.
 std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
 
+// The TipoMoneda for a document's Moneda: 1 for "USD"; 0 (pesos) for "MXN", "XXX" (no currency
+// involved), an empty value and every currency the word tables do not know.
+uint8_t tipoMonedaDe(const std::string& moneda);
+
 }  // namespace fe::report

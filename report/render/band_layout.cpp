@@ -1,7 +1,10 @@
+#include "report/render/component_shift.h"
 #include "report/render/layout_internal.h"
 #include "report/render/value_format.h"
 
 #include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace fe::report::detail {
 namespace {
@@ -21,6 +24,7 @@ std::string replaceAll(std::string text, const std::string& what, const std::str
 
 struct Prepared {
   Component* c = nullptr;
+  Font font;  // the component's, or smaller when it shrinks to fit
   ShapedText shaped;
   bool needsPageCount = false;
   std::string pattern;
@@ -37,12 +41,32 @@ std::string variablePattern(const Component& c) {
   }
 }
 
+// A value printed on one line shows its words once apart: the line breaks and runs of blanks of a
+// name typed over several lines would otherwise push it out of its box.
+std::string collapseBlanks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool blank = false;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += ch;
+  }
+  return out;
+}
+
 // The text a component prints now; page-count texts get their pattern back to finish later.
 std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
   switch (c.kind) {
     case ComponentKind::Label:
     case ComponentKind::Memo: return c.text;
     case ComponentKind::DBText:
+      if (!c.wordWrap) return collapseBlanks(formatValue(ctx.fieldValue(c), c.displayFormat));
+      return formatValue(ctx.fieldValue(c), c.displayFormat);
     case ComponentKind::DBMemo: return formatValue(ctx.fieldValue(c), c.displayFormat);
     case ComponentKind::DBCalc: return formatNumber(ctx.sum(c), c.displayFormat);
     case ComponentKind::SystemVariable:
@@ -69,7 +93,31 @@ double alignIndent(Align align, double boxWidth, double textWidth) {
   }
 }
 
-void emitText(Block& block, const Prepared& p, double top, double height) {
+double widestLine(const ShapedText& shaped) {
+  double widest = 0;
+  for (const TextLine& line : shaped.lines) widest = std::max(widest, line.width);
+  return widest;
+}
+
+// A text that would be cut, sideways or below a box that may not grow, is printed in the size that
+// fits its box, down to a size that can still be read; below that it is cut (and reported) like
+// any other.
+void shrinkToFit(Prepared& p, const std::string& text, PrintContext& ctx, bool canGrow) {
+  constexpr double kSmallestSize = 4;  // points
+  const Component& c = *p.c;
+  for (int attempt = 0; attempt < 8 && p.font.size > kSmallestSize; ++attempt) {
+    const double widest = widestLine(p.shaped);
+    const double tall = p.shaped.lineHeight * static_cast<double>(p.shaped.lines.size());
+    double scale = 1;
+    if (widest > c.width + kEpsilon) scale = c.width / widest;
+    else if (!canGrow && p.shaped.lines.size() > 1 && tall > c.height + kEpsilon) scale = std::sqrt(c.height / tall);
+    if (scale >= 1) return;
+    p.font.size = std::max(kSmallestSize, p.font.size * scale * 0.98);
+    p.shaped = ctx.shaper.shape(text, p.font, c.width, c.wordWrap);
+  }
+}
+
+void emitText(Block& block, const Prepared& p, double top, double height, std::vector<ClippedLine>& clipped) {
   const Component& c = *p.c;
   if (!c.transparent) {
     PageItem bg;
@@ -82,13 +130,18 @@ void emitText(Block& block, const Prepared& p, double top, double height) {
   const double lh = p.shaped.lineHeight;
   for (size_t i = 0; i < p.shaped.lines.size(); ++i) {
     // A box that does not grow shows the lines that fit, and always the first.
-    if (i > 0 && (i + 1) * lh > height + kEpsilon) break;
+    if (i > 0 && (i + 1) * lh > height + kEpsilon) {
+      for (size_t j = i; j < p.shaped.lines.size(); ++j) clipped.push_back({c.name, p.shaped.lines[j].text});
+      break;
+    }
+    if (p.shaped.lines[i].width > c.width + kEpsilon && !p.needsPageCount)
+      clipped.push_back({c.name, p.shaped.lines[i].text});
     PageItem item;
     item.kind = ItemKind::Text;
     item.component = c.name;
     item.x = c.x, item.y = top + i * lh, item.width = c.width, item.height = lh;
     item.text = p.shaped.lines[i].text;
-    item.font = c.font;
+    item.font = p.font;
     item.align = c.align;
     item.indent = alignIndent(c.align, c.width, p.shaped.lines[i].width);
     item.textWidth = p.shaped.lines[i].width;
@@ -142,6 +195,30 @@ void emitShape(Block& block, const Component& c, double top, double height) {
   block.items.push_back(std::move(item));
 }
 
+// Moves components down by the growth above them and stretches rows to their tallest member.
+void applyShifts(std::vector<Prepared>& prepared) {
+  std::unordered_map<std::string, int> indexOfName, indexOfRow;
+  for (size_t i = 0; i < prepared.size(); ++i)
+    if (!prepared[i].c->name.empty()) indexOfName.emplace(prepared[i].c->name, static_cast<int>(i));
+  std::vector<ShiftBox> boxes(prepared.size());
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    const Component& c = *prepared[i].c;
+    ShiftBox& b = boxes[i];
+    b.x = c.x, b.y = c.y, b.width = c.width, b.height = c.height;
+    b.printedHeight = prepared[i].height;
+    if (!c.row.empty()) b.row = indexOfRow.emplace(c.row, static_cast<int>(indexOfRow.size())).first->second;
+    if (!c.shiftRelativeTo.empty()) {
+      auto it = indexOfName.find(c.shiftRelativeTo);
+      if (it != indexOfName.end()) b.relativeTo = it->second;
+    }
+  }
+  const std::vector<ShiftedBox> shifted = shiftComponents(boxes);
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    prepared[i].shift = shifted[i].shift;
+    prepared[i].height = shifted[i].height;
+  }
+}
+
 }  // namespace
 
 Block layoutBand(Band& band, PrintContext& ctx) { return layoutBand(band, ctx, BandSlice{0, 1e300, 0, band.height}); }
@@ -157,33 +234,23 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
     if (!c.visible) continue;
     Prepared p;
     p.c = &c;
+    p.font = c.font;
     p.height = c.height;
     if (isText(c.kind)) {
       const std::string text = textOf(c, ctx, p);
-      p.shaped = ctx.shaper.shape(text, c.font, c.width, c.wordWrap);
+      p.shaped = ctx.shaper.shape(text, p.font, c.width, c.wordWrap);
       // Only a band that may grow lets its components grow; elsewhere they keep their box.
-      if (c.stretch && band.dynamicHeight)
+      const bool canGrow = c.stretch && band.dynamicHeight;
+      if (c.shrinkToFit) shrinkToFit(p, text, ctx, canGrow);
+      if (canGrow)
         p.height = std::max(c.height, p.shaped.lineHeight * static_cast<double>(p.shaped.lines.size()));
     }
     prepared.push_back(std::move(p));
   }
 
-  // A component moves down by the growth of every component that ends above its top and shares
-  // some of its width: a growing description pushes down what is under it, not the column beside.
-  std::vector<size_t> byTop(prepared.size());
-  for (size_t i = 0; i < byTop.size(); ++i) byTop[i] = i;
-  std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return prepared[a].c->y < prepared[b].c->y; });
+  if (band.dynamicHeight) applyShifts(prepared);
   double extra = 0;
-  for (size_t i = 0; i < byTop.size(); ++i) {
-    Prepared& p = prepared[byTop[i]];
-    for (size_t j = 0; j < i; ++j) {
-      const Prepared& above = prepared[byTop[j]];
-      const bool sharesWidth = above.c->x < p.c->x + p.c->width - kEpsilon && p.c->x < above.c->x + above.c->width - kEpsilon;
-      if (sharesWidth && above.c->y + above.c->height <= p.c->y + kEpsilon)
-        p.shift = std::max(p.shift, above.shift + above.height - above.c->height);
-    }
-    extra = std::max(extra, p.shift + p.height - p.c->height);
-  }
+  for (const Prepared& p : prepared) extra = std::max(extra, p.shift + p.height - p.c->height);
   block.height = slice.height + (band.dynamicHeight ? extra : 0);
 
   for (const Prepared& p : prepared) {
@@ -192,7 +259,7 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
     const double top = std::max(0.0, c.y - slice.originY) + p.shift;
     double height = p.height;
     if (c.stretchWithBand) height = c.y + c.height - slice.originY + (block.height - slice.height) - top;
-    if (isText(c.kind)) emitText(block, p, top, height);
+    if (isText(c.kind)) emitText(block, p, top, height, ctx.clipped);
     else if (c.kind == ComponentKind::Image) emitImage(block, c, top, height);
     else emitShape(block, c, top, height);
   }

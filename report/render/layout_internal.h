@@ -33,6 +33,7 @@ class PrintContext {
   TextShaper& shaper;
   const LayoutOptions& options;
   int pageNumber = 0;
+  std::vector<ClippedLine> clipped;  // every line a box cut off, for the laid-out report
 
  private:
   void collectSums(Band& band);

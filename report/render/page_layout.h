@@ -46,9 +46,18 @@ struct LaidOutPage {
   std::vector<PageItem> items;
 };
 
+// A text line that did not fit its box: cut off sideways, or left out below the box's last line.
+struct ClippedLine {
+  std::string component;
+  std::string text;
+};
+
 struct LaidOutReport {
   std::string title;  // outline's report node
   std::vector<LaidOutPage> pages;
+  // Every line the layout clipped. The PDF keeps a clipped text in its text layer, so a reader
+  // cannot tell; a template that prints real documents should leave this empty.
+  std::vector<ClippedLine> clipped;
 };
 
 }  // namespace fe::report

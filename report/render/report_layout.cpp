@@ -199,12 +199,16 @@ LaidOutReport layoutReport(Report& report, DataProvider& data, const PrintHandle
   SectionPrinter(ctx, flow).run(report.body, 0);
   LaidOutReport result = flow.finish();
   result.title = report.name;
+  result.clipped = std::move(ctx.clipped);
 
   // Second pass: now that the page count is known, finish the texts that show it.
   const int pageCount = static_cast<int>(result.pages.size());
   for (int p = 0; p < pageCount; ++p)
     for (auto& item : result.pages[static_cast<size_t>(p)].items)
-      if (item.needsPageCount) completePageCount(item, p + 1, pageCount, shaper);
+      if (item.needsPageCount) {
+        completePageCount(item, p + 1, pageCount, shaper);
+        if (item.textWidth > item.width + 0.001) result.clipped.push_back({item.component, item.text});
+      }
   return result;
 }
 

@@ -54,6 +54,11 @@ struct Component {
   std::string onPrint;   // print-event handler name, bound by the module
   double x = 0, y = 0, width = 0, height = 0;
   bool visible = true;
+  // Growth in a dynamic band: components of one row (same name, same band) print as tall as the
+  // tallest of them, so frames and cells of a row line up; `shiftRelativeTo` names a component of
+  // the band that this one moves down with even when they do not share any width.
+  std::string row;
+  std::string shiftRelativeTo;
 
   // Text components (label, memo, data text, data memo, system variable, running sum).
   Font font;
@@ -61,6 +66,7 @@ struct Component {
   std::string text;             // label caption, memo lines (joined by '\n')
   bool wordWrap = true;         // memos and data memos wrap at blanks, and inside words too long for a line
   bool stretch = false;         // memos, data memos, subreports: grow with their content
+  bool shrinkToFit = false;     // a text wider than its box is printed in a smaller size that fits
   bool transparent = true;
   uint32_t backColor = 0xFFFFFFFF;
   std::string pipeline;         // data text, data memo, running sum: pipeline component or user name

@@ -20,9 +20,10 @@ namespace fe::report {
 namespace {
 
 // Attributes each element accepts; anything else is an error.
-const std::set<std::string> kPlaced = {"name", "userName", "onPrint", "x", "y", "width", "height", "visible"};
-const std::set<std::string> kTextual = {"font", "size", "bold", "italic", "color", "align", "wrap", "stretch",
-                                        "background", "format", "pipeline", "field", "text"};
+const std::set<std::string> kPlaced = {"name", "userName", "onPrint", "x",   "y",
+                                       "width", "height",   "visible", "row", "shiftRelativeTo"};
+const std::set<std::string> kTextual = {"font",       "size",   "bold",     "italic", "color", "align", "wrap",
+                                        "stretch",    "shrink", "background", "format", "pipeline", "field", "text"};
 
 const std::map<std::string, ComponentKind> kComponentKinds = {
     {"label", ComponentKind::Label},       {"memo", ComponentKind::Memo},
@@ -219,6 +220,8 @@ class Loader {
     c.width = number(n, "width", 0);
     c.height = number(n, "height", 0);
     c.visible = flag(n, "visible", true);
+    c.row = n.attribute("row").value();
+    c.shiftRelativeTo = n.attribute("shiftRelativeTo").value();
     switch (c.kind) {
       case ComponentKind::Image: readImage(n, c); break;
       case ComponentKind::Line:
@@ -254,6 +257,7 @@ class Loader {
     const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
     c.wordWrap = flag(n, "wrap", multiLine);
     c.stretch = flag(n, "stretch", multiLine);
+    c.shrinkToFit = flag(n, "shrink", false);
     c.transparent = !n.attribute("background");
     c.backColor = color(n, "background", 0xFFFFFFFF);
     c.displayFormat = n.attribute("format").value();

@@ -16,6 +16,16 @@ std::string fontKey(const Font& f) {
 
 double toMm(int pangoUnits) { return pango_units_to_double(pangoUnits) / kPointsPerMm; }
 
+// A seal, a certification string or an RFC broken over lines must read back exactly as it is:
+// pango would draw a hyphen at each break inside a word, which the value does not contain. Each
+// layout gets a list of its own, since shapers run on several host threads at once.
+void breakWithoutHyphens(PangoLayout* layout) {
+  PangoAttrList* list = pango_attr_list_new();
+  pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+}
+
 }  // namespace
 
 TextShaper::TextShaper() {
@@ -28,6 +38,7 @@ TextShaper::TextShaper() {
   pango_cairo_context_set_font_options(context_, options);
   cairo_font_options_destroy(options);
   layout_ = pango_layout_new(context_);
+  breakWithoutHyphens(layout_);
 }
 
 TextShaper::~TextShaper() {
@@ -111,12 +122,20 @@ void TextShaper::appendLines(const std::string& text, PangoLayout* layout, Shape
   }
 }
 
-PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap) {
+// A text without blanks (a seal, a certification string, a long folio) is broken between any two
+// characters, so that each line is full: breaking it at the "/" and "+" where words could part
+// leaves ragged lines, the first often far shorter than its box.
+static PangoWrapMode wrapModeFor(const std::string& text) {
+  return text.find_first_of(" \t\n") == std::string::npos ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
+}
+
+PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap, const std::string& text) {
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, description(font));
+  breakWithoutHyphens(layout);
   if (wrap && width > 0) {
     pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout, wrapModeFor(text));
   }
   return layout;
 }
@@ -130,14 +149,14 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   if (text.empty()) return shaped;
 
   if (text.size() <= kPieceBytes && keptCharacters_ + text.size() <= kKeptCharacters) {
-    PangoLayout* layout = newLayout(font, width, wrap);
+    PangoLayout* layout = newLayout(font, width, wrap, text);
     shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     appendLines(text, layout, shaped);
     keptCharacters_ += text.size();
     return shaped;
   }
-  PangoLayout* layout = newLayout(font, width, wrap);
+  PangoLayout* layout = newLayout(font, width, wrap, text);
   for (size_t start = 0; start < text.size();) {
     const size_t end = pieceEnd(text, start);
     const std::string piece = text.substr(start, end - start);
@@ -152,7 +171,7 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
 PangoLayout* TextShaper::scratchLayout(const Font& font, const std::string& text, double width, bool wrap) {
   pango_layout_set_font_description(layout_, description(font));
   pango_layout_set_width(layout_, wrap && width > 0 ? pango_units_from_double(width * kPointsPerMm) : -1);
-  pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_wrap(layout_, wrapModeFor(text));
   pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
   return layout_;
 }

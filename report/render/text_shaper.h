@@ -36,8 +36,9 @@ class TextShaper {
   TextShaper(const TextShaper&) = delete;
   TextShaper& operator=(const TextShaper&) = delete;
 
-  // Lines of the text in that font. With `wrap`, lines break at blanks to fit `width` mm, and a
-  // word longer than a line (a seal of 344 characters) breaks between characters; without it only
+  // Lines of the text in that font. With `wrap`, lines break at blanks to fit `width` mm, a word
+  // longer than a line breaks between characters, and a text without blanks (a seal of 344
+  // characters) fills every line; no hyphen is ever added at a break. Without it only
   // line breaks in the text start new lines. Text that is not valid UTF-8 is read as Windows-1252.
   ShapedText shape(const std::string& text, const Font& font, double width, bool wrap);
 
@@ -53,7 +54,7 @@ class TextShaper {
     double lineHeight, ascent;
   };
   Metrics metrics(const Font& font);
-  PangoLayout* newLayout(const Font& font, double width, bool wrap);
+  PangoLayout* newLayout(const Font& font, double width, bool wrap, const std::string& text);
   static void appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped);
 
   PangoContext* context_;

@@ -46,6 +46,14 @@ TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
   }
 }
 
+// An RFC with "Ñ" travels as one byte, and one with "&" keeps its "&" from starting a new key.
+TEST(TextoVerificacion, RfcsWithEnyeAndAmpersand) {
+  const std::string text =
+      textoVerificacion("https://x/default.aspx", "U", "\xC3\x91\xC3\x91" "D68010919A", "H&E951128469",
+                        Bcd::fromUnits(0), "");
+  EXPECT_EQ(text, "https://x/default.aspx?id=U&re=\xD1\xD1" "D68010919A&rr=H&amp;E951128469&tt=0000000000.000000&fe=");
+}
+
 TEST(VerificationAddress, DefaultAndEnvironment) {
   unsetenv("FORMATENGINE_VERIFICACION_URL");
   EXPECT_EQ(verificationAddress(), "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx");

@@ -67,3 +67,18 @@ TEST(PotenciaDiez, GroupDivisors) {
 
 }  // namespace
 }  // namespace fe::report
+
+namespace fe::report {
+namespace {
+
+TEST(TipoMonedaDe, DollarsOnlyForUsdAndPesosOtherwise) {
+  const std::pair<const char*, const char*> cases[] = {{"USD", "UN DOLAR 50/100 USD"},
+                                                       {"MXN", "UN PESO 50/100 M.N."},
+                                                       {"XXX", "UN PESO 50/100 M.N."},
+                                                       {"", "UN PESO 50/100 M.N."},
+                                                       {"usd", "UN PESO 50/100 M.N."}};
+  for (const auto& [moneda, words] : cases) EXPECT_EQ(ImporteALetra(1.5, tipoMonedaDe(moneda)), words) << moneda;
+}
+
+}  // namespace
+}  // namespace fe::report

@@ -1,0 +1,258 @@
+// Every bundled template over every sample and over the shapes real documents take (long names, a
+// long serie and folio, local taxes, dollars, two payroll complements, sixty concepts): no line is
+// clipped, and the printed amounts add up to the printed total.
+#include "report/data/cfdi_report_data.h"
+#include "report/modules/dataset_pipelines.h"
+#include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/render/pdf_writer.h"
+#include "report/render/report_layout.h"
+#include "report/render/template_loader.h"
+#include "report/render/text_shaper.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+namespace fe::report {
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kSamples = FE_SOURCE_DIR "/resources/samples/";
+const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
+
+using Change = std::function<void(pugi::xml_node comprobante)>;
+
+pugi::xml_node child(pugi::xml_node n, const char* localName) {
+  for (pugi::xml_node c : n.children()) {
+    const std::string name = c.name();
+    const size_t colon = name.find(':');
+    if ((colon == std::string::npos ? name : name.substr(colon + 1)) == localName) return c;
+  }
+  return {};
+}
+
+void setText(pugi::xml_node n, const char* attribute, const char* value) {
+  if (!n.attribute(attribute)) n.append_attribute(attribute);
+  n.attribute(attribute).set_value(value);
+}
+
+void setAmount(pugi::xml_node n, const char* attribute, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  setText(n, attribute, text);
+}
+
+const std::string kLongIssuer =
+    "COMERCIALIZADORA Y DISTRIBUIDORA INTERNACIONAL DE PRODUCTOS FARMACEUTICOS, MEDICOS Y DE LABORATORIO DEL "
+    "NORTE Y OCCIDENTE DE LA REPUBLICA MEXICANA SOCIEDAD ANONIMA DE CAPITAL VARIABLE";
+const std::string kLongReceiver = "DISTRIBUIDORA PEÑASCO DEL GOLFO DE CALIFORNIA, S. DE R.L. DE C.V.";
+
+void longNames(pugi::xml_node c) {
+  child(c, "Emisor").attribute("Nombre").set_value(kLongIssuer.c_str());
+  child(c, "Receptor").attribute("Nombre").set_value(kLongReceiver.c_str());
+}
+
+// Values that other boxes of the invoice used to cut: a long unit name, identification number and
+// conditions of payment.
+void longValues(pugi::xml_node c) {
+  setText(c, "CondicionesDePago", "CREDITO A 30 DIAS NATURALES CONTADOS A PARTIR DE LA FECHA DE RECEPCION DE LA MERCANCIA");
+  for (pugi::xml_node concepto : child(c, "Conceptos").children()) {
+    setText(concepto, "Unidad", "UNIDAD DE SERVICIO PROFESIONAL");
+    setText(concepto, "NoIdentificacion", "SKU-2021-000123456789-ABC");
+  }
+}
+
+void longFolio(pugi::xml_node c) {
+  c.attribute("Serie").set_value("CFDI33-SUCURSAL-NORTE-01");       // 24 of at most 25 characters
+  c.attribute("Folio").set_value("0010020040050060070080090100110120");  // 34 of at most 40
+}
+
+// A hotel invoice: lodging tax "IH" 2.5 % on the subtotal, added to the total.
+void localTaxes(pugi::xml_node c) {
+  const double local = std::round(c.attribute("SubTotal").as_double() * 2.5) / 100;
+  setAmount(c, "Total", c.attribute("Total").as_double() + local);
+  pugi::xml_node complemento = child(c, "Complemento");
+  pugi::xml_node implocal = complemento.append_child("implocal:ImpuestosLocales");
+  implocal.append_attribute("xmlns:implocal") = "http://www.sat.gob.mx/implocal";
+  implocal.append_attribute("version") = "1.0";
+  setAmount(implocal, "TotaldeRetenciones", 0);
+  setAmount(implocal, "TotaldeTraslados", local);
+  pugi::xml_node traslado = implocal.append_child("implocal:TrasladosLocales");
+  traslado.append_attribute("ImpLocTrasladado") = "IH";
+  traslado.append_attribute("TasadeTraslado") = "2.50";
+  setAmount(traslado, "Importe", local);
+}
+
+void dollars(pugi::xml_node c) {
+  c.attribute("Moneda").set_value("USD");
+  setText(c, "TipoCambio", "20.123456");
+}
+
+// Sixty copies of the last concept, with the document's amounts to match.
+void sixtyConcepts(pugi::xml_node c) {
+  pugi::xml_node conceptos = child(c, "Conceptos");
+  pugi::xml_node model = conceptos.last_child();
+  while (conceptos.first_child() != model) conceptos.remove_child(conceptos.first_child());
+  double importe = model.attribute("Importe").as_double(), traslados = 0;
+  if (pugi::xml_node t = child(child(child(model, "Impuestos"), "Traslados"), "Traslado")) traslados = t.attribute("Importe").as_double();
+  for (int i = 1; i < 60; ++i) conceptos.append_copy(model);
+  c.remove_attribute("Descuento");
+  setAmount(c, "SubTotal", 60 * importe);
+  setAmount(c, "Total", 60 * (importe + traslados));
+  pugi::xml_node impuestos = child(c, "Impuestos");
+  impuestos.remove_attribute("TotalImpuestosRetenidos");
+  impuestos.remove_child(child(impuestos, "Retenciones"));
+  setAmount(impuestos, "TotalImpuestosTrasladados", 60 * traslados);
+  setAmount(child(child(impuestos, "Traslados"), "Traslado"), "Importe", 60 * traslados);
+}
+
+// An employee paid twice in one receipt (ordinary and extraordinary payroll).
+void twoPayrolls(pugi::xml_node c) {
+  pugi::xml_node complemento = child(c, "Complemento");
+  complemento.insert_copy_after(child(complemento, "Nomina"), child(complemento, "Nomina"));
+  for (const char* a : {"SubTotal", "Descuento", "Total"}) setAmount(c, a, 2 * c.attribute(a).as_double());
+  pugi::xml_node concepto = child(child(c, "Conceptos"), "Concepto");
+  for (const char* a : {"ValorUnitario", "Importe", "Descuento"}) setAmount(concepto, a, 2 * concepto.attribute(a).as_double());
+}
+
+enum Kind { kInvoice = 1, kPayroll = 2, kPayment = 4, kAny = 7 };
+
+struct Shape {
+  std::string name;
+  Change change;
+  int kinds;  // the documents this shape is real for
+};
+
+const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
+                                    {"long names", longNames, kAny},
+                                    {"long serie and folio", longFolio, kAny},
+                                    {"long values", longValues, kInvoice},
+                                    {"local taxes", localTaxes, kInvoice},
+                                    {"dollars", dollars, kInvoice},
+                                    {"sixty concepts", sixtyConcepts, kInvoice},
+                                    {"two payroll complements", twoPayrolls, kPayroll}};
+
+const Shape& shapeNamed(const std::string& name) {
+  return *std::find_if(kShapes.begin(), kShapes.end(), [&](const Shape& s) { return s.name == name; });
+}
+
+struct Sample {
+  std::string file, templateName;
+  Kind kind;
+};
+
+const std::vector<Sample> kSamplesToPrint = {
+    {"cfdi33_factura.xml", "factura33", kInvoice}, {"cfdi33_nomina.xml", "nomina33", kPayroll},
+    {"cfdi33_pago.xml", "pago33", kPayment},       {"cfdi40_factura.xml", "factura40", kInvoice},
+    {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment}};
+
+// The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
+// code and the original string, which play no part in what is checked here.
+LaidOutReport print40(const std::string& xml, const std::string& templateName) {
+  CfdiReportData40 data;
+  data.runTransformation(FE_BIN_DIR "/TraductorCFDI40.xtr", xml);
+  DatasetPipelines pipelines(data.data());
+  Report report = loadTemplate(kTemplates + templateName + ".xml");
+  PrintHandlers handlers;
+  for (const char* name : {"ppImageCFDIPrint", "ppLabelCadenaOriginalPrint", "ppMemoCadenaOriginalPrint"})
+    handlers[name] = [](Component&) {};
+  TextShaper shaper;
+  return layoutReport(report, pipelines, handlers, LayoutOptions{}, shaper);
+}
+
+// "$1,234.50" as printed; an empty box is zero.
+double amountOf(const LaidOutReport& laid, const std::string& component) {
+  for (const auto& page : laid.pages)
+    for (const auto& item : page.items)
+      if (item.component == component) {
+        std::string digits;
+        for (char ch : item.text)
+          if (std::isdigit(static_cast<unsigned char>(ch)) || ch == '.' || ch == '-') digits += ch;
+        return digits.empty() ? 0 : std::stod(digits);
+      }
+  return 0;
+}
+
+std::string textOf(const LaidOutReport& laid, const std::string& component) {
+  std::string all;
+  for (const auto& page : laid.pages)
+    for (const auto& item : page.items)
+      if (item.component == component) all += (all.empty() ? "" : " ") + item.text;
+  return all;
+}
+
+class PrintedDocuments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("fe_printed_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  LaidOutReport print(const Sample& sample, const Shape& shape) {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_file((kSamples + sample.file).c_str()));
+    if (shape.change) shape.change(doc.document_element());
+    const std::string xml = (dir / sample.file).string();
+    doc.save_file(xml.c_str(), "  ", pugi::format_default, pugi::encoding_utf8);
+    if (sample.templateName.back() == '0') return print40(xml, sample.templateName);
+    TdmodXMLtoPDF33 module(FE_BIN_DIR);
+    module.CargaPlantilla(kTemplates + sample.templateName + ".xml");
+    module.cargaDatos(xml, xml);
+    return module.layout();
+  }
+  fs::path dir;
+};
+
+TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {
+  for (const Sample& sample : kSamplesToPrint) {
+    for (const Shape& shape : kShapes) {
+      if (!(shape.kinds & sample.kind)) continue;
+      SCOPED_TRACE(sample.templateName + ", " + shape.name);
+      const LaidOutReport laid = print(sample, shape);
+      // To look at them: FE_PRINTED_PDF_DIR=/some/folder keeps every printed document there.
+      if (const char* keep = std::getenv("FE_PRINTED_PDF_DIR")) {
+        TextShaper shaper;
+        std::string name = sample.templateName + "_" + shape.name + ".pdf";
+        std::replace(name.begin(), name.end(), ' ', '_');
+        writePdf(laid, (fs::path(keep) / name).string(), shaper);
+      }
+      for (const ClippedLine& line : laid.clipped) ADD_FAILURE() << "clipped in " << line.component << ": " << line.text;
+      if (sample.kind == kPayment) continue;  // a payment receipt states no amounts of its own
+      if (sample.kind == kPayroll) {
+        const double net = amountOf(laid, "totGravado") + amountOf(laid, "totExento") + amountOf(laid, "totOtros") -
+                           amountOf(laid, "totDeducciones");
+        EXPECT_NEAR(net, amountOf(laid, "neto"), 0.005);
+        EXPECT_GT(amountOf(laid, "neto"), 0);
+      } else {
+        const double total = amountOf(laid, "subtotal") - amountOf(laid, "descuento") + amountOf(laid, "traslados") -
+                             amountOf(laid, "retenidos") + amountOf(laid, "locTraslados") -
+                             amountOf(laid, "locRetenidos");
+        EXPECT_NEAR(total, amountOf(laid, "total"), 0.005);
+        EXPECT_GT(amountOf(laid, "total"), 0);
+      }
+    }
+  }
+}
+
+TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
+  const Sample& factura = kSamplesToPrint[0];
+  std::string folio;
+  for (char ch : textOf(print(factura, shapeNamed("long serie and folio")), "encFolio"))
+    if (ch != ' ') folio += ch;  // it may wrap
+  EXPECT_EQ(folio, "0010020040050060070080090100110120");
+  const LaidOutReport usd = print(factura, shapeNamed("dollars"));
+  EXPECT_NE(textOf(usd, "letra").find("DOLARES"), std::string::npos);
+  EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
+  const LaidOutReport local = print(factura, shapeNamed("local taxes"));
+  EXPECT_GT(amountOf(local, "locTraslados"), 0);
+}
+
+}  // namespace
+}  // namespace fe::report
