@@ -1,12 +1,15 @@
 #pragma once
 // One document, as `formatengine generate` and each `batch` worker make it: read the layout file,
 // pick the template, run what GeneraFormatoPDF runs, and say where the files landed.
+#include <optional>
 #include <string>
 
 namespace fe::cli {
 
 struct GenerateJob {
   std::string layoutPath;
+  std::optional<std::string> layoutBytes;  // the layout file's bytes when they came from elsewhere
+                                           // (a queued job); layoutPath then only names them
   std::string templatePath;  // empty: the bundled template that suits the document type
   std::string outputDirectory = ".";
   std::string documentName;  // empty: the layout file's base name
