@@ -56,7 +56,10 @@ std::string readFile(const std::string& path) {
 }
 
 std::string readLayoutFile(const std::string& path, const std::string& encoding) {
-  std::string bytes = readFile(path);
+  return decodeLayout(readFile(path), path, encoding);
+}
+
+std::string decodeLayout(const std::string& bytes, const std::string& path, const std::string& encoding) {
   bool utf8 = encoding.empty() ? isValidUtf8(bytes) : encoding == "utf-8";
   if (!encoding.empty() && encoding != "utf-8" && encoding != "cp1252")
     fe::raise(fe::kind::Exception, "codificacion desconocida: " + encoding + " (utf-8 o cp1252)");

@@ -33,4 +33,8 @@ std::string readFile(const std::string& path);
 // Windows-1252. `encoding` ("", "utf-8" or "cp1252") overrides the guess.
 std::string readLayoutFile(const std::string& path, const std::string& encoding);
 
+// The same for a layout file's bytes that arrived some other way (a queued job); `source` names
+// the file in error texts.
+std::string decodeLayout(const std::string& bytes, const std::string& source, const std::string& encoding);
+
 }  // namespace fe::cli

@@ -2,6 +2,7 @@
 #include "common/encoding.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
 
@@ -20,15 +21,14 @@ const std::string kHelp = std::string(
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--template", "--out", "--name", "--encoding"}),
-                                                kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
+  auto options = fe::cli::documentOptionNames();
+  options.insert({"--out", "--name"});
+  if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
-  job.templatePath = parsed.option("--template");
+  fe::cli::applyDocumentOptions(parsed, job);
   job.outputDirectory = parsed.option("--out", ".");
   job.documentName = parsed.option("--name");
-  job.encoding = parsed.option("--encoding");
-  job.seal = fe::cli::sealOptions(parsed);
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) {
     std::fprintf(stderr, "%s\n", fe::cp1252ToUtf8(outcome.text).c_str());

@@ -11,7 +11,8 @@ namespace fe::cli {
 GenerateOutcome runGenerateJob(const GenerateJob& job) {
   namespace fs = std::filesystem;
   GenerateOutcome outcome;
-  const std::string layout = readLayoutFile(job.layoutPath, job.encoding);
+  const std::string layout = job.layoutBytes ? decodeLayout(*job.layoutBytes, job.layoutPath, job.encoding)
+                                             : readLayoutFile(job.layoutPath, job.encoding);
   const std::string name = job.documentName.empty() ? fs::path(job.layoutPath).stem().string() : job.documentName;
   // The host's texts are Windows-1252; paths given to the command are the system's (UTF-8).
   // An empty template lets the saved XML pick the bundled one for its version and type.

@@ -10,6 +10,8 @@ namespace fe::cli {
 
 struct GenerateJob {
   std::string layoutPath;
+  std::optional<std::string> layoutBytes;  // the layout file's bytes when they came from elsewhere
+                                           // (a queued job); layoutPath then only names them
   std::string templatePath;  // empty: the bundled template for the saved document's version and type
   std::string outputDirectory = ".";
   std::string documentName;  // empty: the layout file's base name

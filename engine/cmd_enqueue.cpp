@@ -1,0 +1,55 @@
+// formatengine enqueue: puts layouts (or, with --pdf, CFDI XML files) on a Redis stream as jobs
+// for `formatengine worker`, and prints each job's id.
+#include "engine/cli_args.h"
+#include "engine/command_registry.h"
+#include "engine/queue_args.h"
+#include "queue/job_queue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const char* kHelp =
+    "formatengine enqueue --redis URL --stream NAME [--pdf] [--template T] [--encoding utf-8|cp1252] FILE...\n"
+    "  Adds one job per layout file to the stream: the file's text, the document name (the file's base\n"
+    "  name) and the template when given. With --pdf the files are CFDI XML files to render into PDFs.\n"
+    "  Prints \"JOB-ID FILE\" per job. URL: redis://[user:password@]host:port[/db]; the password may\n"
+    "  instead come from FORMATENGINE_REDIS_PASSWORD.\n"
+    "  example: formatengine enqueue --redis redis://10.0.0.5:6379/0 --stream nomina layouts/*.txt\n";
+
+int run(const std::vector<std::string>& args) {
+  // --pdf is the one option without a value.
+  std::vector<std::string> rest;
+  std::copy_if(args.begin(), args.end(), std::back_inserter(rest), [](const auto& a) { return a != "--pdf"; });
+  const bool pdf = rest.size() != args.size();
+  fe::cli::ParsedArgs parsed;
+  auto options = fe::cli::queueOptionNames();
+  options.insert({"--template", "--encoding"});
+  if (int status = fe::cli::parseCommandArgs(rest, options, kHelp, 1, SIZE_MAX, parsed); status >= 0) return status;
+  const std::string stream = fe::cli::streamFrom(parsed);
+
+  // Every file is read before anything is queued: a missing file queues nothing.
+  std::vector<fe::queue::QueuedJob> jobs;
+  for (const auto& file : parsed.positional) {
+    fe::queue::QueuedJob job;
+    job.kind = pdf ? fe::queue::JobKind::Pdf : fe::queue::JobKind::Layout;
+    job.source = file;
+    job.name = std::filesystem::path(file).stem().string();
+    job.body = fe::cli::readFile(file);
+    job.templatePath = parsed.option("--template");
+    job.encoding = parsed.option("--encoding");
+    jobs.push_back(std::move(job));
+  }
+  fe::queue::RedisClient client(fe::cli::redisUrlFrom(parsed));
+  fe::queue::JobQueue queue(client, stream);
+  const auto ids = queue.enqueue(std::move(jobs));
+  for (size_t i = 0; i < ids.size(); ++i) std::printf("%s %s\n", ids[i].c_str(), parsed.positional[i].c_str());
+  return 0;
+}
+
+const fe::cli::Registration reg{"enqueue", "--redis URL --stream NAME [--pdf] FILE...",
+                                "put layouts (or CFDI XML files) on a Redis stream for workers", &run};
+
+}  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// The job stream and the keys beside it, as the enqueue, worker and status commands see them:
+//   NAME           the jobs (a stream read by a consumer group)
+//   NAME:results   one entry per finished job: job id, name, status, error text, files, worker
+//   NAME:dead      jobs that failed too often, with their fields and the last error text
+//   NAME:counts    a hash of counters: enqueued, done, failed, dead
+//   NAME:errors    a hash job id -> last error of a job that will be tried again
+#include "queue/queued_job.h"
+#include "queue/redis_client.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fe::queue {
+
+struct QueueStatus {
+  long long pending = 0;   // not yet handed to a worker
+  long long inFlight = 0;            // handed to a worker, not yet finished
+  long long enqueued = 0, done = 0, failed = 0, dead = 0;
+  long long lastMinute = 0;  // jobs finished in the last 60 seconds
+};
+
+class JobQueue {
+ public:
+  JobQueue(RedisClient& client, std::string stream);
+
+  // Adds the jobs in one round trip per hundred; returns their ids in order.
+  std::vector<std::string> enqueue(std::vector<QueuedJob> jobs);
+
+  // Creates the consumer group (reading from the stream's start) unless it exists.
+  void ensureGroup(const std::string& group);
+
+  // A job another consumer has held longer than `idle` without finishing it, now ours
+  // (XAUTOCLAIM), with its delivery count.
+  std::optional<QueuedJob> claimIdle(const std::string& group, const std::string& consumer,
+                                     std::chrono::milliseconds idle);
+
+  // The next job nobody has had yet, waiting up to `block` for one (XREADGROUP).
+  std::optional<QueuedJob> readNew(const std::string& group, const std::string& consumer,
+                                   std::chrono::milliseconds block);
+
+  // Records the outcome on the result stream (and a dead job on the dead-letter stream), then
+  // acknowledges and removes the job, all at once. Returns false when the job was no longer
+  // pending: another worker finished it first, and its outcome stands.
+  bool finish(const std::string& group, const std::string& consumer, const QueuedJob& job, const JobOutcome& outcome);
+
+  // Keeps the error of an attempt that will be retried, for the dead-letter entry.
+  void rememberError(const QueuedJob& job, const std::string& error);
+  std::string rememberedError(const QueuedJob& job);
+
+  // Counts for `queue status`; an empty group means the stream's first group.
+  QueueStatus status(const std::string& group);
+
+  const std::string& stream() const { return stream_; }
+  std::string resultsKey() const { return stream_ + ":results"; }
+  std::string deadKey() const { return stream_ + ":dead"; }
+  std::string countsKey() const { return stream_ + ":counts"; }
+  std::string errorsKey() const { return stream_ + ":errors"; }
+
+ private:
+  RedisClient& client_;
+  std::string stream_;
+};
+
+}  // namespace fe::queue

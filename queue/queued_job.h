@@ -1,0 +1,41 @@
+#pragma once
+// A job as it travels on the stream, and the outcome a worker records for it.
+#include "queue/redis_client.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fe::queue {
+
+enum class JobKind { Layout, Pdf };  // layout text -> XML and PDF; CFDI XML text -> PDF
+
+struct QueuedJob {
+  std::string id;  // the stream entry id, which is also the job id
+  JobKind kind = JobKind::Layout;
+  std::string name;          // document name: the output files are NAME.XML and NAME.PDF
+  std::string source;        // the file the job was made from, for error texts
+  std::string body;          // the layout or XML file's bytes, unchanged
+  std::string templatePath;  // empty: the worker's --template, or the bundled one
+  std::string encoding;      // layout jobs: "", "utf-8" or "cp1252"
+  long long deliveries = 1;  // how many times the job was handed to a worker, this time included
+};
+
+enum class OutcomeStatus { Done, Failed, Dead };
+
+struct JobOutcome {
+  OutcomeStatus status = OutcomeStatus::Done;
+  std::string error;               // Failed and Dead: the text a user reads
+  std::vector<std::string> files;  // Done: the file names written into the output folder
+};
+
+// The stream fields of a job, in the order XADD takes them.
+std::vector<std::string> jobFields(const QueuedJob& job);
+
+// A stream entry [id, [field, value...]] back into a job; nullopt for an entry without fields
+// (deleted while it was pending).
+std::optional<QueuedJob> jobFromEntry(const RedisValue& entry);
+
+const char* statusName(OutcomeStatus status);  // "done", "failed", "dead"
+
+}  // namespace fe::queue

@@ -1,0 +1,63 @@
+#include "queue/scratch_folder.h"
+
+#include "common/error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fe::queue {
+namespace fs = std::filesystem;
+namespace {
+
+std::string prefixFor(const std::string& jobId) { return ".fe-" + jobId + "."; }
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+ScratchFolder::ScratchFolder(const std::string& outputFolder, const std::string& jobId, const std::string& worker)
+    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / (prefixFor(jobId) + worker + ".tmp")).string()) {
+  std::error_code ec;
+  fs::remove_all(path_, ec);  // our own earlier attempt at this job
+  if (::mkdir(path_.c_str(), 0700) != 0)
+    fe::raise(fe::kind::EFileError, "No se puede crear la carpeta temporal \"" + path_ + "\": " + std::strerror(errno));
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void ScratchFolder::publish(const std::vector<std::string>& names) {
+  for (const auto& name : names) {
+    const std::string from = (fs::path(path_) / name).string();
+    const std::string to = (fs::path(outputFolder_) / name).string();
+    if (::rename(from.c_str(), to.c_str()) != 0)
+      fe::raise(fe::kind::EFileError, "No se puede mover \"" + from + "\" a \"" + to + "\": " + std::strerror(errno));
+  }
+  syncFolder(outputFolder_);
+}
+
+void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {
+  const std::string prefix = prefixFor(jobId);
+  std::error_code ec;
+  for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      std::error_code removeError;
+      fs::remove_all(it->path(), removeError);
+    }
+  }
+}
+
+}  // namespace fe::queue

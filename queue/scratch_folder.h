@@ -1,0 +1,35 @@
+#pragma once
+// Where a worker makes one job's files before they appear in the shared output folder. The
+// scratch folder sits inside the output folder (a rename never crosses file systems), is hidden
+// (its name starts with a dot and ends in ".tmp") and carries the job id, so that whoever takes
+// over a job from a dead worker can sweep what that worker left half-made. Readers of the output
+// folder therefore only ever see whole files under their final names.
+#include <string>
+#include <vector>
+
+namespace fe::queue {
+
+class ScratchFolder {
+ public:
+  // Creates OUT/.fe-JOBID.WORKER.tmp (owner only). Throws fe::Error (EFileError) when it cannot.
+  ScratchFolder(const std::string& outputFolder, const std::string& jobId, const std::string& worker);
+  ~ScratchFolder();  // removes the scratch folder and whatever is still in it
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Moves the named files (made in the scratch folder, already flushed to disk) into the output
+  // folder under the same names, replacing an earlier run's, then flushes the output folder's
+  // entries. Throws fe::Error (EFileError) naming the file that could not be moved.
+  void publish(const std::vector<std::string>& names);
+
+  // Removes the scratch folders any worker left for this job.
+  static void sweep(const std::string& outputFolder, const std::string& jobId);
+
+ private:
+  std::string outputFolder_;
+  std::string path_;
+};
+
+}  // namespace fe::queue

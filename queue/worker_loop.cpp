@@ -1,0 +1,186 @@
+#include "queue/worker_loop.h"
+
+#include "common/error.h"
+#include "queue/job_queue.h"
+#include "queue/redis_client.h"
+#include "queue/scratch_folder.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+namespace fe::queue {
+namespace {
+
+volatile std::sig_atomic_t stopFlag = 0;
+
+void onStopSignal(int) { stopFlag = 1; }
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Pauses after a lost connection: 0.1 s, doubling up to 10 s, back to the start once connected.
+class Backoff {
+ public:
+  milliseconds next() {
+    milliseconds pause = std::min<milliseconds>(milliseconds(100 << std::min(failures_, 7)), milliseconds(10000));
+    ++failures_;
+    return pause;
+  }
+  bool failing() const { return failures_ > 0; }
+  void reset() { failures_ = 0; }
+
+ private:
+  int failures_ = 0;
+};
+
+// Sleeps, but wakes early when asked to stop.
+void pause(milliseconds total) {
+  for (auto end = Clock::now() + total; Clock::now() < end && !stopRequested();)
+    std::this_thread::sleep_for(std::min<Clock::duration>(milliseconds(50), end - Clock::now()));
+}
+
+class Worker {
+ public:
+  Worker(const WorkerSettings& settings, const JobRunner& runner) : settings_(settings), runner_(runner) {}
+
+  WorkerCounts run();
+
+ private:
+  void log(const std::string& message) const {
+    std::fprintf(stderr, "formatengine worker %s: %s\n", settings_.consumer.c_str(), message.c_str());
+  }
+  void connect();
+  std::optional<QueuedJob> nextJob();
+  JobOutcome handle(const QueuedJob& job);
+  void record();
+
+  const WorkerSettings& settings_;
+  const JobRunner& runner_;
+  WorkerCounts counts_;
+  std::optional<RedisClient> client_;
+  std::optional<JobQueue> queue_;
+  Clock::time_point nextClaimCheck_{};
+  // A finished job whose outcome Redis has not taken yet (the connection broke in between).
+  std::optional<std::pair<QueuedJob, JobOutcome>> unrecorded_;
+};
+
+void Worker::connect() {
+  // A reply may take as long as a blocking read waits, plus the network's share.
+  client_.emplace(settings_.url, settings_.block + std::chrono::seconds(10));
+  queue_.emplace(*client_, settings_.stream);
+  queue_->ensureGroup(settings_.group);
+}
+
+std::optional<QueuedJob> Worker::nextJob() {
+  // Abandoned jobs first: they are the oldest. Look again soon after a find, since a dead worker
+  // leaves one job, but several workers may have died.
+  if (Clock::now() >= nextClaimCheck_) {
+    if (auto job = queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle)) {
+      log("taking over job " + job->id + " (" + job->name + "), delivery " + std::to_string(job->deliveries));
+      ScratchFolder::sweep(settings_.outputFolder, job->id);
+      return job;
+    }
+    nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));
+  }
+  return queue_->readNew(settings_.group, settings_.consumer, settings_.block);
+}
+
+JobOutcome Worker::handle(const QueuedJob& job) {
+  if (job.deliveries > settings_.maxAttempts) {
+    std::string last = queue_->rememberedError(job);
+    return {OutcomeStatus::Dead,
+            "abandonado tras " + std::to_string(job.deliveries - 1) + " intentos: " +
+                (last.empty() ? "el proceso de trabajo termino sin informar este documento" : last),
+            {}};
+  }
+  ScratchFolder scratch(settings_.outputFolder, job.id, settings_.consumer);
+  JobOutcome outcome = runner_(job, scratch.path());
+  if (outcome.status == OutcomeStatus::Done) scratch.publish(outcome.files);
+  return outcome;
+}
+
+void Worker::record() {
+  auto& [job, outcome] = *unrecorded_;
+  if (!queue_->finish(settings_.group, settings_.consumer, job, outcome)) {
+    log("job " + job.id + " (" + job.name + ") was finished by another worker first");
+  } else {
+    ++(outcome.status == OutcomeStatus::Done ? counts_.done : outcome.status == OutcomeStatus::Failed ? counts_.failed : counts_.dead);
+    if (outcome.status != OutcomeStatus::Done) log(std::string(statusName(outcome.status)) + " " + job.id + " (" + job.name + "): " + outcome.error);
+  }
+  unrecorded_.reset();
+}
+
+WorkerCounts Worker::run() {
+  if (!std::filesystem::is_directory(settings_.outputFolder))
+    fe::raise(fe::kind::EFileError, "No existe la carpeta de salida \"" + settings_.outputFolder + "\"");
+  Backoff backoff;
+  for (;;) {
+    try {
+      if (!client_) {
+        connect();
+        if (backoff.failing()) log("connected again to " + settings_.url.displayText());
+        backoff.reset();
+      }
+      if (unrecorded_) record();
+      if (stopRequested()) break;
+      std::optional<QueuedJob> job = nextJob();
+      if (!job) continue;
+      try {
+        unrecorded_.emplace(*job, handle(*job));
+      } catch (const RedisConnectionError&) {
+        throw;
+      } catch (const std::exception& e) {
+        // Not the document's fault (an output folder that refuses files, memory): leave the job
+        // pending, so that it is tried again after the idle time, here or elsewhere.
+        ++counts_.retried;
+        log("job " + job->id + " (" + job->name + ") will be tried again: " + e.what());
+        queue_->rememberError(*job, e.what());
+        continue;
+      }
+      record();
+    } catch (const RedisConnectionError& e) {
+      client_.reset();
+      queue_.reset();
+      if (stopRequested()) {
+        if (unrecorded_) log(std::string(e.what()) + "; stopping with job " + unrecorded_->first.id + " unacknowledged (another worker will take it over; its files are complete)");
+        break;
+      }
+      milliseconds wait = backoff.next();
+      log(std::string(e.what()) + "; retrying in " + std::to_string(wait.count()) + " ms");
+      pause(wait);
+    }
+  }
+  return counts_;
+}
+
+}  // namespace
+
+WorkerCounts runWorker(const WorkerSettings& settings, const JobRunner& runner) {
+  return Worker(settings, runner).run();
+}
+
+void stopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool stopRequested() { return stopFlag != 0; }
+
+std::string defaultConsumerName() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0 || !host[0]) std::snprintf(host, sizeof host, "worker");
+  return std::string(host) + "-" + std::to_string(::getpid());
+}
+
+}  // namespace fe::queue

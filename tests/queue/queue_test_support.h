@@ -1,0 +1,166 @@
+#pragma once
+// What the queue tests share: a redis-server of their own (127.0.0.1, a free port, nothing saved
+// to disk), child processes, and a scratch folder.
+#include "queue/redis_client.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fe::test {
+
+inline std::string readText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void writeText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A program started with fork and exec, its standard output and error going to files.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& output) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::FILE* out = std::fopen(output.c_str(), "w");
+      if (out) {
+        ::dup2(fileno(out), STDOUT_FILENO);
+        ::dup2(fileno(out), STDERR_FILENO);
+      }
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~ChildProcess() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void signal(int number) const { ::kill(pid_, number); }
+  // The raw wait status.
+  int wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exited_ = true;
+    return status;
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+};
+
+// Runs a program to its end; returns its exit status and fills `output` with what it printed.
+inline int runProgram(const std::vector<std::string>& argv, const std::filesystem::path& scratch, std::string* output) {
+  const auto file = scratch / "run-output.txt";
+  ChildProcess child(argv, file);
+  int status = child.wait();
+  if (output) *output = readText(file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+inline int freePort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Waits until `done` holds, polling; false after `limit`.
+inline bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// redis-server on 127.0.0.1 at a free port, without persistence. A machine without redis-server
+// fails here: scripts/bootstrap installs it.
+class RedisServer {
+ public:
+  explicit RedisServer(const std::filesystem::path& folder) : folder_(folder) { start(freePort()); }
+
+  void start(int port) {
+    port_ = port;
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1", "--save", "",
+                                 "--appendonly", "no", "--dir", folder_.string(), "--protected-mode", "yes"},
+        folder_ / ("redis-" + std::to_string(port_) + ".log"));
+    const bool up = waitFor([&] { return ping(); }, std::chrono::seconds(10));
+    if (!up) ADD_FAILURE() << "redis-server did not start (is it installed? scripts/bootstrap installs it):\n"
+                           << readText(folder_ / ("redis-" + std::to_string(port_) + ".log"));
+  }
+  void kill() {
+    process_->signal(SIGKILL);
+    process_->wait();
+  }
+  std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_) + "/0"; }
+  int port() const { return port_; }
+  fe::queue::RedisUrl parsedUrl() const {
+    fe::queue::RedisUrl parsed;
+    parsed.port = port_;
+    return parsed;
+  }
+
+ private:
+  bool ping() const {
+    try {
+      fe::queue::RedisClient client(parsedUrl(), std::chrono::milliseconds(500));
+      return client.run({"PING"}).text == "PONG";
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  std::filesystem::path folder_;
+  int port_ = 0;
+  std::unique_ptr<ChildProcess> process_;
+};
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fe-queue-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace fe::test
