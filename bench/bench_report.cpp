@@ -3,6 +3,8 @@
 // run is reported as a counter: it must stay flat over many documents. The comparison with a bare
 // cairo/pango program, pdfmake and WeasyPrint is bench/compare_renderers.sh.
 #include "common/exe_dir.h"
+#include "report/modules/cfdi_document_kind.h"
+#include "report/modules/cfdi_pdf.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/report_layout.h"
 #include "report/render/text_shaper.h"
@@ -19,6 +21,8 @@ namespace fs = std::filesystem;
 
 const std::string kSample = FE_SOURCE_DIR "/resources/samples/cfdi33_factura.xml";
 const std::string kTemplate = FE_SOURCE_DIR "/resources/templates/factura33.xml";
+const std::string kSample40 = FE_SOURCE_DIR "/resources/samples/cfdi40_factura.xml";
+const std::string kTemplate40 = FE_SOURCE_DIR "/resources/templates/factura40.xml";
 
 // Benchmarks land in build/bench; the transformation files in build/bin.
 std::string binDir() { return (fs::path(fe::executableDir()) / ".." / "bin").lexically_normal().string() + "/"; }
@@ -44,22 +48,28 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
+// What the engine runs per document: the file says its CFDI version, then the module of that
+// version renders it. Argument: 33 or 40.
 void BM_GeneraPDF_StampedInvoice(benchmark::State& state) {
-  const fs::path xml = workDir() / "factura.xml";
-  fs::copy_file(kSample, xml, fs::copy_options::overwrite_existing);
-  {  // warm-up: fonts and fontconfig caches are loaded once per process
-    fe::report::TdmodXMLtoPDF33 module(binDir());
-    module.GeneraPDF(xml.string(), xml.string(), kTemplate);
-  }
+  const bool v40 = state.range(0) == 40;
+  const fs::path xml = workDir() / (v40 ? "factura40.xml" : "factura.xml");
+  fs::copy_file(v40 ? kSample40 : kSample, xml, fs::copy_options::overwrite_existing);
+  const std::string& templatePath = v40 ? kTemplate40 : kTemplate;
+  // warm-up: fonts and fontconfig caches are loaded once per process
+  fe::report::renderCfdiPdf(xml.string(), xml.string(), templatePath, binDir());
   const long before = residentKb();
-  for (auto _ : state) {
-    fe::report::TdmodXMLtoPDF33 module(binDir());
-    benchmark::DoNotOptimize(module.GeneraPDF(xml.string(), xml.string(), kTemplate));
-  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fe::report::renderCfdiPdf(xml.string(), xml.string(), templatePath, binDir()));
   state.counters["docs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - before);
 }
-BENCHMARK(BM_GeneraPDF_StampedInvoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneraPDF_StampedInvoice)->Arg(33)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// Reading which CFDI a file holds, the step the engine adds before each rendering.
+void BM_IdentifyCfdi(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(fe::report::identifyCfdi(kSample40));
+}
+BENCHMARK(BM_IdentifyCfdi)->Unit(benchmark::kMicrosecond);
 
 // Layout only, over invoices of N concepts: the time per concept should not grow with N.
 void BM_Layout_Concepts(benchmark::State& state) {

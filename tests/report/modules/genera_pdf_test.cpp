@@ -252,7 +252,7 @@ TEST_F(GeneraPDF, PdfToolsFindTextsFontsAndTheQrCode) {
 
     ASSERT_TRUE(run("zbarimg --version", "zbarimg")) << "zbar-tools missing";
     const std::string page = (dir / c.templateName).string();
-    run("pdftoppm -r 120 -png -f 1 -l 1 '" + pdf + "' '" + page + "'", "pdftoppm");
+    run("pdftoppm -r 200 -png -f 1 -l 1 '" + pdf + "' '" + page + "'", "pdftoppm");
     auto decoded = run("zbarimg --raw -q '" + page + "-1.png'", "zbarimg", false);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(*decoded, std::string(c.qr) + "\n");
