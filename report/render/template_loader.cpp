@@ -149,7 +149,7 @@ class Loader {
 
   void readPage(pugi::xml_node n, PageSetup& page) const {
     checkAttributes(n, {"paper", "width", "height", "orientation", "marginTop", "marginBottom", "marginLeft",
-                        "marginRight"});
+                        "marginRight", "continuous"});
     page.paper = n.attribute("paper").as_string(page.paper.c_str());
     page.width = number(n, "width", page.width);
     page.height = number(n, "height", page.height);
@@ -158,6 +158,7 @@ class Loader {
     page.marginBottom = number(n, "marginBottom", page.marginBottom);
     page.marginLeft = number(n, "marginLeft", page.marginLeft);
     page.marginRight = number(n, "marginRight", page.marginRight);
+    page.continuous = flag(n, "continuous", false);
   }
 
   void readSection(pugi::xml_node n, Section& section) {
