@@ -197,9 +197,19 @@ class Loader {
     band.height = number(n, "height", 0);
     band.dynamicHeight = flag(n, "dynamic", kind == BandKind::Detail);
     band.visible = flag(n, "visible", true);
+    std::vector<pugi::xml_node> nodes;
     for (pugi::xml_node child : n.children()) {
       if (child.type() != pugi::node_element) continue;
       band.components.push_back(readComponent(child));
+      nodes.push_back(child);
+    }
+    // A component moves with one of its own band: any other name is a mistake worth naming.
+    std::set<std::string> names;
+    for (const auto& c : band.components) names.insert(c.name);
+    for (size_t i = 0; i < band.components.size(); ++i) {
+      const std::string& other = band.components[i].shiftRelativeTo;
+      if (!other.empty() && !names.count(other))
+        fail(nodes[i], "shiftRelativeTo=\"" + other + "\" no nombra un componente de la misma banda");
     }
   }
 
