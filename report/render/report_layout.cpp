@@ -13,6 +13,9 @@ using namespace detail;
 namespace {
 
 constexpr double kEpsilon = 0.001;
+// A roll page is laid out on this much paper and then cut to what it printed; a longer document
+// goes on over further pieces of roll.
+constexpr double kRollLength = 100000;  // mm
 
 // Puts blocks onto pages: opens pages with their header (and the column headers of the sections
 // still running), closes them with their footer, and cuts blocks taller than what is left.
@@ -21,7 +24,7 @@ class PageFlow {
   PageFlow(Report& report, PrintContext& ctx) : report_(report), ctx_(ctx) {
     const auto& p = report.page;
     pageWidth_ = p.landscape ? p.height : p.width;
-    pageHeight_ = p.landscape ? p.width : p.height;
+    pageHeight_ = p.continuous ? kRollLength : p.landscape ? p.width : p.height;
     bottomLimit_ = pageHeight_ - p.marginBottom - (report.hasPageFooter ? report.pageFooter.height : 0);
   }
 
@@ -89,10 +92,14 @@ class PageFlow {
   }
 
   void endPage() {
+    const bool roll = report_.page.continuous;
     if (report_.hasPageFooter) {
-      cursor_ = bottomLimit_;
-      put(layoutBand(report_.pageFooter, ctx_).items, 0);
+      if (!roll) cursor_ = bottomLimit_;
+      Block footer = layoutBand(report_.pageFooter, ctx_);
+      put(std::move(footer.items), 0);
+      cursor_ += footer.height;
     }
+    if (roll) result_.pages.back().height = cursor_ + report_.page.marginBottom;
     pageOpen_ = false;
   }
 

@@ -17,6 +17,9 @@ struct PageSetup {
   double height = 279.4;
   bool landscape = false;  // swaps width and height when printing
   double marginTop = 6.35, marginBottom = 6.35, marginLeft = 6.35, marginRight = 6.35;
+  // Roll paper (a point-of-sale ticket): one page exactly as long as what it prints, the page
+  // footer right below the last band; `height` is not used.
+  bool continuous = false;
 };
 
 enum class Align { Left, Center, Right };

@@ -154,7 +154,7 @@ class Loader {
 
   void readPage(pugi::xml_node n, PageSetup& page) const {
     checkAttributes(n, {"paper", "width", "height", "orientation", "marginTop", "marginBottom", "marginLeft",
-                        "marginRight"});
+                        "marginRight", "continuous"});
     page.paper = n.attribute("paper").as_string(page.paper.c_str());
     page.width = number(n, "width", page.width);
     page.height = number(n, "height", page.height);
@@ -163,6 +163,7 @@ class Loader {
     page.marginBottom = number(n, "marginBottom", page.marginBottom);
     page.marginLeft = number(n, "marginLeft", page.marginLeft);
     page.marginRight = number(n, "marginRight", page.marginRight);
+    page.continuous = flag(n, "continuous", false);
   }
 
   void readSection(pugi::xml_node n, Section& section) {
@@ -201,9 +202,19 @@ class Loader {
     band.height = number(n, "height", 0);
     band.dynamicHeight = flag(n, "dynamic", kind == BandKind::Detail);
     band.visible = flag(n, "visible", true);
+    std::vector<pugi::xml_node> nodes;
     for (pugi::xml_node child : n.children()) {
       if (child.type() != pugi::node_element) continue;
       band.components.push_back(readComponent(child));
+      nodes.push_back(child);
+    }
+    // A component moves with one of its own band: any other name is a mistake worth naming.
+    std::set<std::string> names;
+    for (const auto& c : band.components) names.insert(c.name);
+    for (size_t i = 0; i < band.components.size(); ++i) {
+      const std::string& other = band.components[i].shiftRelativeTo;
+      if (!other.empty() && !names.count(other))
+        fail(nodes[i], "shiftRelativeTo=\"" + other + "\" no nombra un componente de la misma banda");
     }
   }
 

@@ -17,8 +17,9 @@ std::string fontKey(const Font& f) {
 double toMm(int pangoUnits) { return pango_units_to_double(pangoUnits) / kPointsPerMm; }
 
 // A seal, a certification string or an RFC broken over lines must read back exactly as it is:
-// pango would draw a hyphen at each break inside a word, which the value does not contain. Each
-// layout gets a list of its own, since shapers run on several host threads at once.
+// pango would draw a hyphen at each break inside a word, which the value does not contain. Only
+// wrapped texts break, and only they carry the attribute (it costs every text some shaping time).
+// Each layout gets a list of its own, since shapers run on several host threads at once.
 void breakWithoutHyphens(PangoLayout* layout) {
   PangoAttrList* list = pango_attr_list_new();
   pango_attr_list_insert(list, pango_attr_insert_hyphens_new(FALSE));
@@ -38,7 +39,6 @@ TextShaper::TextShaper() {
   pango_cairo_context_set_font_options(context_, options);
   cairo_font_options_destroy(options);
   layout_ = pango_layout_new(context_);
-  breakWithoutHyphens(layout_);
 }
 
 TextShaper::~TextShaper() {
@@ -132,10 +132,10 @@ static PangoWrapMode wrapModeFor(const std::string& text) {
 PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap, const std::string& text) {
   PangoLayout* layout = pango_layout_new(context_);
   pango_layout_set_font_description(layout, description(font));
-  breakWithoutHyphens(layout);
   if (wrap && width > 0) {
     pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
     pango_layout_set_wrap(layout, wrapModeFor(text));
+    breakWithoutHyphens(layout);
   }
   return layout;
 }
@@ -172,6 +172,8 @@ PangoLayout* TextShaper::scratchLayout(const Font& font, const std::string& text
   pango_layout_set_font_description(layout_, description(font));
   pango_layout_set_width(layout_, wrap && width > 0 ? pango_units_from_double(width * kPointsPerMm) : -1);
   pango_layout_set_wrap(layout_, wrapModeFor(text));
+  if (wrap && width > 0) breakWithoutHyphens(layout_);
+  else pango_layout_set_attributes(layout_, nullptr);
   pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
   return layout_;
 }

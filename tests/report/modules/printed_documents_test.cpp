@@ -150,7 +150,8 @@ struct Sample {
 const std::vector<Sample> kSamplesToPrint = {
     {"cfdi33_factura.xml", "factura33", kInvoice}, {"cfdi33_nomina.xml", "nomina33", kPayroll},
     {"cfdi33_pago.xml", "pago33", kPayment},       {"cfdi40_factura.xml", "factura40", kInvoice},
-    {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment}};
+    {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment},
+    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
@@ -252,6 +253,26 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
   const LaidOutReport local = print(factura, shapeNamed("local taxes"));
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
+}
+
+// The 80 mm roll: one page as long as what it prints, sixty concepts included, with the QR code.
+TEST_F(PrintedDocuments, TicketIsOnePageAsLongAsItsContent) {
+  for (const Shape* shape : {&shapeNamed("as shipped"), &shapeNamed("sixty concepts")}) {
+    const LaidOutReport laid = print(kSamplesToPrint[6], *shape);
+    ASSERT_EQ(laid.pages.size(), 1u) << shape->name;
+    const LaidOutPage& page = laid.pages[0];
+    EXPECT_EQ(page.width, 80);
+    double lowest = 0;
+    bool qr = false;
+    for (const PageItem& item : page.items) {
+      lowest = std::max(lowest, item.y + item.height);
+      qr = qr || (item.component == "ppImageCFDI" && item.width >= 29);
+    }
+    // The page ends with the footer band (6 mm) and the bottom margin (3 mm).
+    EXPECT_GE(page.height, lowest + 3 - 0.001) << shape->name;
+    EXPECT_LE(page.height, lowest + 3 + 6) << shape->name;
+    EXPECT_TRUE(qr) << "the QR code prints 30 mm wide";
+  }
 }
 
 }  // namespace

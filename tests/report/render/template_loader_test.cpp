@@ -32,6 +32,10 @@ const BadTemplate kBad[] = {
     {"wrong root", "\n<plantilla/>", 2, "report"},
     {"image that is not a PNG", "<report><body><detail>\n<image name=\"i\">AAAA</image></detail></body></report>", 2,
      "PNG"},
+    {"shift relative to a component the band lacks",
+     "<report><body><detail>\n<label name=\"a\"/>\n<label name=\"b\" shiftRelativeTo=\"zz\"/></detail></body></report>", 3,
+     "zz"},
+    {"roll paper that is not a flag", "<report>\n<page continuous=\"si\"/><body><detail/></body></report>", 2, "si"},
 };
 
 TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
