@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "report/render/picture_io.h"
 #include "report/render/template_loader.h"
+#include "studio/template_merge.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -62,6 +63,17 @@ const char* variableName(SystemVariableKind v) {
     case SystemVariableKind::PrintDateTime: return "printDateTime";
   }
   return "pageNumber";
+}
+
+const char* calculationName(CalcKind calc) {
+  switch (calc) {
+    case CalcKind::Sum: return "sum";
+    case CalcKind::Count: return "count";
+    case CalcKind::Average: return "average";
+    case CalcKind::Minimum: return "min";
+    case CalcKind::Maximum: return "max";
+  }
+  return "sum";
 }
 
 // A picture that came embedded in the template goes back embedded, as base64 PNG.
@@ -144,6 +156,7 @@ class Writer {
     if (!c.field.empty()) n.append_attribute("field") = c.field.c_str();
     if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
     if (c.kind == ComponentKind::DBCalc) {
+      if (c.calc != CalcKind::Sum) n.append_attribute("calc") = calculationName(c.calc);
       n.append_attribute("reset") =
           c.resetOn == ResetOn::Page ? "page" : c.resetOn == ResetOn::Group ? "group" : "report";
       if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
@@ -218,12 +231,35 @@ std::string templateText(const Report& report, const std::string& templatePath) 
   return out.str();
 }
 
+namespace {
+
+// The text laid over the file's previous text (comments, order, spelling), as long as it still
+// means exactly what `text` means; otherwise `text`.
+std::string keepPreviousForm(const std::string& text, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return text;
+  std::stringstream previous;
+  previous << in.rdbuf();
+  for (bool keepOmitted : {true, false}) {
+    const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted);
+    try {
+      if (templateText(fe::report::parseTemplate(merged, path), path) == text) return merged;
+    } catch (const fe::Error&) {
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 void saveTemplate(const Report& report, const std::string& path) {
   namespace fs = std::filesystem;
-  const std::string text = templateText(report, path);
+  std::string text = templateText(report, path);
   // What cannot be read back is not written: a template saved today must open tomorrow, and the
   // previous file stays as it was.
   fe::report::parseTemplate(text, path);
+  // Only over the template's own file: another file's comments would speak of another template.
+  if (report.sourceFile == path) text = keepPreviousForm(text, path);
   const fs::path target(path);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
   {
