@@ -33,6 +33,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fe::studio {
@@ -134,7 +135,8 @@ QWidget* DesignerWindow::buildLayoutTab() {
   splitter_->addWidget(propertyScroll);
   splitter_->setStretchFactor(1, 1);
   dataTree_->fitColumns();
-  splitter_->setSizes({dataTree_->contentWidth() + 4, 780, propertyScroll->minimumWidth()});
+  // The page gets the room; the tree scrolls sideways to its widest field rather than cutting it.
+  splitter_->setSizes({std::min(dataTree_->contentWidth() + 4, 300), 780, propertyScroll->minimumWidth()});
   const QByteArray state = StudioSettings::designerSplitter();
   if (!state.isEmpty()) splitter_->restoreState(state);
   column->addWidget(splitter_);

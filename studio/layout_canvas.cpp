@@ -51,6 +51,8 @@ Component newComponent(ComponentKind kind, const std::string& name) {
   c.name = c.userName = name;
   c.width = 30;
   c.height = 5;
+  // As the template format has them: only memos wrap and grow unless told otherwise.
+  c.wordWrap = kind == ComponentKind::Memo || kind == ComponentKind::DBMemo;
   switch (kind) {
     case ComponentKind::Label: c.text = name; break;
     case ComponentKind::Memo: c.text = name, c.height = 15, c.stretch = true; break;

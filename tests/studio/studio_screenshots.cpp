@@ -13,6 +13,7 @@
 #include "studio_test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -58,6 +59,8 @@ int main(int argc, char* argv[]) {
   designer.setWindowState(Qt::WindowNoState);
   designer.resize(1280, 800);
   designer.show();
+  QApplication::processEvents();  // laid out, so that the fit is measured on the real view
+  emit designer.findChild<QComboBox*>("ZoomBox")->textActivated("Ajustar al ancho");
   designer.canvas()->setSelection({"receptorNombre"});
   auto* tree = designer.findChild<QTreeWidget*>("DataTree");
   tree->topLevelItem(0)->setExpanded(true);
