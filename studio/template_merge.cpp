@@ -94,7 +94,7 @@ void indentCopy(pugi::xml_node element, const std::string& indent, const std::st
 
 class Merger {
  public:
-  explicit Merger(bool keepOmitted) : keepOmitted_(keepOmitted) {}
+  Merger(bool keepOmitted, bool keepOrder) : keepOmitted_(keepOmitted), keepOrder_(keepOrder) {}
 
   void merge(pugi::xml_node kept, pugi::xml_node fresh, const std::string& indent) {
     mergeAttributes(kept, fresh);
@@ -155,7 +155,7 @@ class Merger {
       if (it != byKey.end()) {
         node = it->second;
         merge(node, freshElements[i], childIndent);
-        if (nextElement(previous, kept) != node) moveGroup(kept, node, previous);
+        if (!keepOrder_ && nextElement(previous, kept) != node) moveGroup(kept, node, previous);
       } else {
         node = insertCopy(kept, freshElements[i], previous, childIndent);
       }
@@ -208,18 +208,20 @@ class Merger {
 
  private:
   bool keepOmitted_;
+  bool keepOrder_;
 };
 
 }  // namespace
 
-std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted) {
+std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted,
+                              bool keepOrder) {
   pugi::xml_document kept, written;
   const unsigned keepAll = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration | pugi::parse_ws_pcdata;
   if (!kept.load_buffer(previous.data(), previous.size(), keepAll) || !kept.document_element() ||
       !written.load_buffer(fresh.data(), fresh.size(), pugi::parse_default) ||
       std::strcmp(kept.document_element().name(), written.document_element().name()) != 0)
     return fresh;
-  Merger merger(keepOmitted);
+  Merger merger(keepOmitted, keepOrder);
   // The indentation step of the file: the blank before the root's first child, less its newline.
   const pugi::xml_node root = kept.document_element();
   if (const std::vector<pugi::xml_node> top = elementsOf(root); !top.empty()) {

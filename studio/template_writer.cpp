@@ -130,7 +130,9 @@ class Writer {
       case ComponentKind::Line:
       case ComponentKind::Rectangle: shape(n, c); break;
       case ComponentKind::SubReport:
-        n.append_attribute("pipeline") = c.subReport ? c.subReport->section.pipeline.c_str() : "";
+        // Without a pipeline a subreport is a block that prints once; the attribute is left out.
+        if (c.subReport && !c.subReport->section.pipeline.empty())
+          n.append_attribute("pipeline") = c.subReport->section.pipeline.c_str();
         if (c.subReport) section(n, c.subReport->section);
         else n.append_child("detail").append_attribute("height") = "0";
         break;
@@ -157,8 +159,8 @@ class Writer {
     if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
     if (c.kind == ComponentKind::DBCalc) {
       if (c.calc != CalcKind::Sum) n.append_attribute("calc") = calculationName(c.calc);
-      n.append_attribute("reset") =
-          c.resetOn == ResetOn::Page ? "page" : c.resetOn == ResetOn::Group ? "group" : "report";
+      if (c.resetOn != ResetOn::Report)
+        n.append_attribute("reset") = c.resetOn == ResetOn::Page ? "page" : "group";
       if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
     }
     // Memo texts keep their line breaks as element text; captions stay attributes.
@@ -167,14 +169,16 @@ class Writer {
   }
 
   void shape(pugi::xml_node n, const Component& c) {
-    if (c.kind == ComponentKind::Line) {
+    if (c.kind == ComponentKind::Line && c.lineSide != LineSide::Top) {
       const char* side = c.lineSide == LineSide::Bottom ? "bottom"
                          : c.lineSide == LineSide::Left ? "left"
                          : c.lineSide == LineSide::Right ? "right"
                                                          : "top";
       n.append_attribute("side") = side;
     }
-    n.append_attribute("pen") = number(c.penWidth).c_str();
+    // The loader's default: no outline for a filled rectangle, a thin one otherwise.
+    const double defaultPen = c.kind == ComponentKind::Rectangle && c.fillColor ? 0 : 0.25;
+    if (c.penWidth != defaultPen) n.append_attribute("pen") = number(c.penWidth).c_str();
     if ((c.penColor & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.penColor).c_str();
     if (c.fillColor) n.append_attribute("fill") = colour(c.fillColor).c_str();
     if (c.stretchWithBand) n.append_attribute("stretchWithBand") = true;
@@ -240,8 +244,10 @@ std::string keepPreviousForm(const std::string& text, const std::string& path) {
   if (!in) return text;
   std::stringstream previous;
   previous << in.rdbuf();
-  for (bool keepOmitted : {true, false}) {
-    const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted);
+  // From the closest to the previous form to the least close.
+  const std::pair<bool, bool> tries[] = {{true, true}, {true, false}, {false, false}};
+  for (const auto& [keepOmitted, keepOrder] : tries) {
+    const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted, keepOrder);
     try {
       if (templateText(fe::report::parseTemplate(merged, path), path) == text) return merged;
     } catch (const fe::Error&) {

@@ -47,15 +47,19 @@ struct Run {
   std::unique_ptr<DesignModule> module;
   std::unique_ptr<DesignerWindow> designer;
 
-  Run(bool cfdi40, const QString& sample, const QString& templatePath) {
+  // With `freshPreferences`, the designer starts as on a first run (100 %, default window and
+  // panels): the tests point at bands in pixels, and these preferences outlive a run.
+  Run(bool cfdi40, const QString& sample, const QString& templatePath, bool freshPreferences = true) {
     if (cfdi40) module = std::make_unique<TdmodXMLtoPDF40>(nullptr, ui, studioFolder().toStdString());
     else module = std::make_unique<TdmodXMLtoPDF33>(nullptr, ui, studioFolder().toStdString());
     module->CargaPlantilla(templatePath.toStdString());
     module->loadSample(sample.toStdString());
     module->setDesignRunParameter();
-    // Every designer starts at 100 %: the tests point at bands in pixels, and the zoom is a
-    // preference that outlives a run.
-    StudioSettings::setZoom(1.0);
+    if (freshPreferences) {
+      StudioSettings::setZoom(1.0);
+      StudioSettings::setDesignerGeometry({});
+      StudioSettings::setDesignerSplitter({});
+    }
     designer = std::make_unique<DesignerWindow>(*module);
   }
   fe::report::Report& report() { return designer->document().report(); }
@@ -430,7 +434,7 @@ class DesignerTest : public QObject {
       run.designer->reject();  // nothing changed: closes without asking
       QVERIFY(run.script.questions.isEmpty());
     }
-    Run again(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    Run again(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"), false);
     again.designer->show();
     QApplication::processEvents();
     QCOMPARE(again.designer->findChild<QSplitter*>("LayoutSplitter")->sizes(), sizes);
@@ -505,6 +509,56 @@ class DesignerTest : public QObject {
       if (before[i] != after[i]) {
         ++changed;
         QVERIFY2(after[i].contains("text=\"Factura de venta\""), qPrintable(after[i]));
+      }
+    QCOMPARE(changed, 1);
+    f.close();
+
+    // A new drawing order is kept too: the order is given up where it means something.
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      run.designer->canvas()->setSelection({"folio"});
+      run.designer->canvas()->bringSelectionToFront();
+      QVERIFY(run.designer->save());
+    }
+    const fe::report::Report reloaded = fe::report::loadTemplate(path.toStdString());
+    QCOMPARE(QString::fromStdString(reloaded.body.detail.components.back().name), QString("folio"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).count("<!--"), 4);
+  }
+
+  // The same over the bundled templates, comments, blank lines and all: one edit, one line.
+  void savingABundledTemplateChangesOneLine_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("factura33") << "factura33.xml";
+    QTest::newRow("nomina33") << "nomina33.xml";
+    QTest::newRow("pago33") << "pago33.xml";
+  }
+  void savingABundledTemplateChangesOneLine() {
+    QFETCH(QString, templateName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(templateName);
+    QVERIFY(QFile::copy(QString(FE_SOURCE_DIR "/resources/templates/") + templateName, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QStringList before = QString::fromUtf8(source.readAll()).split('\n');
+    source.close();
+    {
+      Run run(false, samplePath("cfdi33_factura.xml"), path);
+      QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
+      run.designer->canvas()->setSelection({"encTitulo"});
+      QVERIFY(run.designer->properties()->setProperty("Texto", "COMPROBANTE"));
+      QVERIFY(run.designer->save());
+    }
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QStringList after = QString::fromUtf8(saved.readAll()).split('\n');
+    QCOMPARE(after.size(), before.size());
+    int changed = 0;
+    for (int i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) {
+        ++changed;
+        QVERIFY2(after[i].contains("text=\"COMPROBANTE\""), qPrintable(before[i] + "\n" + after[i]));
       }
     QCOMPARE(changed, 1);
   }
