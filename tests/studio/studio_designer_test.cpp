@@ -67,6 +67,16 @@ struct Run {
 
 const fe::report::Component* find(fe::report::Report& r, const char* name) { return r.findComponent(name); }
 
+// The lines of `after` that differ from `before`, or a note saying that lines came or went.
+QStringList changedLines(const QString& before, const QString& after) {
+  const QStringList a = before.split('\n'), b = after.split('\n');
+  if (a.size() != b.size()) return {QString("%1 lines became %2").arg(a.size()).arg(b.size())};
+  QStringList changed;
+  for (int i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) changed << b[i];
+  return changed;
+}
+
 }  // namespace
 
 class DesignerTest : public QObject {
@@ -500,17 +510,10 @@ class DesignerTest : public QObject {
     }
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList before = QString::fromUtf8(original).split('\n');
-    const QStringList after = QString::fromUtf8(f.readAll()).split('\n');
     // Only the edited line differs.
-    QCOMPARE(after.size(), before.size());
-    int changed = 0;
-    for (int i = 0; i < before.size(); ++i)
-      if (before[i] != after[i]) {
-        ++changed;
-        QVERIFY2(after[i].contains("text=\"Factura de venta\""), qPrintable(after[i]));
-      }
-    QCOMPARE(changed, 1);
+    const QStringList changed = changedLines(QString::fromUtf8(original), QString::fromUtf8(f.readAll()));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed[0].contains("text=\"Factura de venta\""), qPrintable(changed[0]));
     f.close();
 
     // A new drawing order is kept too: the order is given up where it means something.
@@ -541,7 +544,7 @@ class DesignerTest : public QObject {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     QFile source(path);
     QVERIFY(source.open(QIODevice::ReadOnly));
-    const QStringList before = QString::fromUtf8(source.readAll()).split('\n');
+    const QString before = QString::fromUtf8(source.readAll());
     source.close();
     {
       Run run(false, samplePath("cfdi33_factura.xml"), path);
@@ -552,15 +555,9 @@ class DesignerTest : public QObject {
     }
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    const QStringList after = QString::fromUtf8(saved.readAll()).split('\n');
-    QCOMPARE(after.size(), before.size());
-    int changed = 0;
-    for (int i = 0; i < before.size(); ++i)
-      if (before[i] != after[i]) {
-        ++changed;
-        QVERIFY2(after[i].contains("text=\"COMPROBANTE\""), qPrintable(before[i] + "\n" + after[i]));
-      }
-    QCOMPARE(changed, 1);
+    const QStringList changed = changedLines(before, QString::fromUtf8(saved.readAll()));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed[0].contains("text=\"COMPROBANTE\""), qPrintable(changed[0]));
   }
 
   // Export PDF adds the extension, says where the file went, and refuses a failed preview.
