@@ -4,7 +4,11 @@
 #include "report/data/report_data.h"
 #include "studio/layout_canvas.h"
 
+#include <QFontMetrics>
 #include <QMimeData>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace fe::studio {
 
@@ -37,13 +41,33 @@ DataTree::DataTree(fe::report::ReportData& data, QWidget* parent) : QTreeWidget(
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
     }
   }
-  setColumnWidth(0, 170);
+  fitColumns();
 }
 
 QStringList DataTree::pipelineUserNames() const {
   QStringList names;
   for (int i = 0; i < topLevelItemCount(); ++i) names << topLevelItem(i)->text(0);
   return names;
+}
+
+void DataTree::fitColumns() {
+  const QFontMetrics metrics(font());
+  int widths[2] = {metrics.horizontalAdvance(headerItem()->text(0)), metrics.horizontalAdvance(headerItem()->text(1))};
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* top = topLevelItem(i);
+    widths[0] = std::max(widths[0], metrics.horizontalAdvance(top->text(0)));
+    for (int j = 0; j < top->childCount(); ++j) {
+      widths[0] = std::max(widths[0], indentation() + metrics.horizontalAdvance(top->child(j)->text(0)));
+      widths[1] = std::max(widths[1], metrics.horizontalAdvance(top->child(j)->text(1)));
+    }
+  }
+  // Room for the branch arrow and the cell margins.
+  setColumnWidth(0, widths[0] + indentation() + 2 * metrics.averageCharWidth() + 8);
+  setColumnWidth(1, widths[1] + 2 * metrics.averageCharWidth() + 8);
+}
+
+int DataTree::contentWidth() const {
+  return columnWidth(0) + columnWidth(1) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 QStringList DataTree::mimeTypes() const { return {kFieldMimeType}; }

@@ -21,6 +21,11 @@ class DataTree : public QTreeWidget {
 
   QStringList pipelineUserNames() const;
 
+  // Widens both columns to their longest text (every field, also of collapsed pipelines), so
+  // that no field name or type is cut; contentWidth() is what the tree then needs.
+  void fitColumns();
+  int contentWidth() const;
+
  protected:
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
   QStringList mimeTypes() const override;

@@ -23,9 +23,26 @@ QFont qtFont(const Font& font, double scale, const QPaintDevice* device) {
   return f;
 }
 
+// The text's lines as the PDF breaks them, each at its own left edge, clipped to the box.
+void drawShapedText(QPainter& p, const Component& c, const QString& text, const QRectF& r, const DesignPaintOptions& o) {
+  const ShapedText shaped = o.shaper->shape(text.toStdString(), c.font, c.width, c.wordWrap);
+  double top = r.top();
+  for (const TextLine& line : shaped.lines) {
+    double left = r.left();
+    const double width = line.width * o.scale;
+    if (c.align == Align::Center) left += (r.width() - width) / 2;
+    else if (c.align == Align::Right) left = r.right() - width;
+    p.drawText(QPointF(left, top + shaped.ascent * o.scale), QString::fromStdString(line.text));
+    top += shaped.lineHeight * o.scale;
+    if (top >= r.bottom()) break;
+  }
+}
+
 }  // namespace
 
-void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, double scale, const QPaintDevice* device) {
+void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, const DesignPaintOptions& o) {
+  const double scale = o.scale;
+  const QPaintDevice* device = o.device;
   p.save();
   switch (c.kind) {
     case ComponentKind::Line: {
@@ -68,8 +85,10 @@ void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, doub
       // squeezed into it would only smear.
       if (r.height() >= 12) {
         p.setFont(qtFont(Font{}, scale, device));
+        const std::string pipeline = c.subReport ? c.subReport->section.pipeline : "";
+        const QString shown = o.pipelineCaption ? o.pipelineCaption(pipeline) : QString::fromStdString(pipeline);
         p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                   QString::fromStdString(c.userName + " → " + (c.subReport ? c.subReport->section.pipeline : "")));
+                   QString::fromStdString(c.userName) + " → " + shown);
       }
       break;
     default: {
@@ -90,12 +109,19 @@ void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, doub
       int flags = c.align == Align::Center ? Qt::AlignHCenter : c.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
       flags |= Qt::AlignTop | (c.wordWrap ? Qt::TextWordWrap : 0);
       p.setClipRect(r);
-      p.drawText(r, flags, text);
+      if (o.shaper) drawShapedText(p, c, text, r, o);
+      else p.drawText(r, flags, text);
       // Data components are framed faintly so that an empty field is still visible.
       if (c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::DBCalc) {
         p.setPen(QPen(QColor(170, 190, 220), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
+        // A binding that cannot print is marked where it is, not only in the preview's status.
+        if (o.bindingProblem && !o.bindingProblem(c).isEmpty()) {
+          p.setPen(QPen(QColor(200, 0, 0), 2));
+          p.drawRect(r.adjusted(1, 1, -1, -1));
+          p.drawLine(r.topLeft(), r.bottomRight());
+        }
       }
     }
   }

@@ -1,36 +1,46 @@
 #include "studio/designer_window.h"
 
 #include "common/error.h"
+#include "studio/binding_check.h"
+#include "studio/canvas_view.h"
 #include "studio/data_tree.h"
 #include "studio/design_module.h"
 #include "studio/designer_component.h"
 #include "studio/layout_canvas.h"
 #include "studio/menu_merge.h"
+#include "studio/outline_tree.h"
+#include "studio/palette_drag.h"
 #include "studio/preview_view.h"
 #include "studio/property_editor.h"
+#include "studio/spanish_texts.h"
 #include "studio/studio_settings.h"
 #include "studio/template_document.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace fe::studio {
 
 using fe::report::ComponentKind;
 
 namespace {
-
-QString errorText(const std::exception& e) {
-  if (const auto* fe = dynamic_cast<const fe::Error*>(&e)) return QString::fromStdString(fe->message());
-  return QString::fromLocal8Bit(e.what());
-}
 
 QMenu* addGroupMenu(QMenuBar* bar, const QString& title, int groupIndex) {
   QMenu* menu = bar->addMenu(title);
@@ -87,25 +97,49 @@ QWidget* DesignerWindow::buildLayoutTab() {
   palette->setObjectName("Palette");
   column->addWidget(palette);
 
-  auto* splitter = new QSplitter(page);
-  dataTree_ = new DataTree(module_.reportData(), splitter);
+  splitter_ = new QSplitter(page);
+  splitter_->setObjectName("LayoutSplitter");
+  splitter_->setChildrenCollapsible(false);
+  auto* leftTabs = new QTabWidget(splitter_);
+  leftTabs->setObjectName("LeftTabs");
+  dataTree_ = new DataTree(module_.reportData(), leftTabs);
   canvas_ = new LayoutCanvas(*document_, nullptr);
+  outline_ = new OutlineTree(*document_, *canvas_, leftTabs);
+  leftTabs->addTab(dataTree_, "Datos");
+  leftTabs->addTab(outline_, "Esquema");
   canvas_->setZoom(StudioSettings::zoom());
   canvas_->setGridStep(StudioSettings::gridStep());
   canvas_->setSnapToGrid(StudioSettings::snapToGrid());
-  auto* scroll = new QScrollArea(splitter);
-  scroll->setWidget(canvas_);
-  scroll->setBackgroundRole(QPalette::Dark);
-  properties_ = new PropertyEditor(*document_, module_.reportData(), nullptr);
-  auto* propertyScroll = new QScrollArea(splitter);
+  fe::report::ReportData& data = module_.reportData();
+  canvas_->setPipelineCaption([&data](const std::string& pipeline) {
+    const fe::report::Pipeline* p = data.findPipeline(pipeline);
+    return QString::fromStdString(p ? p->userName : pipeline);
+  });
+  canvas_->setBindingCheck([&data](const fe::report::Component& c) { return bindingProblem(data, c); });
+  auto* scroll = new CanvasView(*canvas_, splitter_);
+  canvasView_ = scroll;
+  properties_ = new PropertyEditor(*document_, data, nullptr);
+  properties_->setFileChooser([this](QWidget* parent) {
+    return module_.ui().openFile(parent, FileDialogRequest{"Imagen PNG|*.png|Todos los archivos|*.*", 1, "Imagen",
+                                                           QFileInfo(document_->path()).absolutePath()});
+  });
+  propertyScroll_ = new QScrollArea(splitter_);
+  auto* propertyScroll = propertyScroll_;
+  propertyScroll->setObjectName("PropertyScroll");
   propertyScroll->setWidget(properties_);
   propertyScroll->setWidgetResizable(true);
-  splitter->addWidget(dataTree_);
-  splitter->addWidget(scroll);
-  splitter->addWidget(propertyScroll);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({240, 780, 260});
-  column->addWidget(splitter);
+  propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fitPropertyPanel();
+  splitter_->addWidget(leftTabs);
+  splitter_->addWidget(scroll);
+  splitter_->addWidget(propertyScroll);
+  splitter_->setStretchFactor(1, 1);
+  dataTree_->fitColumns();
+  // The page gets the room; the tree scrolls sideways to its widest field rather than cutting it.
+  splitter_->setSizes({std::min(dataTree_->contentWidth() + 4, 300), 780, propertyScroll->minimumWidth()});
+  const QByteArray state = StudioSettings::designerSplitter();
+  if (!state.isEmpty()) splitter_->restoreState(state);
+  column->addWidget(splitter_);
 
   const std::pair<const char*, ComponentKind> kinds[] = {
       {"Etiqueta", ComponentKind::Label},       {"Memo", ComponentKind::Memo},
@@ -118,8 +152,25 @@ QWidget* DesignerWindow::buildLayoutTab() {
     action->setObjectName(QString("Add ") + text);
     const ComponentKind k = kind;
     connect(action, &QAction::triggered, canvas_, [this, k] { canvas_->armPlacement(k); });
+    if (auto* button = qobject_cast<QToolButton*>(palette->widgetForAction(action))) PaletteDrag::enable(*button, k);
   }
 
+  palette->addSeparator();
+  zoomBox_ = new QComboBox(palette);
+  zoomBox_->setObjectName("ZoomBox");
+  zoomBox_->setEditable(true);
+  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
+  zoomBox_->addItems({"50 %", "75 %", "100 %", "125 %", "150 %", "200 %", "Ajustar al ancho", "Página completa"});
+  zoomBox_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  palette->addWidget(zoomBox_);
+  zoomBox_->setEditText(QString::number(std::lround(canvas_->zoom() * 100)) + " %");
+  connect(zoomBox_, &QComboBox::textActivated, this, &DesignerWindow::chooseZoom);
+  connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { chooseZoom(zoomBox_->currentText()); });
+
+  connect(outline_, &OutlineTree::componentChosen, this, [this, scroll](const QString& name) {
+    if (const auto r = canvas_->componentRect(name))
+      scroll->ensureVisible(static_cast<int>(r->center().x()), static_cast<int>(r->center().y()), 80, 80);
+  });
   connect(canvas_, &LayoutCanvas::selectionChanged, this, [this] {
     const QStringList& selected = canvas_->selection();
     properties_->showComponent(selected.size() == 1 ? selected.first() : QString());
@@ -154,7 +205,7 @@ QWidget* DesignerWindow::buildPreviewTab() {
   bar->addAction("Acercar", this, [this] { preview_->setZoom(preview_->zoom() * 1.25); });
   bar->addAction("Alejar", this, [this] { preview_->setZoom(preview_->zoom() / 1.25); });
   bar->addSeparator();
-  QAction* exportAction = bar->addAction("Export PDF", this, &DesignerWindow::exportPdf);
+  QAction* exportAction = bar->addAction("Exportar PDF", this, &DesignerWindow::exportPdf);
   exportAction->setObjectName("ExportPdf");
   connect(preview_, &PreviewView::pageChanged, pageLabel, [pageLabel](int index, int count) {
     pageLabel->setText(count ? QString(" Página %1 de %2 ").arg(index + 1).arg(count) : QString(" "));
@@ -173,35 +224,48 @@ void DesignerWindow::buildMenus() {
   QAction* undo = document_->undoStack().createUndoAction(this, "&Deshacer");
   undo->setShortcut(QKeySequence::Undo);
   QAction* redo = document_->undoStack().createRedoAction(this, "&Rehacer");
-  redo->setShortcut(QKeySequence::Redo);
+  // Ctrl+Y as well as the platform's redo key, as in the designers integrators know.
+  QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+  redo->setShortcuts(redoKeys);
   edit->addAction(undo);
   edit->addAction(redo);
   edit->addSeparator();
-  edit->addAction("&Copiar", QKeySequence::Copy, canvas_, &LayoutCanvas::copySelection);
-  edit->addAction("&Pegar", QKeySequence::Paste, canvas_, &LayoutCanvas::paste);
-  edit->addAction("&Eliminar", canvas_, &LayoutCanvas::deleteSelection);
+  QAction* cut = edit->addAction("Cor&tar", QKeySequence::Cut, canvas_, &LayoutCanvas::cutSelection);
+  QAction* copy = edit->addAction("&Copiar", QKeySequence::Copy, canvas_, &LayoutCanvas::copySelection);
+  QAction* paste = edit->addAction("&Pegar", QKeySequence::Paste, canvas_, &LayoutCanvas::paste);
+  QAction* remove = edit->addAction("&Eliminar", canvas_, &LayoutCanvas::deleteSelection);
+  edit->addAction("Seleccionar &todo", QKeySequence::SelectAll, canvas_, &LayoutCanvas::selectAll);
   edit->addSeparator();
+  QAction* front = edit->addAction("Traer al frente", canvas_, &LayoutCanvas::bringSelectionToFront);
+  QAction* back = edit->addAction("Enviar al fondo", canvas_, &LayoutCanvas::sendSelectionToBack);
+  edit->addSeparator();
+  QMenu* align = edit->addMenu("&Alinear");
   using Edge = LayoutCanvas::AlignEdge;
   const std::pair<const char*, Edge> aligns[] = {{"Alinear a la izquierda", Edge::Left},
                                                  {"Alinear a la derecha", Edge::Right},
                                                  {"Alinear arriba", Edge::Top},
                                                  {"Alinear abajo", Edge::Bottom},
+                                                 {"Centrar horizontalmente", Edge::CenterHorizontal},
+                                                 {"Centrar verticalmente", Edge::CenterVertical},
                                                  {"Mismo ancho", Edge::Width},
                                                  {"Mismo alto", Edge::Height}};
   for (const auto& [text, edge] : aligns) {
     const Edge e = edge;
-    edit->addAction(text, canvas_, [this, e] { canvas_->alignSelection(e); });
+    align->addAction(text, canvas_, [this, e] { canvas_->alignSelection(e); });
   }
+  align->addSeparator();
+  align->addAction("Distribuir horizontalmente", canvas_, [this] { canvas_->distributeSelection(Qt::Horizontal); });
+  align->addAction("Distribuir verticalmente", canvas_, [this] { canvas_->distributeSelection(Qt::Vertical); });
+  // nullptr: a separator in the context menu.
+  canvas_->setContextActions({cut, copy, paste, remove, nullptr, front, back, nullptr, align->menuAction()});
 
   QMenu* view = addGroupMenu(menuBar_, "&Ver", 30);
-  auto setZoom = [this](double zoom) {
-    canvas_->setZoom(zoom);
-    preview_->setZoom(zoom);
-    StudioSettings::setZoom(canvas_->zoom());
-  };
-  view->addAction("Acercar", QKeySequence::ZoomIn, this, [this, setZoom] { setZoom(canvas_->zoom() * 1.25); });
-  view->addAction("Alejar", QKeySequence::ZoomOut, this, [this, setZoom] { setZoom(canvas_->zoom() / 1.25); });
-  view->addAction("Tamaño real", this, [setZoom] { setZoom(1.0); });
+  view->addAction("Acercar", QKeySequence::ZoomIn, this, [this] { applyZoom(canvas_->zoom() * 1.25); });
+  view->addAction("Alejar", QKeySequence::ZoomOut, this, [this] { applyZoom(canvas_->zoom() / 1.25); });
+  view->addAction("Tamaño real", this, [this] { applyZoom(1.0); });
+  view->addAction("Ajustar al ancho", this, [this] { applyZoom(canvasView_->fitWidthZoom()); });
+  view->addAction("Página completa", this, [this] { applyZoom(canvasView_->fitPageZoom()); });
   view->addSeparator();
   QAction* snap = view->addAction("Ajustar a la cuadrícula");
   snap->setCheckable(true);
@@ -238,6 +302,36 @@ void DesignerWindow::buildMenus() {
   help->addAction("Acerca del diseñador", this, [this] {
     module_.ui().showMessage(this, "Diseñador de formatos de FormatStudio");
   });
+}
+
+void DesignerWindow::fitPropertyPanel() {
+  // The sheet is as wide as its widest row: labels and values never run off the edge, and
+  // tabbing through the rows never scrolls the labels away. Measured again once the window is
+  // shown, when the style has settled the fonts and frames.
+  propertyScroll_->setMinimumWidth(properties_->minimumSizeHint().width() +
+                                   propertyScroll_->verticalScrollBar()->sizeHint().width() +
+                                   2 * propertyScroll_->frameWidth());
+}
+
+void DesignerWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  fitPropertyPanel();
+}
+
+void DesignerWindow::applyZoom(double zoom) {
+  canvas_->setZoom(zoom);
+  preview_->setZoom(canvas_->zoom());
+  StudioSettings::setZoom(canvas_->zoom());
+  const QSignalBlocker block(zoomBox_);
+  zoomBox_->setEditText(QString::number(std::lround(canvas_->zoom() * 100)) + " %");
+}
+
+void DesignerWindow::chooseZoom(const QString& choice) {
+  if (choice == "Ajustar al ancho") return applyZoom(canvasView_->fitWidthZoom());
+  if (choice == "Página completa") return applyZoom(canvasView_->fitPageZoom());
+  bool ok = false;
+  const double percent = QString(choice).remove('%').trimmed().toDouble(&ok);
+  applyZoom(ok && percent > 0 ? percent / 100 : canvas_->zoom());  // nonsense shows the zoom again
 }
 
 void DesignerWindow::updateCaption() {
@@ -288,8 +382,24 @@ bool DesignerWindow::confirmClose() {
 
 void DesignerWindow::reject() {
   if (!confirmClose()) return;
-  StudioSettings::setDesignerGeometry(saveGeometry());
+  rememberLayout();
   QDialog::reject();
+}
+
+void DesignerWindow::rememberLayout() {
+  StudioSettings::setDesignerGeometry(saveGeometry());
+  StudioSettings::setDesignerSplitter(splitter_->saveState());
+}
+
+void DesignerWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc belongs to the page (cancel a placement, drop the selection), never to closing the
+  // designer, which goes through Archivo > Cerrar or the window's close button.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    canvas_->cancelOrDeselect();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void DesignerWindow::closeEvent(QCloseEvent* event) {
@@ -297,7 +407,7 @@ void DesignerWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  StudioSettings::setDesignerGeometry(saveGeometry());
+  rememberLayout();
   // Already confirmed: accept directly so that reject() does not ask a second time.
   QDialog::accept();
   event->accept();
@@ -311,21 +421,31 @@ bool DesignerWindow::showPreview() {
   try {
     preview_->rebuild();
     previewStatus_->clear();
-    return true;
+    previewOk_ = true;
+    preview_->setFocus();  // PgUp, PgDn, Home and End turn its pages
   } catch (const std::exception& e) {
     previewStatus_->setText(errorText(e));
-    return false;
+    previewOk_ = false;
   }
+  return previewOk_;
 }
 
 void DesignerWindow::exportPdf() {
-  const auto path = module_.ui().saveFile(this, FileDialogRequest{"Archivo PDF|*.pdf", 1, "Export PDF", {}});
+  // A failed preview has no pages to write: a blank PDF would pass for a finished one.
+  if (!previewOk_ || preview_->pageCount() == 0) {
+    module_.ui().showError(this, "La vista previa no se pudo generar; corrija el error antes de exportar el PDF.");
+    return;
+  }
+  auto path = module_.ui().saveFile(this, FileDialogRequest{"Archivo PDF|*.pdf", 1, "Exportar PDF", {}});
   if (!path) return;
+  if (!path->endsWith(".pdf", Qt::CaseInsensitive)) *path += ".pdf";
   try {
     preview_->exportPdf(*path);
   } catch (const std::exception& e) {
     module_.ui().showError(this, errorText(e));
+    return;
   }
+  module_.ui().showMessage(this, "PDF guardado en \"" + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()) + "\"");
 }
 
 }  // namespace fe::studio

@@ -8,13 +8,18 @@
 class QMenu;
 class QMenuBar;
 class QTabWidget;
+class QComboBox;
 class QLabel;
+class QScrollArea;
+class QSplitter;
 
 namespace fe::studio {
 
 class DataTree;
 class DesignModule;
 class LayoutCanvas;
+class OutlineTree;
+class CanvasView;
 class PreviewView;
 class PropertyEditor;
 class TemplateDocument;
@@ -32,6 +37,8 @@ class DesignerWindow : public QDialog {
   LayoutCanvas* canvas() const { return canvas_; }
   PropertyEditor* properties() const { return properties_; }
   PreviewView* preview() const { return preview_; }
+  CanvasView* canvasView() const { return canvasView_; }
+  OutlineTree* outline() const { return outline_; }
   TemplateDocument& document() const { return *document_; }
 
   // File menu. Both return false when nothing was written (cancelled, or an error shown).
@@ -50,12 +57,19 @@ class DesignerWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildMenus();
   QWidget* buildLayoutTab();
   QWidget* buildPreviewTab();
   void updateCaption();
+  void rememberLayout();
+  void fitPropertyPanel();  // the property panel at least as wide as the sheet's widest row
+  // Sets the zoom of page and preview (clamped), keeps it in the settings and shows it in the box.
+  void applyZoom(double zoom);
+  void chooseZoom(const QString& choice);  // "150 %", "Ajustar al ancho", "Página completa"  // window geometry and splitter positions, for the next run
   bool writeTo(const QString& path);
 
   DesignModule& module_;
@@ -65,9 +79,15 @@ class DesignerWindow : public QDialog {
   QTabWidget* tabs_;
   DataTree* dataTree_ = nullptr;
   LayoutCanvas* canvas_ = nullptr;
+  OutlineTree* outline_ = nullptr;
+  CanvasView* canvasView_ = nullptr;
+  QComboBox* zoomBox_ = nullptr;
+  QScrollArea* propertyScroll_ = nullptr;
   PropertyEditor* properties_ = nullptr;
   PreviewView* preview_ = nullptr;
   QLabel* previewStatus_ = nullptr;
+  bool previewOk_ = false;
+  QSplitter* splitter_ = nullptr;
   QString baseCaption_;
 };
 

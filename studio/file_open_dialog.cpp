@@ -7,7 +7,7 @@ FileOpenDialog::FileOpenDialog(const QString& name, const StudioUi& ui, QObject*
 }
 
 bool FileOpenDialog::execute(QWidget* parent) {
-  const auto chosen = ui_.openFile(parent, FileDialogRequest{filter, filterIndex, title, initialDir});
+  const auto chosen = ui_.openFile(parent, FileDialogRequest{filter, filterIndex, title, initialDir, mustExist});
   if (!chosen) return false;
   fileName_ = *chosen;
   return true;

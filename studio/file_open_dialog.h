@@ -18,6 +18,7 @@ class FileOpenDialog : public QObject {
   int filterIndex = 1;  // first entry selected
   QString title;
   QString initialDir;
+  bool mustExist = true;  // false: a name for a file still to be made is accepted
 
   // Shows the dialog; true and fileName() set when a file was chosen, false on cancel.
   bool execute(QWidget* parent);

@@ -1,13 +1,18 @@
 #include "studio/layout_canvas.h"
 
 #include "studio/design_component_painter.h"
+#include "studio/palette_drag.h"
 #include "studio/template_document.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +51,8 @@ Component newComponent(ComponentKind kind, const std::string& name) {
   c.name = c.userName = name;
   c.width = 30;
   c.height = 5;
+  // As the template format has them: only memos wrap and grow unless told otherwise.
+  c.wordWrap = kind == ComponentKind::Memo || kind == ComponentKind::DBMemo;
   switch (kind) {
     case ComponentKind::Label: c.text = name; break;
     case ComponentKind::Memo: c.text = name, c.height = 15, c.stretch = true; break;
@@ -77,9 +84,34 @@ Band* bandOf(Report& report, const std::vector<BandSlot>& bandList, const std::s
   return nullptr;
 }
 
+// Whether `band` is one of the bands inside `c` (a subreport), at any depth: a subreport cannot
+// be moved into itself.
+bool holdsBand(const Component& c, const Band* band) {
+  if (!c.subReport) return false;
+  const Section& s = c.subReport->section;
+  std::vector<const Band*> bands = {&s.title, &s.columnHeader, &s.detail, &s.summary};
+  for (const auto& g : s.groups) bands.insert(bands.end(), {&g.header, &g.footer});
+  for (const Band* b : bands) {
+    if (b == band) return true;
+    for (const auto& inner : b->components)
+      if (holdsBand(inner, band)) return true;
+  }
+  return false;
+}
+
+// Keeps a component where it can be seen and selected: inside its band and the page's width.
+void keepInside(Component& c, const Band& band, double pageWidth) {
+  c.x = std::clamp(c.x, 0.0, std::max(0.0, pageWidth - c.width));
+  c.y = std::clamp(c.y, 0.0, std::max(0.0, band.height - c.height));
+}
+
+double printableWidth(const Report& r) { return r.page.width - r.page.marginLeft - r.page.marginRight; }
+
 }  // namespace
 
-LayoutCanvas::LayoutCanvas(TemplateDocument& document, QWidget* parent) : QWidget(parent), document_(document) {
+LayoutCanvas::LayoutCanvas(TemplateDocument& document, QWidget* parent)
+    : QWidget(parent), document_(document), shaper_(std::make_unique<TextShaper>()) {
+  paintOptions_.shaper = shaper_.get();
   setObjectName("LayoutCanvas");
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
@@ -154,6 +186,12 @@ std::optional<QRectF> LayoutCanvas::componentRect(const QString& componentName) 
   return std::nullopt;
 }
 
+int LayoutCanvas::slotIndex(const QString& caption) const {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].caption == caption) return static_cast<int>(i);
+  return -1;
+}
+
 int LayoutCanvas::slotAt(QPointF point) const {
   for (size_t i = 0; i < slots_.size(); ++i) {
     QRectF area = bandRect(static_cast<int>(i));
@@ -206,7 +244,9 @@ void LayoutCanvas::paintEvent(QPaintEvent*) {
       if (selected && dragMode_ == DragMode::Resize)
         r.setSize(QSizeF(std::max(2.0, r.width() + dragDelta_.x() * scale()),
                          std::max(2.0, r.height() + dragDelta_.y() * scale())));
-      paintDesignComponent(p, c, r, scale(), this);
+      paintOptions_.scale = scale();
+      paintOptions_.device = this;
+      paintDesignComponent(p, c, r, paintOptions_);
       if (selected) {
         p.setPen(QPen(QColor(0, 90, 220), 1));
         p.setBrush(Qt::NoBrush);
@@ -221,6 +261,11 @@ void LayoutCanvas::paintEvent(QPaintEvent*) {
     }
     p.setPen(QColor(120, 120, 120));
     p.drawLine(area.bottomLeft(), area.bottomRight());
+  }
+  if (dragMode_ == DragMode::RubberBand && !rubberBand_.isEmpty()) {
+    p.setPen(QPen(QColor(0, 90, 220), 1, Qt::DashLine));
+    p.setBrush(QColor(0, 90, 220, 30));
+    p.drawRect(rubberBand_);
   }
 }
 
@@ -256,7 +301,11 @@ void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
   const QString hit = componentAt(point);
   const bool adding = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
   if (hit.isEmpty()) {
+    // On empty paper a drag draws a rubber band; what it touches is selected on release.
+    rubberBase_ = adding ? selection_ : QStringList();
     if (!adding) setSelection({});
+    dragMode_ = DragMode::RubberBand;
+    rubberBand_ = QRectF(point, point);
     return;
   }
   if (adding) {
@@ -279,6 +328,11 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
       onEdge = std::abs(point.y() - area.bottom()) <= 3 && point.x() >= area.left() && point.x() <= area.right();
     }
     if (!pendingKind_) setCursor(onEdge ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    return;
+  }
+  if (dragMode_ == DragMode::RubberBand) {
+    rubberBand_ = QRectF(dragStart_, point).normalized();
+    update();
     return;
   }
   dragDelta_ = snappedDelta(point);
@@ -304,6 +358,21 @@ QPointF LayoutCanvas::snappedDelta(QPointF point) const {
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
   if (dragMode_ == DragMode::None) return;
+  if (dragMode_ == DragMode::RubberBand) {
+    dragMode_ = DragMode::None;
+    const QRectF band = QRectF(dragStart_, event->position()).normalized();
+    QStringList names = rubberBase_;
+    Report& report = document_.report();
+    for (const auto& slot : slots_)
+      for (const auto& c : slot.locate(report)->components) {
+        const QString name = QString::fromStdString(c.name);
+        const auto r = componentRect(name);
+        if (r && band.intersects(*r) && !names.contains(name)) names << name;
+      }
+    rubberBand_ = {};
+    setSelection(names);
+    return;
+  }
   applyDrag(event->position());
 }
 
@@ -317,30 +386,71 @@ void LayoutCanvas::applyDrag(QPointF point) {
     update();
     return;
   }
-  if (mode == DragMode::Move) nudgeSelection(dx, dy, 0, 0);
+  if (mode == DragMode::Move) moveSelection(dx, dy, slotAt(point));
   else if (mode == DragMode::Resize) nudgeSelection(0, 0, dx, dy);
   else if (mode == DragMode::BandHeight) {
     const BandSlot slot = slots_[static_cast<size_t>(dragSlot_)];
     document_.edit("Alto de banda", [&slot, dy](Report& r) {
       Band* band = slot.locate(r);
-      band->height = std::max(0.0, band->height + dy);
+      // A band never hides its own components: it shrinks down to the lowest one's bottom.
+      double lowest = 0;
+      for (const auto& c : band->components) lowest = std::max(lowest, c.y + c.height);
+      band->height = std::max({0.0, lowest, band->height + dy});
     });
   }
   update();
 }
 
 void LayoutCanvas::nudgeSelection(double dx, double dy, double dw, double dh) {
+  if (dw == 0 && dh == 0) {
+    moveSelection(dx, dy, -1);
+    return;
+  }
   if (selection_.isEmpty()) return;
   const QStringList names = selection_;
   const auto bandList = slots_;
-  document_.edit(dw == 0 && dh == 0 ? "Mover" : "Cambiar tamaño", [&](Report& r) {
+  document_.edit("Cambiar tamaño", [&](Report& r) {
     for (const QString& name : names) {
       Component* c = nullptr;
-      if (!bandOf(r, bandList, name.toStdString(), &c)) continue;
-      c->x = std::max(0.0, c->x + dx);
-      c->y = std::max(0.0, c->y + dy);
+      Band* band = bandOf(r, bandList, name.toStdString(), &c);
+      if (!band) continue;
       c->width = std::max(0.5, c->width + dw);
       c->height = std::max(0.5, c->height + dh);
+      keepInside(*c, *band, printableWidth(r));
+    }
+  });
+}
+
+void LayoutCanvas::moveSelection(double dx, double dy, int targetSlot) {
+  if (selection_.isEmpty()) return;
+  const QStringList names = selection_;
+  const auto bandList = slots_;
+  // Where each band's area starts on the canvas, in millimetres, to carry a component's place
+  // over from its band to the one it is dropped on.
+  std::vector<double> tops;
+  for (size_t i = 0; i < slots_.size(); ++i) tops.push_back(bandRect(static_cast<int>(i)).top() / scale());
+  document_.edit("Mover", [&](Report& r) {
+    Band* target = targetSlot >= 0 ? bandList[static_cast<size_t>(targetSlot)].locate(r) : nullptr;
+    for (const QString& name : names) {
+      Component* c = nullptr;
+      Band* band = bandOf(r, bandList, name.toStdString(), &c);
+      if (!band) continue;
+      c->x += dx;
+      c->y += dy;
+      if (!target || target == band || holdsBand(*c, target)) {
+        keepInside(*c, *band, printableWidth(r));
+        continue;
+      }
+      size_t from = 0;
+      while (from < bandList.size() && bandList[from].locate(r) != band) ++from;
+      Component moved = *c;
+      moved.y += tops[from] - tops[static_cast<size_t>(targetSlot)];
+      keepInside(moved, *target, printableWidth(r));
+      std::erase_if(band->components, [&name](const Component& k) { return k.name == name.toStdString(); });
+      // Located again: removing from a band may have moved the target (a band of a subreport
+      // that sits in the same band).
+      target = bandList[static_cast<size_t>(targetSlot)].locate(r);
+      target->components.push_back(std::move(moved));
     }
   });
 }
@@ -364,11 +474,26 @@ void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
   document_.edit(resize ? "Cambiar tamaño" : "Mover", [&](Report& r) {
     for (const QString& name : names) {
       Component* c = nullptr;
-      if (!bandOf(r, bandList, name.toStdString(), &c)) continue;
+      Band* band = bandOf(r, bandList, name.toStdString(), &c);
+      if (!band) continue;
       if (resize) c->width = std::max(0.5, c->width + dx), c->height = std::max(0.5, c->height + dy);
-      else c->x = std::max(0.0, c->x + dx), c->y = std::max(0.0, c->y + dy);
+      else c->x += dx, c->y += dy;
+      keepInside(*c, *band, printableWidth(r));
     }
   }, kNudgeMergeId + (resize ? 1 : 0));
+}
+
+void LayoutCanvas::cancelOrDeselect() {
+  if (pendingKind_) {
+    pendingKind_.reset();
+    unsetCursor();
+  } else if (dragMode_ != DragMode::None) {
+    dragMode_ = DragMode::None;
+    dragDelta_ = {};
+    update();
+  } else {
+    setSelection({});
+  }
 }
 
 void LayoutCanvas::deleteSelection() {
@@ -449,11 +574,98 @@ void LayoutCanvas::alignSelection(AlignEdge edge) {
         case AlignEdge::Bottom: c->y = reference.y + reference.height - c->height; break;
         case AlignEdge::Width: c->width = reference.width; break;
         case AlignEdge::Height: c->height = reference.height; break;
+        case AlignEdge::CenterHorizontal: c->x = reference.x + (reference.width - c->width) / 2; break;
+        case AlignEdge::CenterVertical: c->y = reference.y + (reference.height - c->height) / 2; break;
       }
       c->x = std::max(0.0, c->x);
       c->y = std::max(0.0, c->y);
     }
   });
+}
+
+void LayoutCanvas::distributeSelection(Qt::Orientation orientation) {
+  if (selection_.size() < 3) return;
+  Report& report = document_.report();
+  const bool horizontal = orientation == Qt::Horizontal;
+  struct Item {
+    std::string name;
+    double start, length;
+  };
+  std::vector<Item> items;
+  for (const QString& name : selection_)
+    if (const Component* c = report.findComponent(name.toStdString()))
+      items.push_back({c->name, horizontal ? c->x : c->y, horizontal ? c->width : c->height});
+  if (items.size() < 3) return;
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
+  double occupied = 0;
+  for (const auto& item : items) occupied += item.length;
+  const double span = items.back().start + items.back().length - items.front().start;
+  const double gap = (span - occupied) / static_cast<double>(items.size() - 1);
+  document_.edit(horizontal ? "Distribuir horizontalmente" : "Distribuir verticalmente", [&](Report& r) {
+    double at = items.front().start;
+    for (const auto& item : items) {
+      if (Component* c = r.findComponent(item.name)) (horizontal ? c->x : c->y) = std::max(0.0, at);
+      at += item.length + gap;
+    }
+  });
+}
+
+void LayoutCanvas::bringSelectionToFront() { reorderSelection(true); }
+void LayoutCanvas::sendSelectionToBack() { reorderSelection(false); }
+
+void LayoutCanvas::reorderSelection(bool toFront) {
+  if (selection_.isEmpty()) return;
+  const QStringList names = selection_;
+  const auto bandList = slots_;
+  document_.edit(toFront ? "Traer al frente" : "Enviar al fondo", [&](Report& r) {
+    for (const auto& slot : bandList) {
+      Band* band = slot.locate(r);
+      if (!band) continue;
+      // Components print in their band's order: the last one is drawn on top.
+      auto selected = [&names](const Component& c) { return names.contains(QString::fromStdString(c.name)); };
+      if (toFront) std::stable_partition(band->components.begin(), band->components.end(),
+                                         [&](const Component& c) { return !selected(c); });
+      else std::stable_partition(band->components.begin(), band->components.end(), selected);
+    }
+  });
+}
+
+void LayoutCanvas::selectAll() {
+  QStringList names;
+  Report& report = document_.report();
+  for (const auto& slot : slots_)
+    for (const auto& c : slot.locate(report)->components) names << QString::fromStdString(c.name);
+  setSelection(names);
+}
+
+void LayoutCanvas::cutSelection() {
+  copySelection();
+  deleteSelection();
+}
+
+bool LayoutCanvas::event(QEvent* e) {
+  if (e->type() == QEvent::ToolTip && paintOptions_.bindingProblem) {
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QString hit = componentAt(help->pos());
+    const Component* c = hit.isEmpty() ? nullptr : document_.report().findComponent(hit.toStdString());
+    const QString problem = c ? paintOptions_.bindingProblem(*c) : QString();
+    if (problem.isEmpty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), problem, this);
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void LayoutCanvas::contextMenuEvent(QContextMenuEvent* event) {
+  const QString hit = componentAt(event->pos());
+  if (!hit.isEmpty() && !selection_.contains(hit)) setSelection({hit});
+  if (contextActions_.isEmpty()) return;
+  QMenu menu(this);
+  for (QAction* action : contextActions_) {
+    if (action) menu.addAction(action);
+    else menu.addSeparator();
+  }
+  menu.exec(event->globalPos());
 }
 
 QString LayoutCanvas::placeComponent(ComponentKind kind, QPoint point) {
@@ -467,6 +679,10 @@ QString LayoutCanvas::placeComponent(ComponentKind kind, QPoint point) {
   document_.edit("Agregar componente", [&](Report& r) {
     name = freeComponentName(r, defaultPrefix(kind));
     Component c = newComponent(kind, name);
+    // One-line texts start exactly one line of their font high, as that line prints.
+    if (kind == ComponentKind::Label || kind == ComponentKind::DBText || kind == ComponentKind::DBCalc ||
+        kind == ComponentKind::SystemVariable)
+      c.height = std::ceil(shaper_->shape("Ág", c.font, c.width, false).lineHeight * 10) / 10;
     c.x = x;
     c.y = y;
     // Data components and subreports start on the band's own pipeline, which a template needs.
@@ -501,18 +717,33 @@ bool LayoutCanvas::dropField(const QString& pipeline, const QString& field, QPoi
 }
 
 void LayoutCanvas::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(kFieldMimeType)) event->acceptProposedAction();
+  if (event->mimeData()->hasFormat(kFieldMimeType) || event->mimeData()->hasFormat(kKindMimeType))
+    event->acceptProposedAction();
 }
 
 void LayoutCanvas::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kFieldMimeType) && slotAt(event->position()) >= 0) event->acceptProposedAction();
+  const QMimeData* mime = event->mimeData();
+  if ((mime->hasFormat(kFieldMimeType) || mime->hasFormat(kKindMimeType)) && slotAt(event->position()) >= 0)
+    event->acceptProposedAction();
   else event->ignore();
 }
 
 void LayoutCanvas::dropEvent(QDropEvent* event) {
-  const QStringList parts = QString::fromUtf8(event->mimeData()->data(kFieldMimeType)).split('\n');
+  const QMimeData* mime = event->mimeData();
+  const QPoint point = event->position().toPoint();
+  if (mime->hasFormat(kKindMimeType)) {
+    bool ok = false;
+    const int kind = mime->data(kKindMimeType).toInt(&ok);
+    if (!ok || kind < 0 || kind > static_cast<int>(ComponentKind::SubReport)) return;
+    const QString name = placeComponent(static_cast<ComponentKind>(kind), point);
+    if (name.isEmpty()) return;
+    setSelection({name});
+    event->acceptProposedAction();
+    return;
+  }
+  const QStringList parts = QString::fromUtf8(mime->data(kFieldMimeType)).split('\n');
   if (parts.size() != 2) return;
-  if (dropField(parts[0], parts[1], event->position().toPoint())) event->acceptProposedAction();
+  if (dropField(parts[0], parts[1], point)) event->acceptProposedAction();
 }
 
 }  // namespace fe::studio

@@ -6,12 +6,19 @@
 // become data texts bound to them. Every change goes through the TemplateDocument, so it undoes.
 
 #include "report/render/report_model.h"
+#include "report/render/text_shaper.h"
+#include "studio/design_component_painter.h"
 #include "studio/report_tree.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QAction;
 
 namespace fe::studio {
 
@@ -38,14 +45,38 @@ class LayoutCanvas : public QWidget {
 
   // The next click on a band places a new component of this kind there.
   void armPlacement(fe::report::ComponentKind kind) { pendingKind_ = kind; setCursor(Qt::CrossCursor); }
+  bool placementArmed() const { return pendingKind_.has_value(); }
+  // Esc: cancels a placement or a drag in progress, otherwise empties the selection.
+  void cancelOrDeselect();
 
-  // Commands of the Edit menu, on the current selection.
+  // How subreport frames name their pipeline (the designer shows user names).
+  void setPipelineCaption(std::function<QString(const std::string&)> caption) {
+    paintOptions_.pipelineCaption = std::move(caption);
+  }
+  // Why a data component's binding cannot print (unknown pipeline or field); such components are
+  // marked on the page, with the reason as tooltip.
+  void setBindingCheck(std::function<QString(const fe::report::Component&)> check) {
+    paintOptions_.bindingProblem = std::move(check);
+  }
+
+  // Commands of the Edit menu and the context menu, on the current selection.
   void deleteSelection();
   void copySelection();
+  void cutSelection();
   void paste();
-  enum class AlignEdge { Left, Right, Top, Bottom, Width, Height };
+  void selectAll();
+  enum class AlignEdge { Left, Right, Top, Bottom, Width, Height, CenterHorizontal, CenterVertical };
   void alignSelection(AlignEdge edge);  // to the first selected component
+  // Equal gaps between the selected components, between the outermost two (three or more).
+  void distributeSelection(Qt::Orientation orientation);
+  // Drawn last (on top) or first (below the rest) in its band.
+  void bringSelectionToFront();
+  void sendSelectionToBack();
   void nudgeSelection(double dx, double dy, double dw, double dh);
+
+  // What the right button offers (cut, copy, paste, delete, order, align); the designer's own
+  // Edit actions, so that shortcuts and texts are the same.
+  void setContextActions(QList<QAction*> actions) { contextActions_ = std::move(actions); }
 
   // A data text bound to `field` of `pipeline`, placed at `point` (widget coordinates) on the band
   // under it; false when the point is on no band.
@@ -56,7 +87,9 @@ class LayoutCanvas : public QWidget {
   // Where things are drawn, for tests and the mouse code.
   QRectF bandRect(int slotIndex) const;
   std::optional<QRectF> componentRect(const QString& componentName) const;
+  QString componentAt(QPointF point) const;  // the topmost component there, empty when none
   const std::vector<BandSlot>& bandSlotList() const { return slots_; }
+  int slotIndex(const QString& caption) const;  // the band with that caption, -1 when none
 
  signals:
   void selectionChanged();
@@ -73,15 +106,18 @@ class LayoutCanvas : public QWidget {
   void dragEnterEvent(QDragEnterEvent*) override;
   void dragMoveEvent(QDragMoveEvent*) override;
   void dropEvent(QDropEvent*) override;
+  void contextMenuEvent(QContextMenuEvent*) override;
+  bool event(QEvent*) override;  // tooltips: a binding's problem
 
  private:
-  enum class DragMode { None, Move, Resize, BandHeight };
+  enum class DragMode { None, Move, Resize, BandHeight, RubberBand };
+  void reorderSelection(bool toFront);
   double scale() const;  // pixels per millimetre
   double snap(double mm) const;
   int slotAt(QPointF point) const;
-  QString componentAt(QPointF point) const;
   void applyDrag(QPointF point);
   QPointF snappedDelta(QPointF point) const;  // millimetres
+  void moveSelection(double dx, double dy, int targetSlot);  // -1: each stays in its band
 
   TemplateDocument& document_;
   std::vector<BandSlot> slots_;
@@ -92,6 +128,11 @@ class LayoutCanvas : public QWidget {
   QStringList selection_;
   std::optional<fe::report::ComponentKind> pendingKind_;
   std::vector<fe::report::Component> clipboard_;
+  std::unique_ptr<fe::report::TextShaper> shaper_;  // texts break into lines as in the PDF
+  DesignPaintOptions paintOptions_;
+  QList<QAction*> contextActions_;
+  QRectF rubberBand_;  // pixels, while selecting with the rubber band
+  QStringList rubberBase_;  // what was selected before (kept with Ctrl or Shift)
 
   DragMode dragMode_ = DragMode::None;
   QPointF dragStart_;

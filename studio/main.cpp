@@ -1,5 +1,6 @@
 // FormatStudio: the main window and its design runs; nothing is read from the command line.
 #include "stamping/registry.h"
+#include "studio/spanish_texts.h"
 #include "studio/t_form_test_nimbo_formato.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tarvel Formato");
   QApplication::setOrganizationName("NimboSys");
+  fe::studio::installSpanishTranslations(app);
   fe::studio::TFormTestNimboFormato mainWindow;
   mainWindow.show();
   return QApplication::exec();

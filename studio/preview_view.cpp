@@ -6,6 +6,7 @@
 #include "studio/report_tree.h"
 
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -14,6 +15,18 @@ namespace fe::studio {
 
 PreviewView::PreviewView(DesignModule& module, QWidget* parent) : QWidget(parent), module_(module) {
   setObjectName("PreviewView");
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void PreviewView::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_PageUp: showPage(page_ - 1); break;
+    case Qt::Key_PageDown: showPage(page_ + 1); break;
+    case Qt::Key_Home: showPage(0); break;
+    case Qt::Key_End: showPage(pageCount() - 1); break;
+    default: QWidget::keyPressEvent(event); return;
+  }
+  event->accept();
 }
 
 void PreviewView::rebuild() {

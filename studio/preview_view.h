@@ -36,6 +36,7 @@ class PreviewView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;  // PgUp, PgDn, Home and End turn pages
 
  private:
   double scale() const { return 96.0 / 25.4 * zoom_; }

@@ -22,6 +22,9 @@ QString StudioSettings::helpAddress() {
 QByteArray StudioSettings::designerGeometry() { return read("designer/geometry").toByteArray(); }
 void StudioSettings::setDesignerGeometry(const QByteArray& geometry) { write("designer/geometry", geometry); }
 
+QByteArray StudioSettings::designerSplitter() { return read("designer/splitter").toByteArray(); }
+void StudioSettings::setDesignerSplitter(const QByteArray& state) { write("designer/splitter", state); }
+
 // Stored values are clamped: a hand-edited or damaged settings file must not give a zero grid
 // (an endless snapping loop) or a zoom that makes the page vanish.
 double StudioSettings::gridStep() { return std::clamp(read("designer/gridStep", 2.5).toDouble(), 0.5, 50.0); }

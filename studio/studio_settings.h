@@ -18,6 +18,10 @@ class StudioSettings {
   static QByteArray designerGeometry();
   static void setDesignerGeometry(const QByteArray& geometry);
 
+  // Positions of the layout tab's splitter (QSplitter::saveState), empty when never saved.
+  static QByteArray designerSplitter();
+  static void setDesignerSplitter(const QByteArray& state);
+
   // Grid step of the layout tab in millimetres, and whether dragging snaps to it.
   static double gridStep();
   static void setGridStep(double millimetres);

@@ -30,17 +30,26 @@ QString selectedFilter(const FileDialogRequest& request) {
 }
 
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
-  QString chosenFilter = selectedFilter(request);
-  const QString filter = qtFilterFromPairs(request.filter);
-  const QString file = save ? QFileDialog::getSaveFileName(parent, request.title, request.initialDir, filter,
-                                                           &chosenFilter)
-                            : QFileDialog::getOpenFileName(parent, request.title, request.initialDir, filter,
-                                                           &chosenFilter);
-  if (file.isEmpty()) return std::nullopt;
-  return file;
+  QFileDialog dialog(parent);
+  configureFileDialog(dialog, request, save);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
 }
 
 }  // namespace
+
+void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+  dialog.setWindowTitle(request.title);
+  if (!request.initialDir.isEmpty()) dialog.setDirectory(request.initialDir);
+  const QString filter = qtFilterFromPairs(request.filter);
+  if (!filter.isEmpty()) {
+    dialog.setNameFilters(filter.split(";;"));
+    const QString chosen = selectedFilter(request);
+    if (!chosen.isEmpty()) dialog.selectNameFilter(chosen);
+  }
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save || !request.mustExist ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+}
 
 StudioUi StudioUi::desktop() {
   StudioUi ui;

@@ -11,6 +11,7 @@
 
 class QWidget;
 class QDialog;
+class QFileDialog;
 
 namespace fe::studio {
 
@@ -21,6 +22,8 @@ struct FileDialogRequest {
   int filterIndex = 1;  // 1-based, as the filter lists them
   QString title;
   QString initialDir;
+  // Open dialogs only: false lets the person name a file that does not exist yet (a new template).
+  bool mustExist = true;
 };
 
 enum class SaveAnswer { Save, Discard, Cancel };
@@ -45,6 +48,9 @@ struct StudioUi {
   // The real dialogs, message boxes, QDesktopServices and QDialog::exec.
   static StudioUi desktop();
 };
+
+// Sets up a file dialog as the request asks (filter, title, folder, open or save, existing file).
+void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
 
 // Converts "Archivo XML|*.xml|Todos los archivos|*.*" into Qt's "Archivo XML (*.xml);;..." form.
 QString qtFilterFromPairs(const QString& filter);

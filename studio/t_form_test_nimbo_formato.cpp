@@ -6,6 +6,7 @@
 #include "studio/designer_component.h"
 #include "studio/file_open_dialog.h"
 #include "studio/menu_merge.h"
+#include "studio/spanish_texts.h"
 #include "studio/studio_icons.h"
 #include "studio/studio_settings.h"
 #include "studio/tdmod_xml_to_pdf_33.h"
@@ -94,6 +95,8 @@ void TFormTestNimboFormato::buildControls() {
   setTabOrder(Button1, CheckBox1);
 
   OpenDialog1 = new FileOpenDialog("OpenDialog1", ui_, this);
+  // A design run may start from a template that does not exist yet: saving creates it.
+  OpenDialog1->mustExist = false;
   ppDesigner1 = new DesignerComponent("ppDesigner1", this);
   ppDesigner1->icon = designerIcon();
 
@@ -138,10 +141,8 @@ void TFormTestNimboFormato::Button1Click() {
   module->ppDesigner->mergeMenu = MainMenu1;
   try {
     module->DisenaFormato(EditDirectorioSalida->text(), formato);
-  } catch (const fe::Error& e) {
-    ui_.showError(this, QString::fromStdString(e.message()));
   } catch (const std::exception& e) {
-    ui_.showError(this, QString::fromLocal8Bit(e.what()));
+    ui_.showError(this, errorText(e));
   }
 }
 

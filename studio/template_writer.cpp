@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "report/render/picture_io.h"
 #include "report/render/template_loader.h"
+#include "studio/template_merge.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -64,6 +65,17 @@ const char* variableName(SystemVariableKind v) {
   return "pageNumber";
 }
 
+const char* calculationName(CalcKind calc) {
+  switch (calc) {
+    case CalcKind::Sum: return "sum";
+    case CalcKind::Count: return "count";
+    case CalcKind::Average: return "average";
+    case CalcKind::Minimum: return "min";
+    case CalcKind::Maximum: return "max";
+  }
+  return "sum";
+}
+
 // A picture that came embedded in the template goes back embedded, as base64 PNG.
 std::string embeddedPng(const Bitmap32& bitmap) {
   QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height, bitmap.width * 4,
@@ -118,7 +130,9 @@ class Writer {
       case ComponentKind::Line:
       case ComponentKind::Rectangle: shape(n, c); break;
       case ComponentKind::SubReport:
-        n.append_attribute("pipeline") = c.subReport ? c.subReport->section.pipeline.c_str() : "";
+        // Without a pipeline a subreport is a block that prints once; the attribute is left out.
+        if (c.subReport && !c.subReport->section.pipeline.empty())
+          n.append_attribute("pipeline") = c.subReport->section.pipeline.c_str();
         if (c.subReport) section(n, c.subReport->section);
         else n.append_child("detail").append_attribute("height") = "0";
         break;
@@ -144,8 +158,9 @@ class Writer {
     if (!c.field.empty()) n.append_attribute("field") = c.field.c_str();
     if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
     if (c.kind == ComponentKind::DBCalc) {
-      n.append_attribute("reset") =
-          c.resetOn == ResetOn::Page ? "page" : c.resetOn == ResetOn::Group ? "group" : "report";
+      if (c.calc != CalcKind::Sum) n.append_attribute("calc") = calculationName(c.calc);
+      if (c.resetOn != ResetOn::Report)
+        n.append_attribute("reset") = c.resetOn == ResetOn::Page ? "page" : "group";
       if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
     }
     // Memo texts keep their line breaks as element text; captions stay attributes.
@@ -154,14 +169,16 @@ class Writer {
   }
 
   void shape(pugi::xml_node n, const Component& c) {
-    if (c.kind == ComponentKind::Line) {
+    if (c.kind == ComponentKind::Line && c.lineSide != LineSide::Top) {
       const char* side = c.lineSide == LineSide::Bottom ? "bottom"
                          : c.lineSide == LineSide::Left ? "left"
                          : c.lineSide == LineSide::Right ? "right"
                                                          : "top";
       n.append_attribute("side") = side;
     }
-    n.append_attribute("pen") = number(c.penWidth).c_str();
+    // The loader's default: no outline for a filled rectangle, a thin one otherwise.
+    const double defaultPen = c.kind == ComponentKind::Rectangle && c.fillColor ? 0 : 0.25;
+    if (c.penWidth != defaultPen) n.append_attribute("pen") = number(c.penWidth).c_str();
     if ((c.penColor & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.penColor).c_str();
     if (c.fillColor) n.append_attribute("fill") = colour(c.fillColor).c_str();
     if (c.stretchWithBand) n.append_attribute("stretchWithBand") = true;
@@ -218,12 +235,37 @@ std::string templateText(const Report& report, const std::string& templatePath) 
   return out.str();
 }
 
+namespace {
+
+// The text laid over the file's previous text (comments, order, spelling), as long as it still
+// means exactly what `text` means; otherwise `text`.
+std::string keepPreviousForm(const std::string& text, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return text;
+  std::stringstream previous;
+  previous << in.rdbuf();
+  // From the closest to the previous form to the least close.
+  const std::pair<bool, bool> tries[] = {{true, true}, {true, false}, {false, false}};
+  for (const auto& [keepOmitted, keepOrder] : tries) {
+    const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted, keepOrder);
+    try {
+      if (templateText(fe::report::parseTemplate(merged, path), path) == text) return merged;
+    } catch (const fe::Error&) {
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 void saveTemplate(const Report& report, const std::string& path) {
   namespace fs = std::filesystem;
-  const std::string text = templateText(report, path);
+  std::string text = templateText(report, path);
   // What cannot be read back is not written: a template saved today must open tomorrow, and the
   // previous file stays as it was.
   fe::report::parseTemplate(text, path);
+  // Only over the template's own file: another file's comments would speak of another template.
+  if (report.sourceFile == path) text = keepPreviousForm(text, path);
   const fs::path target(path);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
   {

@@ -15,7 +15,8 @@ std::string templateText(const fe::report::Report& report, const std::string& te
 // a failed save never leaves a half-written template nor spoils the previous one. The text is
 // read back first: a report the loader would refuse (a data text without pipeline or field) is an
 // ETemplateError naming the component's line, and nothing is written. Write errors are EFileError
-// naming the path.
+// naming the path. Saved over the file the report was loaded from, the file keeps its comments and
+// the form of what was not edited (template_merge.h).
 void saveTemplate(const fe::report::Report& report, const std::string& path);
 
 }  // namespace fe::studio

@@ -24,10 +24,11 @@ class PrintContext {
   FieldValue fieldValue(const Component& c);
   void firePrintEvent(Component& c);
 
-  // Running sums of data fields, by the component that shows them.
+  // Running calculations (sum, count, average, minimum, maximum) of data fields, by the component
+  // that shows them.
   void addRecord(DataPipeline& pipeline, bool pageLevel);
   void resetSums(ResetOn scope, const std::string& group = "");
-  double sum(const Component& c) const;
+  double sum(const Component& c) const;  // the value the component shows, whatever its calculation
 
   Report& report;
   TextShaper& shaper;
@@ -43,7 +44,11 @@ class PrintContext {
   DataProvider& data_;
   const PrintHandlers& handlers_;
   std::vector<Component*> sums_;
-  std::map<const Component*, double> values_;
+  struct Running {
+    double sum = 0, minimum = 0, maximum = 0;
+    long count = 0;
+  };
+  std::map<const Component*, Running> values_;
 };
 
 // The part of a band to lay out: components whose design top lies in [fromY, toY), placed relative

@@ -1,6 +1,8 @@
 #include "common/error.h"
 #include "report/render/layout_internal.h"
 
+#include <algorithm>
+
 namespace fe::report::detail {
 
 PrintContext::PrintContext(Report& r, DataProvider& data, const PrintHandlers& handlers, const LayoutOptions& o,
@@ -60,19 +62,38 @@ void PrintContext::addRecord(DataPipeline& p, bool pageLevel) {
     if (c->pipeline != p.componentName() && c->pipeline != p.userName()) continue;
     auto value = p.field(c->field);
     if (!value) fail(c, "el campo \"" + c->field + "\" no existe en la tabla \"" + c->pipeline + "\"");
-    if (value->type == FieldValue::Type::Number || value->type == FieldValue::Type::Integer)
-      values_[c] += value->number;
+    const bool numeric = value->type == FieldValue::Type::Number || value->type == FieldValue::Type::Integer;
+    Running& running = values_[c];
+    // A count counts records; the other calculations look at numbers only.
+    if (c->calc == CalcKind::Count) {
+      ++running.count;
+      continue;
+    }
+    if (!numeric) continue;
+    running.minimum = running.count == 0 ? value->number : std::min(running.minimum, value->number);
+    running.maximum = running.count == 0 ? value->number : std::max(running.maximum, value->number);
+    running.sum += value->number;
+    ++running.count;
   }
 }
 
 void PrintContext::resetSums(ResetOn scope, const std::string& group) {
   for (Component* c : sums_)
-    if (c->resetOn == scope && (scope != ResetOn::Group || c->resetGroup == group)) values_[c] = 0;
+    if (c->resetOn == scope && (scope != ResetOn::Group || c->resetGroup == group)) values_[c] = {};
 }
 
 double PrintContext::sum(const Component& c) const {
   auto it = values_.find(&c);
-  return it == values_.end() ? 0 : it->second;
+  if (it == values_.end()) return 0;
+  const Running& r = it->second;
+  switch (c.calc) {
+    case CalcKind::Sum: return r.sum;
+    case CalcKind::Count: return static_cast<double>(r.count);
+    case CalcKind::Average: return r.count ? r.sum / static_cast<double>(r.count) : 0;
+    case CalcKind::Minimum: return r.minimum;
+    case CalcKind::Maximum: return r.maximum;
+  }
+  return r.sum;
 }
 
 }  // namespace fe::report::detail

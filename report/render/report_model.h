@@ -38,6 +38,9 @@ enum class SystemVariableKind { PageNumber, PageCount, PageNofM, PrintDate, Prin
 
 enum class ResetOn { Report, Page, Group };
 
+// What a running calculation shows of the values of its field.
+enum class CalcKind { Sum, Count, Average, Minimum, Maximum };
+
 enum class LineSide { Top, Bottom, Left, Right };
 
 // A picture as the renderer draws it. `smooth` is false for the QR code, whose modules must stay
@@ -90,6 +93,7 @@ struct Component {
   bool stretchWithBand = false;  // bottom follows the band's printed height (cell borders)
 
   SystemVariableKind variable = SystemVariableKind::PageNumber;
+  CalcKind calc = CalcKind::Sum;  // running calculations
   ResetOn resetOn = ResetOn::Report;
   std::string resetGroup;       // group name when resetOn is Group
 

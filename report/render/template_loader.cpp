@@ -42,6 +42,10 @@ const std::map<std::string, SystemVariableKind> kVariables = {
     {"pageNofM", SystemVariableKind::PageNofM},     {"printDate", SystemVariableKind::PrintDate},
     {"printDateTime", SystemVariableKind::PrintDateTime}};
 
+const std::map<std::string, CalcKind> kCalculations = {
+    {"sum", CalcKind::Sum}, {"count", CalcKind::Count}, {"average", CalcKind::Average},
+    {"min", CalcKind::Minimum}, {"max", CalcKind::Maximum}};
+
 class Loader {
  public:
   Loader(std::string_view xml, std::string fileName) : xml_(xml), fileName_(std::move(fileName)) {
@@ -256,7 +260,7 @@ class Loader {
   void readText(pugi::xml_node n, Component& c) {
     std::set<std::string> extra = kTextual;
     if (c.kind == ComponentKind::SystemVariable) extra.insert("type");
-    if (c.kind == ComponentKind::DBCalc) extra.insert({"reset", "group"});
+    if (c.kind == ComponentKind::DBCalc) extra.insert({"calc", "reset", "group"});
     checkAttributes(n, kPlaced, extra);
     c.font.family = n.attribute("font").as_string("Arial");
     c.font.size = number(n, "size", 10);
@@ -284,6 +288,7 @@ class Loader {
       c.variable = choice(n, "type", kVariables, SystemVariableKind::PageNumber);
     }
     if (c.kind == ComponentKind::DBCalc) {
+      c.calc = choice(n, "calc", kCalculations, CalcKind::Sum);
       c.resetOn = choice<ResetOn>(n, "reset", {{"report", ResetOn::Report}, {"page", ResetOn::Page},
                                                {"group", ResetOn::Group}}, ResetOn::Report);
       c.resetGroup = n.attribute("group").value();

@@ -4,21 +4,38 @@
 #ifndef Q_MOC_RUN
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/template_loader.h"
+#include "report/render/text_shaper.h"
+#include "studio/binding_check.h"
+#include "studio/canvas_view.h"
+#include "studio/data_tree.h"
 #include "studio/design_module.h"
 #include "studio/designer_window.h"
 #include "studio/layout_canvas.h"
+#include "studio/outline_tree.h"
+#include "studio/palette_drag.h"
 #include "studio/preview_view.h"
 #include "studio/property_editor.h"
+#include "studio/report_tree.h"
+#include "studio/studio_settings.h"
 #include "studio/tdmod_xml_to_pdf_33.h"
 #include "studio/tdmod_xml_to_pdf_40.h"
 #include "studio/template_document.h"
 #endif
 #include "studio_test_support.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 using namespace fe::studio;
 
@@ -30,18 +47,35 @@ struct Run {
   std::unique_ptr<DesignModule> module;
   std::unique_ptr<DesignerWindow> designer;
 
-  Run(bool cfdi40, const QString& sample, const QString& templatePath) {
+  // With `freshPreferences`, the designer starts as on a first run (100 %, default window and
+  // panels): the tests point at bands in pixels, and these preferences outlive a run.
+  Run(bool cfdi40, const QString& sample, const QString& templatePath, bool freshPreferences = true) {
     if (cfdi40) module = std::make_unique<TdmodXMLtoPDF40>(nullptr, ui, studioFolder().toStdString());
     else module = std::make_unique<TdmodXMLtoPDF33>(nullptr, ui, studioFolder().toStdString());
     module->CargaPlantilla(templatePath.toStdString());
     module->loadSample(sample.toStdString());
     module->setDesignRunParameter();
+    if (freshPreferences) {
+      StudioSettings::setZoom(1.0);
+      StudioSettings::setDesignerGeometry({});
+      StudioSettings::setDesignerSplitter({});
+    }
     designer = std::make_unique<DesignerWindow>(*module);
   }
   fe::report::Report& report() { return designer->document().report(); }
 };
 
 const fe::report::Component* find(fe::report::Report& r, const char* name) { return r.findComponent(name); }
+
+// The lines of `after` that differ from `before`, or a note saying that lines came or went.
+QStringList changedLines(const QString& before, const QString& after) {
+  const QStringList a = before.split('\n'), b = after.split('\n');
+  if (a.size() != b.size()) return {QString("%1 lines became %2").arg(a.size()).arg(b.size())};
+  QStringList changed;
+  for (int i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) changed << b[i];
+  return changed;
+}
 
 }  // namespace
 
@@ -340,6 +374,492 @@ class DesignerTest : public QObject {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("<report><pagina/></report>"));
+  }
+
+  // A component dragged onto another band moves into it; dragged past every band it stays in its
+  // own, where it can be seen and selected.
+  void dragMovesIntoTheBandItIsDroppedOn_data() {
+    QTest::addColumn<QString>("target");  // caption of the band dropped on; empty: below the page
+    QTest::addColumn<QString>("landsIn");
+    QTest::newRow("encabezado") << "Encabezado de página" << "Encabezado de página";
+    QTest::newRow("subreporte") << "SubReport1 · Detalle" << "SubReport1 · Detalle";
+    QTest::newRow("fuera de la página") << "" << "Detalle";
+  }
+  void dragMovesIntoTheBandItIsDroppedOn() {
+    QFETCH(QString, target);
+    QFETCH(QString, landsIn);
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setZoom(1.0);
+    const QPoint start = canvas->componentRect("ppDBTextUUID")->topLeft().toPoint() + QPoint(3, 3);
+    const int last = static_cast<int>(canvas->bandSlotList().size()) - 1;
+    const QPoint drop = target.isEmpty() ? QPoint(start.x(), static_cast<int>(canvas->bandRect(last).bottom()) + 60)
+                                         : canvas->bandRect(canvas->slotIndex(target)).center().toPoint();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas, drop);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, drop);
+    const int home = canvas->slotIndex(landsIn);
+    QVERIFY(home >= 0);
+    fe::report::Band* band = canvas->bandSlotList()[static_cast<size_t>(home)].locate(run.report());
+    QVERIFY(std::any_of(band->components.begin(), band->components.end(),
+                        [](const auto& c) { return c.name == "ppDBTextUUID"; }));
+    const QRectF shown = *canvas->componentRect("ppDBTextUUID");
+    QVERIFY(canvas->bandRect(home).contains(shown.topLeft()));
+    QCOMPARE(canvas->componentAt(shown.center()), QString("ppDBTextUUID"));
+    run.designer->document().undoStack().undo();
+    QVERIFY(std::any_of(run.report().body.detail.components.begin(), run.report().body.detail.components.end(),
+                        [](const auto& c) { return c.name == "ppDBTextUUID"; }));
+  }
+
+  // The property sheet fits its panel and the data tree its texts; the splitter is remembered.
+  void panelsFitTheirContentAndKeepTheirPlaces() {
+    QTemporaryDir dir;
+    QList<int> sizes;
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+      run.designer->setWindowState(Qt::WindowNoState);
+      run.designer->resize(1600, 900);
+      run.designer->show();
+      run.designer->canvas()->setSelection({"ppDBTextUUID"});
+      QApplication::processEvents();
+      auto* panel = run.designer->findChild<QScrollArea*>("PropertyScroll");
+      QVERIFY(panel);
+      QVERIFY2(panel->viewport()->width() >= run.designer->properties()->minimumSizeHint().width(),
+               qPrintable(QString("%1 < %2").arg(panel->viewport()->width())
+                              .arg(run.designer->properties()->minimumSizeHint().width())));
+      QVERIFY(!panel->horizontalScrollBar()->isVisible());
+      DataTree* tree = run.designer->dataTree();
+      const QFontMetrics metrics(tree->font());
+      for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j) {
+          const QTreeWidgetItem* item = tree->topLevelItem(i)->child(j);
+          QVERIFY2(tree->columnWidth(0) > tree->indentation() + metrics.horizontalAdvance(item->text(0)),
+                   qPrintable(item->text(0)));
+          QVERIFY2(tree->columnWidth(1) > metrics.horizontalAdvance(item->text(1)), qPrintable(item->text(1)));
+        }
+      auto* splitter = run.designer->findChild<QSplitter*>("LayoutSplitter");
+      splitter->setSizes({tree->width() + 40, 800, panel->width() + 30});
+      sizes = splitter->sizes();
+      run.designer->reject();  // nothing changed: closes without asking
+      QVERIFY(run.script.questions.isEmpty());
+    }
+    Run again(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"), false);
+    again.designer->show();
+    QApplication::processEvents();
+    QCOMPARE(again.designer->findChild<QSplitter*>("LayoutSplitter")->sizes(), sizes);
+  }
+
+  // Esc deselects or cancels a placement; it never closes the designer.
+  void escapeDeselectsAndCancelsPlacement() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    run.designer->show();
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->armPlacement(fe::report::ComponentKind::Label);
+    canvas->setSelection({"ppDBTextUUID"});
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QVERIFY(run.designer->isVisible());
+    QVERIFY(!canvas->placementArmed());
+    QCOMPARE(canvas->selection(), QStringList{"ppDBTextUUID"});
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QVERIFY(run.designer->isVisible());
+    QVERIFY(canvas->selection().isEmpty());
+    QTest::keyClick(canvas, Qt::Key_Escape);
+    QVERIFY(run.designer->isVisible());
+    QVERIFY(run.script.questions.isEmpty());
+  }
+
+  // Saving a hand-written template keeps its comments and the order and spelling of what was not
+  // edited.
+  void savingKeepsCommentsAndOrder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("mano.xml");
+    const QByteArray original =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!-- Factura de la tienda -->\n"
+        "<report name=\"Tienda\" version=\"1\">\n"
+        "  <!-- carta, márgenes de siempre -->\n"
+        "  <page paper=\"Letter\" width=\"215.9\" height=\"279.4\" marginTop=\"6.35\" marginBottom=\"6.35\" "
+        "marginLeft=\"6.35\" marginRight=\"6.35\"/>\n"
+        "  <parameter name=\"RAP\" type=\"string\" value=\"\"/>\n"
+        "  <body pipeline=\"ppDBPipelineDatosFactura\">\n"
+        "    <detail height=\"40\">\n"
+        "      <!-- el folio, arriba a la derecha -->\n"
+        "      <dbtext field=\"Folio\" name=\"folio\" x=\"150.0\" y=\"2\" width=\"40\" height=\"5\" "
+        "pipeline=\"ppDBPipelineDatosFactura\" align=\"left\"/>\n"
+        "      <label name=\"titulo\" x=\"0\" y=\"2\" width=\"100\" height=\"6\" text=\"Factura\"/>\n"
+        "    </detail>\n"
+        "  </body>\n"
+        "  <!-- el pie va al final -->\n"
+        "  <pageFooter height=\"8\">\n"
+        "    <sysvar name=\"paginas\" type=\"pageNofM\" x=\"150\" y=\"1\" width=\"45\" height=\"5\"/>\n"
+        "  </pageFooter>\n"
+        "</report>\n";
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(original);
+    }
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
+      run.designer->canvas()->setSelection({"titulo"});
+      QVERIFY(run.designer->properties()->setProperty("Texto", "Factura de venta"));
+      QVERIFY(run.designer->save());
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    // Only the edited line differs.
+    const QStringList changed = changedLines(QString::fromUtf8(original), QString::fromUtf8(f.readAll()));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed[0].contains("text=\"Factura de venta\""), qPrintable(changed[0]));
+    f.close();
+
+    // A new drawing order is kept too: the order is given up where it means something.
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      run.designer->canvas()->setSelection({"folio"});
+      run.designer->canvas()->bringSelectionToFront();
+      QVERIFY(run.designer->save());
+    }
+    const fe::report::Report reloaded = fe::report::loadTemplate(path.toStdString());
+    QCOMPARE(QString::fromStdString(reloaded.body.detail.components.back().name), QString("folio"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).count("<!--"), 4);
+  }
+
+  // The same over the bundled templates, comments, blank lines and all: one edit, one line.
+  void savingABundledTemplateChangesOneLine_data() {
+    QTest::addColumn<QString>("templateName");
+    QTest::newRow("factura33") << "factura33.xml";
+    QTest::newRow("nomina33") << "nomina33.xml";
+    QTest::newRow("pago33") << "pago33.xml";
+  }
+  void savingABundledTemplateChangesOneLine() {
+    QFETCH(QString, templateName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(templateName);
+    QVERIFY(QFile::copy(QString(FE_SOURCE_DIR "/resources/templates/") + templateName, path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile source(path);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString before = QString::fromUtf8(source.readAll());
+    source.close();
+    {
+      Run run(false, samplePath("cfdi33_factura.xml"), path);
+      QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
+      run.designer->canvas()->setSelection({"encTitulo"});
+      QVERIFY(run.designer->properties()->setProperty("Texto", "COMPROBANTE"));
+      QVERIFY(run.designer->save());
+    }
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QStringList changed = changedLines(before, QString::fromUtf8(saved.readAll()));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY2(changed[0].contains("text=\"COMPROBANTE\""), qPrintable(changed[0]));
+  }
+
+  // Export PDF adds the extension, says where the file went, and refuses a failed preview.
+  void exportPdfNamesTheFileAndRefusesAFailedPreview_data() {
+    QTest::addColumn<bool>("brokenField");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("sin extensión") << false << "vista" << "vista.pdf";
+    QTest::newRow("con extensión") << false << "vista.PDF" << "vista.PDF";
+    QTest::newRow("vista previa fallida") << true << "vista.pdf" << "";
+  }
+  void exportPdfNamesTheFileAndRefusesAFailedPreview() {
+    QFETCH(bool, brokenField);
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    if (brokenField) {
+      run.designer->canvas()->setSelection({"ppDBTextUUID"});
+      QVERIFY(run.designer->properties()->setProperty("Campo", "NoExiste"));
+    }
+    QCOMPARE(run.designer->showPreview(), !brokenField);
+    run.script.saveAnswers = {dir.filePath(answer)};
+    run.designer->exportPdf();
+    if (written.isEmpty()) {
+      QCOMPARE(run.script.errors.size(), 1);
+      QVERIFY(run.script.errors[0].contains("vista previa"));
+      QCOMPARE(QDir(dir.path()).entryList({"*.pdf", "*.PDF"}, QDir::Files), QStringList());
+      QCOMPARE(run.script.saveAnswers.size(), size_t(1));  // not even asked where
+      return;
+    }
+    QVERIFY(QFileInfo(dir.filePath(written)).size() > 1000);
+    QCOMPARE(run.script.messages.size(), 1);
+    QVERIFY2(run.script.messages[0].contains(dir.filePath(written)), qPrintable(run.script.messages[0]));
+  }
+
+  // Our own texts and the system's messages are in Spanish.
+  void textsAreSpanish() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    QCOMPARE(run.designer->findChild<QAction*>("ExportPdf")->text(), QString("Exportar PDF"));
+    run.script.saveAnswers = {dir.filePath("no-existe/t.xml")};
+    QVERIFY(!run.designer->saveAs());
+    QCOMPARE(run.script.errors.size(), 1);
+    QVERIFY2(run.script.errors[0].contains("No existe el archivo o el directorio"), qPrintable(run.script.errors[0]));
+    QVERIFY(!run.script.errors[0].contains("No such file"));
+  }
+
+  void ctrlYRedoes() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    run.designer->show();
+    run.designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(run.designer.get()));
+    run.designer->canvas()->setFocus();
+    run.designer->canvas()->setSelection({"ppDBTextUUID"});
+    run.designer->canvas()->nudgeSelection(5, 0, 0, 0);
+    const double moved = find(run.report(), "ppDBTextUUID")->x;
+    QTest::keyClick(run.designer->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(find(run.report(), "ppDBTextUUID")->x != moved);
+    QTest::keyClick(run.designer->canvas(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(find(run.report(), "ppDBTextUUID")->x, moved);
+  }
+
+  // Rubber band, select all, cut and paste, z-order, centring and distributing.
+  void selectionToolsWork() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    canvas->setZoom(1.0);
+    // A rubber band around the UUID label and field (and nothing else) selects both.
+    const QRectF label = *canvas->componentRect("ppLabelUUID");
+    const QRectF field = *canvas->componentRect("ppDBTextUUID");
+    const QRectF both = label.united(field).adjusted(-2, -2, 2, 2);
+    QTest::mousePress(canvas, Qt::LeftButton, {}, both.topLeft().toPoint() + QPoint(-1, -1));
+    QTest::mouseMove(canvas, both.bottomRight().toPoint());
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, both.bottomRight().toPoint());
+    QStringList selected = canvas->selection();
+    selected.sort();
+    QCOMPARE(selected, (QStringList{"ppDBTextUUID", "ppLabelUUID"}));
+
+    canvas->selectAll();
+    int count = 0;
+    forEachComponent(run.report(), [&count](fe::report::Component&) { ++count; });
+    QCOMPARE(canvas->selection().size(), count);
+
+    canvas->setSelection({"ppLabelUUID"});
+    canvas->cutSelection();
+    QVERIFY(!find(run.report(), "ppLabelUUID"));
+    canvas->paste();
+    QCOMPARE(canvas->selection().size(), 1);
+    QCOMPARE(QString::fromStdString(find(run.report(), canvas->selection()[0].toUtf8().constData())->text),
+             QString("UUID"));
+
+    canvas->setSelection({"ppImageCFDI"});
+    canvas->bringSelectionToFront();
+    QCOMPARE(QString::fromStdString(run.report().body.detail.components.back().name), QString("ppImageCFDI"));
+    canvas->sendSelectionToBack();
+    QCOMPARE(QString::fromStdString(run.report().body.detail.components.front().name), QString("ppImageCFDI"));
+
+    canvas->setSelection({"ppMemoCadenaOriginal", "ppDBTextUUID"});
+    canvas->alignSelection(LayoutCanvas::AlignEdge::CenterHorizontal);
+    const auto* memo = find(run.report(), "ppMemoCadenaOriginal");
+    const auto* uuid = find(run.report(), "ppDBTextUUID");
+    QCOMPARE(uuid->x + uuid->width / 2, memo->x + memo->width / 2);
+  }
+
+  void distributeLeavesEqualGaps_data() {
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("horizontal") << int(Qt::Horizontal);
+    QTest::newRow("vertical") << int(Qt::Vertical);
+  }
+  void distributeLeavesEqualGaps() {
+    QFETCH(int, orientation);
+    const bool horizontal = orientation == Qt::Horizontal;
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    const QStringList names{"ppLabelUUID", "ppDBTextUUID", "ppLabelCadenaOriginal"};
+    run.designer->document().edit("prueba", [&](fe::report::Report& r) {
+      double at = 0;
+      for (const QString& name : names) {
+        auto* c = r.findComponent(name.toStdString());
+        c->width = 20, c->height = 4;
+        (horizontal ? c->x : c->y) = at;
+        at += name == "ppLabelUUID" ? 22 : 40;
+      }
+    });
+    canvas->setSelection(names);
+    canvas->distributeSelection(Qt::Orientation(orientation));
+    auto start = [&](const char* n) { return horizontal ? find(run.report(), n)->x : find(run.report(), n)->y; };
+    QCOMPARE(start("ppDBTextUUID") - start("ppLabelUUID"), start("ppLabelCadenaOriginal") - start("ppDBTextUUID"));
+    QCOMPARE(start("ppLabelCadenaOriginal"), 62.0);  // the outermost stay
+  }
+
+  // The outline lists every component under its band and selects both ways.
+  void outlineFindsEveryComponent() {
+    QTemporaryDir dir;
+    Run run(false, samplePath("cfdi33_factura.xml"), QString(FE_SOURCE_DIR "/resources/templates/factura33.xml"));
+    OutlineTree* outline = run.designer->outline();
+    QStringList listed;
+    for (QTreeWidgetItemIterator it(outline); *it; ++it)
+      if (const QString name = (*it)->data(0, OutlineTree::kComponentRole).toString(); !name.isEmpty()) listed << name;
+    QStringList all;
+    forEachComponent(run.report(), [&all](fe::report::Component& c) { all << QString::fromStdString(c.name); });
+    listed.sort();
+    all.sort();
+    QCOMPARE(listed, all);
+    // Choosing one there selects it on the page; selecting on the page marks it there.
+    for (QTreeWidgetItemIterator it(outline); *it; ++it)
+      if ((*it)->data(0, OutlineTree::kComponentRole).toString() == "conTraslados") (*it)->setSelected(true);
+    QCOMPARE(run.designer->canvas()->selection(), QStringList{"conTraslados"});
+    run.designer->canvas()->setSelection({"ppImageCFDI"});
+    QCOMPARE(outline->selectedItems().size(), 1);
+    QCOMPARE(outline->selectedItems()[0]->data(0, OutlineTree::kComponentRole).toString(), QString("ppImageCFDI"));
+  }
+
+  void zoomBoxAndFits_data() {
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("150 %") << "150 %";
+    QTest::newRow("ajustar al ancho") << "Ajustar al ancho";
+    QTest::newRow("página completa") << "Página completa";
+  }
+  void zoomBoxAndFits() {
+    QFETCH(QString, choice);
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    run.designer->setWindowState(Qt::WindowNoState);
+    run.designer->resize(1400, 900);
+    run.designer->show();
+    QApplication::processEvents();
+    auto* box = run.designer->findChild<QComboBox*>("ZoomBox");
+    QVERIFY(box);
+    box->setCurrentIndex(box->findText(choice));
+    emit box->textActivated(choice);
+    LayoutCanvas* canvas = run.designer->canvas();
+    QWidget* viewport = run.designer->canvasView()->viewport();
+    if (choice == "150 %") QCOMPARE(canvas->zoom(), 1.5);
+    else if (choice == "Ajustar al ancho") QVERIFY(std::abs(canvas->width() - viewport->width()) < 40);
+    else QVERIFY(canvas->height() <= viewport->height() && canvas->width() <= viewport->width());
+    QCOMPARE(box->currentText(), QString::number(std::lround(canvas->zoom() * 100)) + " %");
+    QVERIFY(run.designer->findChild<QWidget*>("TopRuler")->isVisible());
+    QVERIFY(run.designer->findChild<QWidget*>("LeftRuler")->isVisible());
+  }
+
+  // A kind dragged from the palette lands where it is dropped.
+  void paletteKindDroppedOnABand() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    QMimeData mime;
+    mime.setData(kKindMimeType, QByteArray::number(int(fe::report::ComponentKind::SystemVariable)));
+    const QPointF at = canvas->bandRect(1).topLeft() + QPointF(100, 40);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    static_cast<QObject*>(canvas)->event(&drop);
+    QCOMPARE(canvas->selection().size(), 1);
+    const auto* placed = find(run.report(), canvas->selection()[0].toUtf8().constData());
+    QCOMPARE(placed->kind, fe::report::ComponentKind::SystemVariable);
+    QCOMPARE(canvas->componentAt(canvas->componentRect(canvas->selection()[0])->center()), canvas->selection()[0]);
+  }
+
+  void previewPagesTurnWithTheKeys() {
+    QTemporaryDir dir;
+    Run run(false, samplePath("cfdi33_factura.xml"), dir.filePath("t.xml"));
+    // One concept per page (the sample has two): the subreport walks the concepts with a detail
+    // band taller than half a page.
+    run.designer->document().edit("prueba", [](fe::report::Report& r) {
+      auto* sub = r.findComponent("ppSubReport1");
+      sub->subReport->section.pipeline = "ppDBPipelineDatosDetalleFactura";
+      sub->subReport->section.detail.components.clear();
+      sub->subReport->section.detail.height = 180;
+    });
+    QVERIFY2(run.designer->showPreview(), qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    PreviewView* preview = run.designer->preview();
+    QCOMPARE(preview->pageCount(), 2);
+    const std::pair<Qt::Key, int> presses[] = {
+        {Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 1}, {Qt::Key_Home, 0}, {Qt::Key_End, 1}, {Qt::Key_PageUp, 0}};
+    for (const auto& [key, page] : presses) {
+      QTest::keyClick(preview, key);
+      QCOMPARE(preview->currentPage(), page);
+    }
+  }
+
+  void bindingProblemsAreNamed_data() {
+    QTest::addColumn<QString>("pipeline");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("bien") << "ppDBPipelineDatosFactura" << "Total" << "";
+    QTest::newRow("por nombre de usuario") << "DatosFactura" << "Total" << "";
+    QTest::newRow("campo") << "ppDBPipelineDatosFactura" << "NoExiste"
+                           << "El campo \"NoExiste\" no existe en la tabla \"DatosFactura\"";
+    QTest::newRow("tabla") << "ppDBPipelineNada" << "Total" << "La tabla \"ppDBPipelineNada\" no existe";
+  }
+  void bindingProblemsAreNamed() {
+    QFETCH(QString, pipeline);
+    QFETCH(QString, field);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    fe::report::Component c;
+    c.kind = fe::report::ComponentKind::DBText;
+    c.pipeline = pipeline.toStdString();
+    c.field = field.toStdString();
+    QCOMPARE(bindingProblem(run.module->reportData(), c), problem);
+  }
+
+  void newLabelIsOneLineHigh() {
+    QTemporaryDir dir;
+    Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
+    LayoutCanvas* canvas = run.designer->canvas();
+    const QString name =
+        canvas->placeComponent(fe::report::ComponentKind::Label, (canvas->bandRect(1).topLeft() + QPointF(300, 20)).toPoint());
+    const auto* label = find(run.report(), name.toUtf8().constData());
+    fe::report::TextShaper shaper;
+    const double line = shaper.shape("Ág", label->font, label->width, false).lineHeight;
+    QVERIFY(label->height >= line);
+    QVERIFY(label->height < line + 0.1);
+  }
+
+  // A new user's first template, without a text editor: from a path that does not exist, a
+  // subreport of concepts and a "Página N de M" footer, saved, reopened and printed by FormatEngine.
+  void newTemplateFromScratchPrints() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nueva.xml");
+    QString sub, pages;
+    {
+      Run run(false, samplePath("cfdi33_factura.xml"), path);
+      LayoutCanvas* canvas = run.designer->canvas();
+      canvas->setZoom(1.0);
+      PropertyEditor* sheet = run.designer->properties();
+        sub = canvas->placeComponent(fe::report::ComponentKind::SubReport,
+                                                 (canvas->bandRect(canvas->slotIndex("Detalle")).topLeft() + QPointF(5, 110)).toPoint());
+      canvas->setSelection({sub});
+      QVERIFY(sheet->setProperty("Pipeline", "DatosDetalleFactura"));
+      const int concepts = canvas->slotIndex(sub + " · Detalle");
+      QVERIFY(concepts >= 0);
+      QVERIFY(canvas->dropField("ppDBPipelineDatosDetalleFactura", "Descripcion",
+                                (canvas->bandRect(concepts).topLeft() + QPointF(4, 4)).toPoint()));
+      pages = canvas->placeComponent(fe::report::ComponentKind::SystemVariable,
+                                                   (canvas->bandRect(canvas->slotIndex("Pie de página")).topLeft() + QPointF(500, 4)).toPoint());
+      QVERIFY(!pages.isEmpty());
+      canvas->setSelection({pages});
+      QVERIFY(sheet->setProperty("Variable", "Página N de M"));
+      QVERIFY(run.designer->save());
+    }
+    Run reopened(false, samplePath("cfdi33_factura.xml"), path);
+    QCOMPARE(QString::fromStdString(reopened.module->templateLoadError()), QString());
+    const auto* subreport = find(reopened.report(), sub.toUtf8().constData());
+    QVERIFY(subreport && subreport->subReport);
+    QCOMPARE(QString::fromStdString(subreport->subReport->section.pipeline), QString("ppDBPipelineDatosDetalleFactura"));
+    QCOMPARE(subreport->subReport->section.detail.components.size(), size_t(1));
+    const auto* pageNumbers = find(reopened.report(), pages.toUtf8().constData());
+    QVERIFY2(pageNumbers, qPrintable(pages));
+    QCOMPARE(pageNumbers->variable, fe::report::SystemVariableKind::PageNofM);
+    QVERIFY(QFile::copy(samplePath("cfdi33_factura.xml"), dir.filePath("A1.xml")));
+    fe::report::TdmodXMLtoPDF33 engine(FE_BIN_DIR);
+    try {
+      engine.GeneraPDF(dir.filePath("A1.xml").toStdString(), dir.filePath("A1.xml").toStdString(), path.toStdString());
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    QVERIFY(QFileInfo(dir.filePath("A1.PDF")).size() > 1000);
   }
 
   void closingWithChangesAsksAndCancelKeepsTheWindow() {

@@ -3,6 +3,7 @@
 // moc reads only the test class; the report headers use C++20 that it cannot parse.
 #ifndef Q_MOC_RUN
 #include "studio/file_open_dialog.h"
+#include "studio/spanish_texts.h"
 #include "studio/studio_settings.h"
 #include "studio/t_form_test_nimbo_formato.h"
 #endif
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -111,6 +113,49 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.EditFormato->text(), QString("/plantillas/factura.xml"));
     QCOMPARE(script.openRequests.size(), 2);
     QVERIFY(script.openRequests[0].filter.isEmpty());
+  }
+
+  // A new template is a normal start: the "..." dialog takes a name that does not exist yet.
+  void speedButtonAcceptsATemplateStillToBeMade() {
+    ScriptedUi script;
+    script.openAnswers = {QString("/plantillas/nueva.xml")};
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.SpeedButton1Click();
+    QCOMPARE(window.EditFormato->text(), QString("/plantillas/nueva.xml"));
+    QCOMPARE(script.openRequests.size(), 1);
+    QFileDialog dialog;
+    fe::studio::configureFileDialog(dialog, script.openRequests[0], false);
+    QCOMPARE(dialog.fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
+    // The sample dialog still wants a file that exists.
+    fe::studio::FileDialogRequest sample{"Archivo XML|*.xml|Todos los archivos|*.*", 1, {}, {}};
+    fe::studio::configureFileDialog(dialog, sample, false);
+    QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(dialog.nameFilters(), (QStringList{"Archivo XML (*.xml)", "Todos los archivos (*.*)"}));
+  }
+
+  // Qt's own texts (dialog buttons, file dialogs) and the system's messages speak Spanish.
+  void qtAndSystemTextsAreSpanish_data() {
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("spanish");
+    QTest::newRow("botón guardar") << "QPlatformTheme" << "Save" << "Guardar";
+    QTest::newRow("botón cancelar") << "QPlatformTheme" << "Cancel" << "Cancelar";
+    QTest::newRow("diálogo de archivos") << "QFileDialog" << "Look in:" << "Ver en:";
+  }
+  void qtAndSystemTextsAreSpanish() {
+    QFETCH(QString, context);
+    QFETCH(QString, english);
+    QFETCH(QString, spanish);
+    static const bool installed = fe::studio::installSpanishTranslations(*QCoreApplication::instance());
+    QVERIFY(installed);
+    QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData()), spanish);
+  }
+
+  void systemMessagesReachThePersonInSpanish() {
+    QCOMPARE(fe::studio::spanishSystemMessages("No se pudo escribir la plantilla \"/x/t.xml\": No such file or directory"),
+             QString("No se pudo escribir la plantilla \"/x/t.xml\": No existe el archivo o el directorio"));
+    QCOMPARE(fe::studio::spanishSystemMessages("Permission denied"), QString("Permiso denegado"));
   }
 
   void helpOpensTheConfiguredAddressOrTheDefault() {

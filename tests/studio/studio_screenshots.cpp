@@ -1,15 +1,19 @@
-// Takes the screenshots in docs/ (main window, designer, preview) over the bundled 4.0 invoice
-// template and sample. Run under a real display or Xvfb: studio_screenshots <output folder>
+// Takes the screenshots in docs/ (main window, designer, the property sheet of each kind, the
+// outline, a subreport being edited, preview) over the bundled 4.0 invoice template and sample. Run under a real display or Xvfb: studio_screenshots <output folder>
 // [template sample] (another template and 4.0 sample, to look at their preview).
+#include "studio/canvas_view.h"
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"
 #include "studio/layout_canvas.h"
 #include "studio/preview_view.h"
+#include "studio/property_editor.h"
+#include "studio/spanish_texts.h"
 #include "studio/t_form_test_nimbo_formato.h"
 #include "studio/tdmod_xml_to_pdf_40.h"
 #include "studio_test_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -29,6 +33,7 @@ void save(QWidget& widget, const QString& path) {
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tarvel Formato");
+  fe::studio::installSpanishTranslations(app);
   if (argc < 2) {
     std::cerr << "usage: studio_screenshots <output folder>\n";
     return 2;
@@ -54,10 +59,45 @@ int main(int argc, char* argv[]) {
   designer.setWindowState(Qt::WindowNoState);
   designer.resize(1280, 800);
   designer.show();
+  QApplication::processEvents();  // laid out, so that the fit is measured on the real view
+  emit designer.findChild<QComboBox*>("ZoomBox")->textActivated("Ajustar al ancho");
   designer.canvas()->setSelection({"receptorNombre"});
   auto* tree = designer.findChild<QTreeWidget*>("DataTree");
   tree->topLevelItem(0)->setExpanded(true);
   save(designer, out + "/studio-designer.png");
+
+  // The property sheet of each kind, on a new component of that kind in the detail band.
+  const std::pair<const char*, fe::report::ComponentKind> kinds[] = {
+      {"label", fe::report::ComponentKind::Label},      {"dbtext", fe::report::ComponentKind::DBText},
+      {"dbcalc", fe::report::ComponentKind::DBCalc},    {"sysvar", fe::report::ComponentKind::SystemVariable},
+      {"image", fe::report::ComponentKind::Image},      {"line", fe::report::ComponentKind::Line},
+      {"rect", fe::report::ComponentKind::Rectangle}};
+  fe::studio::LayoutCanvas* canvas = designer.canvas();
+  const int detail = canvas->slotIndex("Detalle");
+  auto* panel = designer.findChild<QWidget*>("PropertyScroll");
+  for (const auto& [tag, kind] : kinds) {
+    const QString name = canvas->placeComponent(kind, (canvas->bandRect(detail).topLeft() + QPointF(400, 8)).toPoint());
+    canvas->setSelection({name});
+    if (kind == fe::report::ComponentKind::SystemVariable) designer.properties()->setProperty("Variable", "Página N de M");
+    if (kind == fe::report::ComponentKind::DBCalc) {
+      designer.properties()->setProperty("Campo", "Total");
+      designer.properties()->setProperty("Cálculo", "Suma");
+    }
+    save(*panel, out + "/studio-properties-" + tag + ".png");
+    canvas->deleteSelection();
+  }
+
+  // A subreport being edited: selected on the page, its pipeline in the sheet by user name.
+  canvas->setSelection({"conceptos"});
+  if (const auto r = canvas->componentRect("conceptos"))
+    designer.canvasView()->ensureVisible(static_cast<int>(r->center().x()), static_cast<int>(r->top()), 50, 200);
+  save(*panel, out + "/studio-properties-subreport.png");
+  save(designer, out + "/studio-subreport.png");
+
+  auto* left = designer.findChild<QTabWidget*>("LeftTabs");
+  left->setCurrentIndex(1);
+  save(designer, out + "/studio-outline.png");
+  left->setCurrentIndex(0);
 
   designer.showPreview();
   designer.preview()->setZoom(0.9);

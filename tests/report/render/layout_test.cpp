@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fe::report {
@@ -72,9 +73,11 @@ const char* kTemplate = R"(<report name="prueba">
   </body>
 </report>)";
 
-LaidOutReport layoutSample(int lineCount, const std::string& longDescription = "") {
+LaidOutReport layoutSample(int lineCount, const std::string& longDescription = "",
+                           const std::function<void(Report&)>& adjust = {}) {
   static Report report = parseTemplate(kTemplate, "prueba.xml");
-  Report copy = report;
+  Report copy = cloneReport(report);
+  if (adjust) adjust(copy);
   MemoryData data;
   auto& factura = data.add("ppFactura", "Factura");
   auto& lineas = data.add("ppLineas", "Lineas", &factura);
@@ -98,6 +101,28 @@ LaidOutReport layoutSample(int lineCount, const std::string& longDescription = "
 }
 
 TEST(ReportLayout, OnePageInvoiceMatchesReference) { expectGolden("one_page.txt", dumpLayout(layoutSample(4))); }
+
+// The summary's running calculation over the four lines 100.50, 201.00, 301.50 and 402.00.
+TEST(ReportLayout, RunningCalculationsShowTheirKind) {
+  const std::pair<CalcKind, std::string> cases[] = {{CalcKind::Sum, "1,005.00"},    {CalcKind::Count, "4.00"},
+                                                    {CalcKind::Average, "251.25"},  {CalcKind::Minimum, "100.50"},
+                                                    {CalcKind::Maximum, "402.00"}};
+  for (const auto& [calc, expected] : cases) {
+    const CalcKind kind = calc;
+    const LaidOutReport laid = layoutSample(4, "", [kind](Report& r) { r.findComponent("total")->calc = kind; });
+    std::string shown;
+    for (const auto& item : laid.pages.at(0).items)
+      if (item.component == "total") shown = item.text;
+    EXPECT_EQ(shown, expected) << static_cast<int>(calc);
+  }
+  // The loader reads the kind, and refuses one it does not know.
+  const std::string withCount = std::string(kTemplate).replace(std::string(kTemplate).find("name=\"total\""), 12,
+                                                               "name=\"total\" calc=\"count\"");
+  EXPECT_EQ(parseTemplate(withCount, "t.xml").findComponent("total")->calc, CalcKind::Count);
+  const std::string bad = std::string(kTemplate).replace(std::string(kTemplate).find("name=\"total\""), 12,
+                                                         "name=\"total\" calc=\"median\"");
+  EXPECT_THROW(parseTemplate(bad, "t.xml"), fe::Error);
+}
 
 TEST(ReportLayout, LinesFlowOntoNewPagesWithRepeatedHeadersAndPageCounts) {
   const LaidOutReport laid = layoutSample(70);
