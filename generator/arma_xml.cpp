@@ -2,6 +2,7 @@
 // serialises and rewrites the text, then reloads, saves and closes the document.
 #include "common/encoding.h"
 #include "common/error.h"
+#include "generator/cfdi_version.h"
 #include "generator/genera_cfdi33.h"
 #include "generator/namespace_check.h"
 #include "generator/replacement_series.h"
@@ -29,7 +30,7 @@ constexpr ComplementNamespace kComplements[] = {
     {&ModuleFlags::FlagImpLocal, "implocal", "/implocal", "/sitio_internet/cfd/implocal/implocal.xsd"},
     {&ModuleFlags::FlagServicioParcial, "servicioparcial", "/servicioparcialconstruccion",
      "/sitio_internet/cfd/servicioparcialconstruccion/servicioparcialconstruccion.xsd"},
-    {&ModuleFlags::FlagPagos, "pago10", "/Pagos", "/sitio_internet/cfd/Pagos/Pagos10.xsd"},
+    {&ModuleFlags::FlagPagos, nullptr, nullptr, nullptr},  // prefix, namespace and schema: by version
 };
 
 // The schema-location list names partial construction before local taxes, the reverse of the
@@ -39,14 +40,18 @@ constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5};
 std::string satUri(const char* path) { return std::string(kSatSite) + path; }
 
 void declareNamespaces(cfdi::TXMLComprobante& root, const ModuleFlags& flags) {
-  root.SetAttribute("xmlns:cfdi", cfdi::kCfdi33Namespace);
+  const CfdiVersion& version = cfdiVersion(flags);
+  const auto prefixOf = [&](const ComplementNamespace& c) { return c.prefix ? c.prefix : version.pagosPrefix; };
+  const auto pathOf = [&](const ComplementNamespace& c) { return c.path ? c.path : version.pagosPath; };
+  const auto schemaOf = [&](const ComplementNamespace& c) { return c.schemaLocation ? c.schemaLocation : version.pagosSchemaLocation; };
+  root.SetAttribute("xmlns:cfdi", version.cfdiNamespace);
   for (const auto& c : kComplements)
-    if (flags.*c.flag) root.SetAttribute(std::string("xmlns:") + c.prefix, satUri(c.path));
+    if (flags.*c.flag) root.SetAttribute(std::string("xmlns:") + prefixOf(c), satUri(pathOf(c)));
   root.SetAttribute("xmlns:xsi", kSchemaInstance);
-  std::string locations = std::string(cfdi::kCfdi33Namespace) + " " + satUri("/sitio_internet/cfd/3/cfdv33.xsd");
+  std::string locations = std::string(version.cfdiNamespace) + " " + version.schemaLocation;
   for (int index : kSchemaLocationOrder) {
     const auto& c = kComplements[index];
-    if (flags.*c.flag) locations += " " + satUri(c.path) + " " + satUri(c.schemaLocation);
+    if (flags.*c.flag) locations += " " + satUri(pathOf(c)) + " " + satUri(schemaOf(c));
   }
   root.SetAttribute("xsi:schemaLocation", locations);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The seven switches that records set while the document is built and that the assembly reads to
+// The switches that records set while the document is built and that the assembly reads to
 // declare namespaces and schema locations and to place the addenda. All false at the start of a run.
 
 namespace fe::generator {
@@ -12,6 +12,7 @@ struct ModuleFlags {
   bool FlagImpLocal = false;         // record 3501: local taxes
   bool FlagServicioParcial = false;  // record 3401: partial construction services
   bool FlagAddenda = false;          // record 9999: our own addenda, moved behind the complements
+  bool FlagCfdi40 = false;           // record 100 with version "4.0": a CFDI 4.0 document
 };
 
 }  // namespace fe::generator

@@ -7,7 +7,9 @@ namespace fe::generator {
 // Header, issuer and receiver (records_header.cpp).
 void handleHeaderLine(const RecordContext& r);           // 0
 void handleComprobante(const RecordContext& r);          // 100
+void handleInformacionGlobal(const RecordContext& r);    // 105 (4.0)
 void handleCfdiRelacionado(const RecordContext& r);      // 110
+void handleCfdiRelacionadosGrupo(const RecordContext& r);  // 111 (4.0)
 void handleEmisor(const RecordContext& r);               // 120
 void handleReceptor(const RecordContext& r);             // 130
 
@@ -17,6 +19,7 @@ void handleConceptoTraslado(const RecordContext& r);            // 1010
 void handleConceptoRetencion(const RecordContext& r);           // 1020
 void handleConceptoInformacionAduanera(const RecordContext& r); // 1030
 void handleConceptoCuentaPredial(const RecordContext& r);       // 1040
+void handleConceptoACuentaTerceros(const RecordContext& r);     // 1050 (4.0)
 void handleConceptoInstEducativas(const RecordContext& r);      // 1110
 void handleConceptoParte(const RecordContext& r);               // 1900
 void handleParteInformacionAduanera(const RecordContext& r);    // 1901
@@ -55,6 +58,11 @@ void handlePagoImpuestos(const RecordContext& r);               // 3304
 void handlePagoTotalImpuestosTrasladados(const RecordContext& r);  // 3305
 void handlePagoRetencion(const RecordContext& r);               // 3306
 void handlePagoTraslado(const RecordContext& r);                // 3307
+void handlePagosTotales(const RecordContext& r);                // 3310 (Pagos 2.0)
+void handleDoctoRelacionadoRetencion(const RecordContext& r);   // 3311 (Pagos 2.0)
+void handleDoctoRelacionadoTraslado(const RecordContext& r);    // 3312 (Pagos 2.0)
+void handlePagoRetencionP(const RecordContext& r);              // 3313 (Pagos 2.0)
+void handlePagoTrasladoP(const RecordContext& r);               // 3314 (Pagos 2.0)
 void handleParcialesConstruccion(const RecordContext& r);       // 3401
 void handleImpuestosLocales(const RecordContext& r);            // 3501
 void handleRetencionesLocales(const RecordContext& r);          // 3502

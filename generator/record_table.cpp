@@ -3,6 +3,7 @@
 
 #include "common/encoding.h"
 #include "common/error.h"
+#include "generator/cfdi_version.h"
 #include "generator/genera_cfdi33.h"
 #include "generator/record_code.h"
 #include "generator/record_handlers.h"
@@ -16,55 +17,65 @@ namespace {
 
 // Sorted by code: findRecord searches it.
 constexpr RecordSpec kRecords[] = {
-    {0, 4, Target::None, handleHeaderLine},
-    {100, 17, Target::None, handleComprobante},
-    {110, 3, Target::None, handleCfdiRelacionado},
-    {120, 4, Target::None, handleEmisor},
-    {130, 6, Target::None, handleReceptor},
-    {1000, 10, Target::None, handleConcepto},
-    {1010, 6, Target::LastConcepto, handleConceptoTraslado},
-    {1020, 6, Target::LastConcepto, handleConceptoRetencion},
-    {1030, 6, Target::LastConcepto, handleConceptoInformacionAduanera},
-    {1040, 3, Target::LastConcepto, handleConceptoCuentaPredial},
-    {1110, 7, Target::LastConcepto, handleConceptoInstEducativas},
-    {1900, 8, Target::LastConcepto, handleConceptoParte},
-    {1901, 2, Target::LastParte, handleParteInformacionAduanera},
-    {2000, 3, Target::None, handleImpuestosRetencion},
-    {2001, 2, Target::None, handleTotalImpuestosRetenidos},
-    {2010, 5, Target::None, handleImpuestosTraslado},
-    {2011, 2, Target::None, handleTotalImpuestosTrasladados},
-    {3000, 10, Target::None, handleNomina},
-    {3101, 4, Target::None, handleNominaEmisor},
-    {3102, 3, Target::None, handleNominaEntidadSNCF},
-    {3103, 19, Target::None, handleNominaReceptor},
-    {3104, 3, Target::None, handleNominaSubContratacion},
-    {3105, 6, Target::None, handleNominaPercepciones},
-    {3106, 6, Target::None, handleNominaPercepcion},
-    {3107, 3, Target::LastPercepcion, handleNominaAccionesOTitulos},
-    {3108, 5, Target::LastPercepcion, handleNominaHorasExtra},
-    {3109, 6, Target::None, handleNominaJubilacionPensionRetiro},
-    {3110, 6, Target::None, handleNominaSeparacionIndemnizacion},
-    {3111, 3, Target::None, handleNominaDeducciones},
-    {3112, 5, Target::None, handleNominaDeduccion},
-    {3113, 5, Target::None, handleNominaOtroPago},
-    {3114, 2, Target::LastOtroPago, handleNominaSubsidioAlEmpleo},
-    {3115, 4, Target::LastOtroPago, handleNominaCompensacionSaldosAFavor},
-    {3116, 4, Target::None, handleNominaIncapacidad},
-    {3201, 5, Target::None, handleDonatarias},
-    {3301, 2, Target::None, handlePagos},
-    {3302, 16, Target::LastPagos, handlePago},
-    {3303, 11, Target::LastPago, handlePagoDoctoRelacionado},
-    {3304, 2, Target::LastPago, handlePagoImpuestos},
-    {3305, 2, Target::LastPagoImpuestos, handlePagoTotalImpuestosTrasladados},
-    {3306, 3, Target::LastPagoImpuestos, handlePagoRetencion},
-    {3307, 5, Target::LastPagoImpuestos, handlePagoTraslado},
-    {3401, 12, Target::None, handleParcialesConstruccion},
-    {3501, 4, Target::None, handleImpuestosLocales},
-    {3502, 4, Target::None, handleRetencionesLocales},
-    {3503, 4, Target::None, handleTrasladosLocales},
-    {9999, 203, Target::None, handleAddenda},
+    {0, 4, 4, Target::None, handleHeaderLine},
+    {100, 17, 18, Target::None, handleComprobante},
+    {105, 0, 4, Target::None, handleInformacionGlobal},
+    {110, 3, 3, Target::None, handleCfdiRelacionado},
+    {111, 0, 3, Target::None, handleCfdiRelacionadosGrupo},
+    {120, 4, 5, Target::None, handleEmisor},
+    {130, 6, 8, Target::None, handleReceptor},
+    {1000, 10, 11, Target::None, handleConcepto},
+    {1010, 6, 6, Target::LastConcepto, handleConceptoTraslado},
+    {1020, 6, 6, Target::LastConcepto, handleConceptoRetencion},
+    {1030, 6, 6, Target::LastConcepto, handleConceptoInformacionAduanera},
+    {1040, 3, 3, Target::LastConcepto, handleConceptoCuentaPredial},
+    {1050, 0, 5, Target::LastConcepto, handleConceptoACuentaTerceros},
+    {1110, 7, 7, Target::LastConcepto, handleConceptoInstEducativas},
+    {1900, 8, 8, Target::LastConcepto, handleConceptoParte},
+    {1901, 2, 2, Target::LastParte, handleParteInformacionAduanera},
+    {2000, 3, 3, Target::None, handleImpuestosRetencion},
+    {2001, 2, 2, Target::None, handleTotalImpuestosRetenidos},
+    {2010, 5, 6, Target::None, handleImpuestosTraslado},
+    {2011, 2, 2, Target::None, handleTotalImpuestosTrasladados},
+    {3000, 10, 10, Target::None, handleNomina},
+    {3101, 4, 4, Target::None, handleNominaEmisor},
+    {3102, 3, 3, Target::None, handleNominaEntidadSNCF},
+    {3103, 19, 19, Target::None, handleNominaReceptor},
+    {3104, 3, 3, Target::None, handleNominaSubContratacion},
+    {3105, 6, 6, Target::None, handleNominaPercepciones},
+    {3106, 6, 6, Target::None, handleNominaPercepcion},
+    {3107, 3, 3, Target::LastPercepcion, handleNominaAccionesOTitulos},
+    {3108, 5, 5, Target::LastPercepcion, handleNominaHorasExtra},
+    {3109, 6, 6, Target::None, handleNominaJubilacionPensionRetiro},
+    {3110, 6, 6, Target::None, handleNominaSeparacionIndemnizacion},
+    {3111, 3, 3, Target::None, handleNominaDeducciones},
+    {3112, 5, 5, Target::None, handleNominaDeduccion},
+    {3113, 5, 5, Target::None, handleNominaOtroPago},
+    {3114, 2, 2, Target::LastOtroPago, handleNominaSubsidioAlEmpleo},
+    {3115, 4, 4, Target::LastOtroPago, handleNominaCompensacionSaldosAFavor},
+    {3116, 4, 4, Target::None, handleNominaIncapacidad},
+    {3201, 5, 5, Target::None, handleDonatarias},
+    {3301, 2, 2, Target::None, handlePagos},
+    {3302, 16, 16, Target::LastPagos, handlePago},
+    {3303, 11, 12, Target::LastPago, handlePagoDoctoRelacionado},
+    {3304, 2, 0, Target::LastPago, handlePagoImpuestos},
+    {3305, 2, 0, Target::LastPagoImpuestos, handlePagoTotalImpuestosTrasladados},
+    {3306, 3, 0, Target::LastPagoImpuestos, handlePagoRetencion},
+    {3307, 5, 0, Target::LastPagoImpuestos, handlePagoTraslado},
+    {3310, 0, 12, Target::LastPagos, handlePagosTotales},
+    {3311, 0, 6, Target::LastDoctoRelacionado, handleDoctoRelacionadoRetencion},
+    {3312, 0, 6, Target::LastDoctoRelacionado, handleDoctoRelacionadoTraslado},
+    {3313, 0, 3, Target::LastPago, handlePagoRetencionP},
+    {3314, 0, 6, Target::LastPago, handlePagoTrasladoP},
+    {3401, 12, 12, Target::None, handleParcialesConstruccion},
+    {3501, 4, 4, Target::None, handleImpuestosLocales},
+    {3502, 4, 4, Target::None, handleRetencionesLocales},
+    {3503, 4, 4, Target::None, handleTrasladosLocales},
+    {9999, 203, 203, Target::None, handleAddenda},
 };
-static_assert(std::size(kRecords) == 47);
+static_assert(std::size(kRecords) == 47 + 8);
+static_assert(std::is_sorted(std::begin(kRecords), std::end(kRecords),
+                             [](const RecordSpec& a, const RecordSpec& b) { return a.code < b.code; }));
 
 // Bytes below 0x20 other than tab, LF and CR (and NUL) cannot appear in an XML 1.0 document; a
 // barcode scanner's group separator (0x1D) inside a description is the usual way one gets in.
@@ -109,6 +120,8 @@ std::shared_ptr<cfdi::TXMLNode> fetchTarget(Target target, const cfdi::IXMLCompr
       return lastItem(lastItem(root->Get_Complemento()->Get_Pagos()));
     case Target::LastPagoImpuestos:
       return lastItem(lastItem(lastItem(root->Get_Complemento()->Get_Pagos()))->Get_Impuestos());
+    case Target::LastDoctoRelacionado:
+      return lastItem(lastItem(lastItem(root->Get_Complemento()->Get_Pagos()))->Get_DoctoRelacionado());
   }
   return nullptr;
 }
@@ -119,9 +132,12 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   const std::vector<std::string> segments = splitSegments(cp1252ToUtf8(line));
   if (segments.size() < 2) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
   const RecordSpec* record = findRecord(readRecordCode(segments[0]));
-  if (!record) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
-  if (segments.size() != record->segments)
-    raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(record->segments),
+  if (record && record->code == 100 && segments[1] == kCfdi40.version) flags_.FlagCfdi40 = true;
+  const bool cfdi40 = flags_.FlagCfdi40;
+  const size_t required = !record ? 0 : cfdi40 ? record->segments40 : record->segments;
+  if (required == 0) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
+  if (segments.size() != required && !(cfdi40 && segments.size() == record->segments))
+    raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(required),
                                   static_cast<int>(segments.size())));
   refuseControlCharacters(lineIndex, segments);
   const RecordContext context{segments, comprobante_, flags_, fetchTarget(record->target, comprobante_)};

@@ -17,18 +17,23 @@ enum class Target {
   LastPagos,           // last Pagos of Complemento
   LastPago,            // last Pago of the last Pagos
   LastPagoImpuestos,   // last Impuestos of the last Pago of the last Pagos
+  LastDoctoRelacionado,  // last DoctoRelacionado of the last Pago of the last Pagos
 };
 
 using RecordHandler = void (*)(const RecordContext&);
 
+// The segment count a record must have in each version. A 4.0 record adds trailing segments to
+// its 3.3 form, and a 4.0 document accepts both counts, so a host can adopt the new fields one at a
+// time. 0: the record does not exist in that version (its code is not valid there).
 struct RecordSpec {
   int code;
-  size_t segments;
+  size_t segments;    // 3.3
+  size_t segments40;  // 4.0
   Target target;
   RecordHandler handler;
 };
 
-// All 47 records, by ascending code.
+// Every record, by ascending code.
 std::span<const RecordSpec> recordTable();
 
 // The record with this code, or nullptr.

@@ -50,15 +50,29 @@ void handlePago(const RecordContext& r) {
   writeIfNotEmpty(r, *r.targetAs<Pagos>()->Add(), kFields);
 }
 
+// Under 4.0 the payments complement is 2.0: segment 5 carries EquivalenciaDR (the rate that took
+// TipoCambioDR's place), MetodoDePagoDR no longer exists and segment 6 is not read, and the
+// trailing segment 11 is ObjetoImpDR.
 void handlePagoDoctoRelacionado(const RecordContext& r) {
-  static constexpr Field<DoctoRelacionado> kFields[] = {
+  static constexpr Field<DoctoRelacionado> kFields10[] = {
       {1, &DoctoRelacionado::Set_IdDocumento},     {2, &DoctoRelacionado::Set_Serie},
       {3, &DoctoRelacionado::Set_Folio},           {4, &DoctoRelacionado::Set_MonedaDR},
       {5, &DoctoRelacionado::Set_TipoCambioDR},    {6, &DoctoRelacionado::Set_MetodoDePagoDR},
       {7, &DoctoRelacionado::Set_NumParcialidad},  {8, &DoctoRelacionado::Set_ImpSaldoAnt},
       {9, &DoctoRelacionado::Set_ImpPagado},       {10, &DoctoRelacionado::Set_ImpSaldoInsoluto},
   };
-  writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_DoctoRelacionado()->Add(), kFields);
+  static constexpr Field<DoctoRelacionado> kFields20[] = {
+      {1, &DoctoRelacionado::Set_IdDocumento},     {2, &DoctoRelacionado::Set_Serie},
+      {3, &DoctoRelacionado::Set_Folio},           {4, &DoctoRelacionado::Set_MonedaDR},
+      {5, &DoctoRelacionado::Set_EquivalenciaDR},  {7, &DoctoRelacionado::Set_NumParcialidad},
+      {8, &DoctoRelacionado::Set_ImpSaldoAnt},     {9, &DoctoRelacionado::Set_ImpPagado},
+      {10, &DoctoRelacionado::Set_ImpSaldoInsoluto}, {11, &DoctoRelacionado::Set_ObjetoImpDR},
+  };
+  auto docto = r.targetAs<Pago>()->Get_DoctoRelacionado()->Add();
+  if (r.flags.FlagCfdi40)
+    writeIfNotEmpty(r, *docto, kFields20);
+  else
+    writeIfNotEmpty(r, *docto, kFields10);
 }
 
 void handlePagoImpuestos(const RecordContext& r) {
@@ -86,6 +100,57 @@ void handlePagoTraslado(const RecordContext& r) {
       {4, &PagoTraslado::Set_Importe},
   };
   writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>()->Get_Traslados()->Add(), kFields);
+}
+
+void handlePagosTotales(const RecordContext& r) {
+  using Totales = cfdi::TXMLComprobante_Complemento_Pagos_Totales;
+  static constexpr Field<Totales> kFields[] = {
+      {1, &Totales::Set_TotalRetencionesIVA},         {2, &Totales::Set_TotalRetencionesISR},
+      {3, &Totales::Set_TotalRetencionesIEPS},        {4, &Totales::Set_TotalTrasladosBaseIVA16},
+      {5, &Totales::Set_TotalTrasladosImpuestoIVA16}, {6, &Totales::Set_TotalTrasladosBaseIVA8},
+      {7, &Totales::Set_TotalTrasladosImpuestoIVA8},  {8, &Totales::Set_TotalTrasladosBaseIVA0},
+      {9, &Totales::Set_TotalTrasladosImpuestoIVA0},  {10, &Totales::Set_TotalTrasladosBaseIVAExento},
+      {11, &Totales::Set_MontoTotalPagos},
+  };
+  writeIfNotEmpty(r, *r.targetAs<Pagos>()->Get_Totales(), kFields);
+}
+
+namespace {
+
+// The related document's withheld and transferred taxes carry the same five attributes.
+template <class Tax>
+constexpr Field<Tax> kTaxDRFields[] = {
+    {1, &Tax::Set_BaseDR}, {2, &Tax::Set_ImpuestoDR}, {3, &Tax::Set_TipoFactorDR},
+    {4, &Tax::Set_TasaOCuotaDR}, {5, &Tax::Set_ImporteDR},
+};
+
+}  // namespace
+
+void handleDoctoRelacionadoRetencion(const RecordContext& r) {
+  using RetencionDR = cfdi::TXMLComprobante_Complemento_Pagos_Pago_DoctoRelacionado_ImpuestosDR_RetencionesDR_RetencionDR;
+  writeIfNotEmpty(r, *r.targetAs<DoctoRelacionado>()->Get_ImpuestosDR()->Get_RetencionesDR()->Add(),
+                  kTaxDRFields<RetencionDR>);
+}
+
+void handleDoctoRelacionadoTraslado(const RecordContext& r) {
+  using TrasladoDR = cfdi::TXMLComprobante_Complemento_Pagos_Pago_DoctoRelacionado_ImpuestosDR_TrasladosDR_TrasladoDR;
+  writeIfNotEmpty(r, *r.targetAs<DoctoRelacionado>()->Get_ImpuestosDR()->Get_TrasladosDR()->Add(),
+                  kTaxDRFields<TrasladoDR>);
+}
+
+void handlePagoRetencionP(const RecordContext& r) {
+  using RetencionP = cfdi::TXMLComprobante_Complemento_Pagos_Pago_ImpuestosP_RetencionesP_RetencionP;
+  static constexpr Field<RetencionP> kFields[] = {{1, &RetencionP::Set_ImpuestoP}, {2, &RetencionP::Set_ImporteP}};
+  writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_ImpuestosP()->Get_RetencionesP()->Add(), kFields);
+}
+
+void handlePagoTrasladoP(const RecordContext& r) {
+  using TrasladoP = cfdi::TXMLComprobante_Complemento_Pagos_Pago_ImpuestosP_TrasladosP_TrasladoP;
+  static constexpr Field<TrasladoP> kFields[] = {
+      {1, &TrasladoP::Set_BaseP}, {2, &TrasladoP::Set_ImpuestoP}, {3, &TrasladoP::Set_TipoFactorP},
+      {4, &TrasladoP::Set_TasaOCuotaP}, {5, &TrasladoP::Set_ImporteP},
+  };
+  writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_ImpuestosP()->Get_TrasladosP()->Add(), kFields);
 }
 
 void handleParcialesConstruccion(const RecordContext& r) {

@@ -26,6 +26,7 @@ void handleConcepto(const RecordContext& r) {
       {1, &Concepto::Set_ClaveProdServ}, {2, &Concepto::Set_NoIdentificacion}, {3, &Concepto::Set_Cantidad},
       {4, &Concepto::Set_ClaveUnidad},   {5, &Concepto::Set_Unidad},           {6, &Concepto::Set_Descripcion},
       {7, &Concepto::Set_ValorUnitario}, {8, &Concepto::Set_Importe},          {9, &Concepto::Set_Descuento},
+      {10, &Concepto::Set_ObjetoImp},  // 4.0
   };
   writeIfNotEmpty(r, *r.comprobante->Get_Conceptos()->Add(), kFields);
 }
@@ -48,6 +49,15 @@ void handleConceptoInformacionAduanera(const RecordContext& r) {
 
 void handleConceptoCuentaPredial(const RecordContext& r) {
   if (!r.seg(1).empty()) r.targetAs<Concepto>()->Get_CuentaPredial()->Set_Numero(r.seg(1));
+}
+
+void handleConceptoACuentaTerceros(const RecordContext& r) {
+  using Terceros = cfdi::TXMLComprobante_Conceptos_Concepto_ACuentaTerceros;
+  static constexpr Field<Terceros> kFields[] = {
+      {1, &Terceros::Set_RfcACuentaTerceros},          {2, &Terceros::Set_NombreACuentaTerceros},
+      {3, &Terceros::Set_RegimenFiscalACuentaTerceros}, {4, &Terceros::Set_DomicilioFiscalACuentaTerceros},
+  };
+  writeIfNotEmpty(r, *r.targetAs<Concepto>()->Get_ACuentaTerceros(), kFields);
 }
 
 void handleConceptoInstEducativas(const RecordContext& r) {

@@ -2,9 +2,11 @@
 
 #include "common/encoding.h"
 #include "common/error.h"
+#include "generator/cfdi_version.h"
 #include "generator/text_helpers.h"
 
 #include <string_view>
+#include <vector>
 
 namespace fe::generator {
 namespace {
@@ -46,6 +48,8 @@ constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
 constexpr auto ServicioParcial = &ModuleFlags::FlagServicioParcial;
 constexpr auto Addenda = &ModuleFlags::FlagAddenda;
 
+// "{cfdi}" stands for the version's CFDI namespace and "{pagos}" for its payments prefix (pago10 under
+// 3.3, pago20 under 4.0); each version's series is resolved once.
 // Steps 5 to 10 prefix every element with "cfdi:": 6 and 7 mark the end tags, 8 the start tags
 // behind another tag (and the root once, repaired by 10), 9 removes the blanks 7 and 8 put in.
 const Step kSeries[] = {
@@ -63,10 +67,10 @@ const Step kSeries[] = {
     // content, end as "</cfdi:...>": text that no longer parses).
     /* 9a */ {Operation::PrefixAfterGap, L, "      <", "cfdi:"},
     /* 10 */ {Tag, L, "cfdi:cfdi:", "cfdi:"},
-    /* 11 */ {All, L, "xmlns=\"http://www.sat.gob.mx/cfd/3\"", "", Pagos},
-    /* 12 */ {Tag, L, "cfdi:Pagos", "pago10:Pagos", Pagos},
-    /* 13 */ {Tag, L, "cfdi:Pago", "pago10:Pago", Pagos},
-    /* 14 */ {Tag, L, "cfdi:DoctoRelacionado", "pago10:DoctoRelacionado", Pagos},
+    /* 11 */ {All, L, "xmlns=\"{cfdi}\"", "", Pagos},
+    /* 12 */ {Tag, L, "cfdi:Pagos", "{pagos}:Pagos", Pagos},
+    /* 13 */ {Tag, L, "cfdi:Pago", "{pagos}:Pago", Pagos},
+    /* 14 */ {Tag, L, "cfdi:DoctoRelacionado", "{pagos}:DoctoRelacionado", Pagos},
     /* 15 */ {Tag, L, "cfdi:instEducativas", "iedu:instEducativas"},
     /* 16 */ {Tag, L, "cfdi:Nomina", "nomina:Nomina", Nomina12},
     /* 17 */ {Tag, L, "cfdi:Percepciones", "nomina:Percepciones"},
@@ -95,11 +99,11 @@ const Step kSeries[] = {
     // Complement elements the numbered steps leave with "cfdi:", which no schema accepts there.
     // Local taxes and payroll have unique names; the payments' Impuestos, Retenciones, Retencion,
     // Traslados and Traslado share theirs with the document's own, so they are renamed only inside
-    // pago10:Pagos.
+    // the payments' Pagos.
     /* 39a */ {Tag, L, "cfdi:TrasladosLocales", "implocal:TrasladosLocales", ImpLocal},
     /* 39b */ {Tag, L, "cfdi:JubilacionPensionRetiro", "nomina12:JubilacionPensionRetiro", Nomina12},
     /* 39c */ {Tag, L, "cfdi:CompensacionSaldosAFavor", "nomina12:CompensacionSaldosAFavor", Nomina12},
-    /* 39d */ {Operation::PrefixInside, L, "pago10:Pagos", "pago10:", Pagos},
+    /* 39d */ {Operation::PrefixInside, L, "{pagos}:Pagos", "{pagos}:", Pagos},
     /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, nullptr},
     // The schema wants our addenda as the root's last child, behind Impuestos and Complemento.
     /* 41-44, 47 */ {Operation::AddendaLast, L, nullptr, nullptr, Addenda},
@@ -107,6 +111,32 @@ const Step kSeries[] = {
     /* 46 */ {Tag, L, "Adenda", "cfdi:Addenda", Addenda},
 };
 static_assert(std::size(kSeries) == 47 + 5 - 4);
+
+struct ResolvedStep {
+  const Step* step;
+  std::string from;
+  std::string to;
+};
+
+std::string resolve(const char* text, const CfdiVersion& version) {
+  if (!text) return {};
+  std::string out = text;
+  reemplazaTodoEnSitio(out, "{cfdi}", version.cfdiNamespace);
+  reemplazaTodoEnSitio(out, "{pagos}", version.pagosPrefix);
+  return out;
+}
+
+std::vector<ResolvedStep> resolveSeries(const CfdiVersion& version) {
+  std::vector<ResolvedStep> series;
+  for (const Step& step : kSeries) series.push_back({&step, resolve(step.from, version), resolve(step.to, version)});
+  return series;
+}
+
+const std::vector<ResolvedStep>& seriesFor(const CfdiVersion& version) {
+  static const std::vector<ResolvedStep> cfdi33 = resolveSeries(kCfdi33);
+  static const std::vector<ResolvedStep> cfdi40 = resolveSeries(kCfdi40);
+  return &version == &kCfdi40 ? cfdi40 : cfdi33;
+}
 
 std::string addendaPieceOf(const std::string& text) {
   const size_t end = text.find("</Addenda>");
@@ -204,7 +234,8 @@ std::string toSingleByte(const std::string& text) {
 void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
   std::string addendaPiece;
   std::string scratch;  // storage the growing steps build into, kept from step to step
-  for (const Step& step : kSeries) {
+  for (const ResolvedStep& resolved : seriesFor(cfdiVersion(flags))) {
+    const Step& step = *resolved.step;
     if (step.flag && !(flags.*step.flag)) continue;
     switch (step.operation) {
       case Operation::ToSingleByte:
@@ -214,13 +245,13 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
         entidadesALatin1EnSitio(text);
         continue;
       case Operation::PrefixInside:
-        text = prefixInside(text, step.from, step.to);
+        text = prefixInside(text, resolved.from, resolved.to);
         continue;
       case Operation::PrefixAfterGap:
-        prefixAfterGap(text, step.from, step.to);
+        prefixAfterGap(text, resolved.from, resolved.to);
         continue;
       case Operation::RenameTag:
-        renameTag(text, step.from, step.to, scratch);
+        renameTag(text, resolved.from, resolved.to, scratch);
         continue;
       case Operation::AddendaLast:
         addendaLast(text, addendaPiece);
@@ -233,13 +264,12 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
     switch (step.fromKind) {
       case Operand::DeclarationBreak: from = text.size() >= 40 ? text.substr(38, 2) : std::string(); break;
       case Operand::AddendaPiece: from = addendaPiece = addendaPieceOf(text); break;
-      default: from = step.from; break;
+      default: from = resolved.from; break;
     }
-    const std::string to(step.to);
     if (step.operation == Operation::All) {
-      reemplazaTodoEnSitio(text, from, to, &scratch);
+      reemplazaTodoEnSitio(text, from, resolved.to, &scratch);
     } else {
-      reemplazaPrimeroEnSitio(text, from, to);
+      reemplazaPrimeroEnSitio(text, from, resolved.to);
     }
   }
 }

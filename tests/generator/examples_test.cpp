@@ -10,8 +10,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kExamples[] = {"factura", "nomina", "pagos", "donativo", "impuestos_locales", "colegiatura",
-                                 "servicio_parcial"};
+struct Example {
+  const char* name;
+  const char* bundle;  // the tax authority's schemas its version validates against
+};
+
+constexpr const char* k33 = "cfdi33-bundle-addenda.xsd";
+constexpr const char* k40 = "cfdi40-bundle-addenda.xsd";
+const Example kExamples[] = {
+    {"factura", k33},          {"nomina", k33},           {"pagos", k33},          {"donativo", k33},
+    {"impuestos_locales", k33}, {"colegiatura", k33},     {"servicio_parcial", k33},
+    {"factura40", k40},        {"factura_global40", k40}, {"nota_credito40", k40}, {"pago40", k40},
+    {"nomina40", k40},         {"factura_addenda40", k40},
+};
 
 const fs::path kExampleDir = fs::path(FE_SOURCE_DIR) / "resources" / "examples";
 const fs::path kGoldenDir = fs::path(FE_SOURCE_DIR) / "tests" / "generator" / "golden";
@@ -37,11 +48,11 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class ExamplesTest : public ::testing::TestWithParam<const char*> {};
+class ExamplesTest : public ::testing::TestWithParam<Example> {};
 
 // FE_UPDATE_GOLDEN=1 rewrites the golden files; check every change by hand before committing it.
 TEST_P(ExamplesTest, MatchesGoldenFiles) {
-  const std::string name = GetParam();
+  const std::string name = GetParam().name;
   const Output out = runExample(name, freshDir("golden_" + name));
   const fs::path returnedGolden = kGoldenDir / (name + ".returned.txt");
   const fs::path savedGolden = kGoldenDir / (name + ".saved.xml");
@@ -57,14 +68,14 @@ TEST_P(ExamplesTest, MatchesGoldenFiles) {
 // Both the file a run saves and the golden file it is compared with must be documents a stamping
 // service accepts.
 TEST_P(ExamplesTest, ValidatesAgainstThePublishedSchemas) {
-  const std::string name = GetParam();
+  const std::string name = GetParam().name;
   const Output out = runExample(name, freshDir("schema_" + name));
-  EXPECT_EQ(schemaErrors(out.saved, "cfdi33-bundle-addenda.xsd", name), "");
-  EXPECT_EQ(schemaErrors(readBytes(kGoldenDir / (name + ".saved.xml")), "cfdi33-bundle-addenda.xsd", name + "_golden"), "");
+  EXPECT_EQ(schemaErrors(out.saved, GetParam().bundle, name), "");
+  EXPECT_EQ(schemaErrors(readBytes(kGoldenDir / (name + ".saved.xml")), GetParam().bundle, name + "_golden"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(kExamples),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace fe::generator::test

@@ -17,8 +17,56 @@ struct RecordCase {
 
 const std::string H = kHeader100;
 const std::string C = kConcepto1000;
+const std::string H40 = "100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01";
+const std::string C40 = "1000|01010101||1|H87||Producto|100.00|100.00||02";
 
 const RecordCase kCases[] = {
+    // CFDI 4.0: the version's namespace and schema, the trailing segments, the new records.
+    {"Cfdi40RootAndSchema",
+     {H40, "120|AAA010101AAA|Emisor|601|", "130|XAXX010101000|PUBLICO EN GENERAL|||S01|06000|616", C40},
+     {"<cfdi:Comprobante xmlns=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\" Serie=\"A\"",
+      "LugarExpedicion=\"06000\" Exportacion=\"01\" xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\"",
+      "xsi:schemaLocation=\"http://www.sat.gob.mx/cfd/4 http://www.sat.gob.mx/sitio_internet/cfd/4/cfdv40.xsd\"",
+      "<cfdi:Emisor Rfc=\"AAA010101AAA\" Nombre=\"Emisor\" RegimenFiscal=\"601\"/>",
+      "<cfdi:Receptor Rfc=\"XAXX010101000\" Nombre=\"PUBLICO EN GENERAL\" DomicilioFiscalReceptor=\"06000\" "
+      "RegimenFiscalReceptor=\"616\" UsoCFDI=\"S01\"/>",
+      "Importe=\"100.00\" ObjetoImp=\"02\"/>"},
+     {"cfd/3", "FacAtrAdquirente"}},
+    {"Cfdi40Accepts33Counts",
+     {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|", "130|XAXX010101000||||S01", C},
+     {"Version=\"4.0\"", "<cfdi:Receptor Rfc=\"XAXX010101000\" UsoCFDI=\"S01\" Nombre=\"\"/>"},
+     {"Exportacion", "ObjetoImp"}},
+    {"GlobalInformation", {H40, "105|01|05|2023"}, {"<cfdi:InformacionGlobal Periodicidad=\"01\" Meses=\"05\" Año=\"2023\"/>"}, {}},
+    {"RelatedGroupsPerType",
+     {H40, "111|01|U1", "111|07|U2", "111|01|U3"},
+     {"<cfdi:CfdiRelacionados TipoRelacion=\"01\"><cfdi:CfdiRelacionado UUID=\"U1\"/><cfdi:CfdiRelacionado UUID=\"U3\"/>"
+      "</cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"07\"><cfdi:CfdiRelacionado UUID=\"U2\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    {"ThirdPartyOnTheLastConcept",
+     {H40, C40, "1010|100.00|002|Tasa|0.160000|16.00", "1050|JUFA7608212V6|ADRIANA JUAREZ|612|29133"},
+     {"</cfdi:Impuestos><cfdi:ACuentaTerceros RfcACuentaTerceros=\"JUFA7608212V6\" NombreACuentaTerceros=\"ADRIANA JUAREZ\" "
+      "RegimenFiscalACuentaTerceros=\"612\" DomicilioFiscalACuentaTerceros=\"29133\"/></cfdi:Concepto>"},
+     {}},
+    {"TransfersCarryBaseAndExemptOmitsRate",
+     {H40, C40, "2010|002|Tasa|0.160000|16.00|100.00", "2010|002|Exento|||50.00"},
+     {"<cfdi:Traslado Base=\"100.00\" Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"16.00\"/>",
+      "<cfdi:Traslado Base=\"50.00\" Impuesto=\"002\" TipoFactor=\"Exento\"/>"},
+     {}},
+    {"Payments20UnderCfdi40",
+     {H40, C40, "3301|2.0", "3310|||||||||||10.00", "3302|2023-01-01T00:00:00|01|MXN|1|10.00||||||||||",
+      "3303|U|||MXN|1|PPD|1|10|10|0|02", "3311|10|002|Tasa|0.040000|0.40", "3312|10|002|Tasa|0.160000|1.60",
+      "3313|002|0.40", "3314|10|002|Tasa|0.160000|1.60"},
+     {"xmlns:pago20=\"http://www.sat.gob.mx/Pagos20\"",
+      "http://www.sat.gob.mx/Pagos20 http://www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos20.xsd",
+      "<pago20:Pagos Version=\"2.0\"><pago20:Totales MontoTotalPagos=\"10.00\"/><pago20:Pago ",
+      "<pago20:DoctoRelacionado IdDocumento=\"U\" MonedaDR=\"MXN\" EquivalenciaDR=\"1\" NumParcialidad=\"1\" ImpSaldoAnt=\"10\" "
+      "ImpPagado=\"10\" ImpSaldoInsoluto=\"0\" ObjetoImpDR=\"02\"><pago20:ImpuestosDR><pago20:RetencionesDR><pago20:RetencionDR "
+      "BaseDR=\"10\" ImpuestoDR=\"002\" TipoFactorDR=\"Tasa\" TasaOCuotaDR=\"0.040000\" ImporteDR=\"0.40\"/></pago20:RetencionesDR>"
+      "<pago20:TrasladosDR><pago20:TrasladoDR BaseDR=\"10\"",
+      "</pago20:DoctoRelacionado><pago20:ImpuestosP><pago20:RetencionesP><pago20:RetencionP ImpuestoP=\"002\" ImporteP=\"0.40\"/>"
+      "</pago20:RetencionesP><pago20:TrasladosP><pago20:TrasladoP BaseP=\"10\""},
+     {"pago10", "cfdi:Totales", "MetodoDePagoDR", "PPD", "xmlns=\"http://www.sat.gob.mx/cfd/4\""}},
+
     // Header, issuer, receiver.
     {"VersionDefaultsTo33", {"100||||2021-05-03||||||||||||"}, {"Version=\"3.3\""}, {}},
     {"VersionFromSegment1", {"100|3.2|||2021-05-03||||||||||||"}, {"Version=\"3.2\""}, {"3.3"}},
@@ -211,13 +259,14 @@ TEST(RecordsTest, EmptyDateIsNowLocal) {
 
 TEST(RecordsTest, FlagsResetPerRun) {
   TDataModuleGeneraCFDI33 generator;
-  generator.ArmaXML(splitLines(layout({H, C, "3000|||||||||", addendaLine({})})), "");
+  generator.ArmaXML(splitLines(layout({H40, C, "3000|||||||||", addendaLine({})})), "");
   const std::string second = generator.ArmaXML(splitLines(layout({H, C})), "");
   EXPECT_EQ(second.find("nomina12"), std::string::npos);
+  EXPECT_EQ(second.find("cfd/4"), std::string::npos);
   EXPECT_EQ(second.find("Addenda"), std::string::npos);
   const ModuleFlags& flags = generator.Flags();
   EXPECT_FALSE(flags.FlagNomina12 || flags.FlagAddenda || flags.FlagIedu || flags.FlagPagos || flags.FlagDonat ||
-               flags.FlagImpLocal || flags.FlagServicioParcial);
+               flags.FlagImpLocal || flags.FlagServicioParcial || flags.FlagCfdi40);
 }
 
 }  // namespace
