@@ -2,9 +2,7 @@
 
 #include "common/error.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,13 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string prefixFor(const std::string& jobId) { return ".fe-" + jobId + "."; }
-
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
 
 }  // namespace
 
@@ -45,7 +36,6 @@ void ScratchFolder::publish(const std::vector<std::string>& names) {
     if (::rename(from.c_str(), to.c_str()) != 0)
       fe::raise(fe::kind::EFileError, "No se puede mover \"" + from + "\" a \"" + to + "\": " + std::strerror(errno));
   }
-  syncFolder(outputFolder_);
 }
 
 void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {

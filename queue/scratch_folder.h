@@ -19,9 +19,9 @@ class ScratchFolder {
 
   const std::string& path() const { return path_; }
 
-  // Moves the named files (made in the scratch folder, already flushed to disk) into the output
-  // folder under the same names, replacing an earlier run's, then flushes the output folder's
-  // entries. Throws fe::Error (EFileError) naming the file that could not be moved.
+  // Moves the named files (made in the scratch folder, already flushed to disk by whoever saved
+  // them) into the output folder under the same names, replacing an earlier run's. Throws
+  // fe::Error (EFileError) naming the file that could not be moved.
   void publish(const std::vector<std::string>& names);
 
   // Removes the scratch folders any worker left for this job.
