@@ -14,10 +14,16 @@ namespace {
 
 std::string prefixFor(const std::string& jobId) { return ".fe-" + jobId + "."; }
 
+std::string withoutSeparators(std::string text) {
+  for (char& c : text)
+    if (c == '/' || c == '\\') c = '_';
+  return text;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& outputFolder, const std::string& jobId, const std::string& worker)
-    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / (prefixFor(jobId) + worker + ".tmp")).string()) {
+    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / withoutSeparators(prefixFor(jobId) + worker + ".tmp")).string()) {
   std::error_code ec;
   fs::remove_all(path_, ec);  // our own earlier attempt at this job
   if (::mkdir(path_.c_str(), 0700) != 0)
@@ -38,8 +44,13 @@ void ScratchFolder::publish(const std::vector<std::string>& names) {
   }
 }
 
+bool ScratchFolder::isPlainFileName(const std::string& name) {
+  return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
 void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {
-  const std::string prefix = prefixFor(jobId);
+  const std::string prefix = withoutSeparators(prefixFor(jobId));
   std::error_code ec;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();

@@ -24,6 +24,11 @@ class ScratchFolder {
   // fe::Error (EFileError) naming the file that could not be moved.
   void publish(const std::vector<std::string>& names);
 
+  // Whether a document name from a job can be a file name in the output folder: not empty, no
+  // folder separator, not hidden (which also rules out "." and ".."). Jobs come from whoever can
+  // write to the stream; their names must not reach outside the folder.
+  static bool isPlainFileName(const std::string& name);
+
   // Removes the scratch folders any worker left for this job.
   static void sweep(const std::string& outputFolder, const std::string& jobId);
 
