@@ -1,8 +1,8 @@
-// What a queue worker spends per job beyond making the document: putting the job on the stream,
-// taking it, recording its outcome (one script call), and the scratch folder with its renames
-// into the shared folder. Starts its own redis-server on 127.0.0.1 (a free port, nothing saved).
+// What a queue worker spends per layout job beyond making the document (which it saves straight
+// into the shared folder, as generate does): putting the job on the stream, taking it, and
+// recording its outcome (one script call). Starts its own redis-server on 127.0.0.1 (a free port,
+// nothing saved).
 #include "queue/job_queue.h"
-#include "queue/scratch_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
@@ -94,29 +94,6 @@ void BM_QueueRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_QueueRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-// All a worker adds to a document: the round trip above, plus a scratch folder in the shared
-// folder and two renames out of it.
-void BM_WorkerOverheadPerJob(benchmark::State& state) {
-  RedisClient client(redis().url);
-  JobQueue queue(client, "bench-worker");
-  queue.ensureGroup("g");
-  const QueuedJob job = invoiceJob();
-  const JobOutcome outcome{OutcomeStatus::Done, "", {"F.XML", "F.PDF"}};
-  const std::string out = (redis().folder / "out").string();
-  for (auto _ : state) {
-    queue.enqueue({job});
-    auto taken = queue.readNew("g", "c", std::chrono::milliseconds(1000));
-    if (!taken) state.SkipWithError("job lost");
-    {
-      ScratchFolder scratch(out, taken->id, "c");
-      for (const auto& name : outcome.files) std::ofstream(fs::path(scratch.path()) / name) << "x";
-      scratch.publish(outcome.files);
-    }
-    queue.finish("g", "c", *taken, outcome);
-  }
-}
-BENCHMARK(BM_WorkerOverheadPerJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();

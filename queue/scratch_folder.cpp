@@ -49,15 +49,22 @@ bool ScratchFolder::isPlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {
-  const std::string prefix = withoutSeparators(prefixFor(jobId));
+void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName) {
+  auto leftBehind = [&](const std::string& name) {
+    auto startsWith = [&](const std::string& prefix) { return name.rfind(prefix, 0) == 0; };
+    auto endsWith = [&](const std::string& suffix) {
+      return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    const std::string saved = "." + documentName + ".";
+    return (startsWith(withoutSeparators(prefixFor(jobId))) && endsWith(".tmp")) ||
+           (!documentName.empty() && (startsWith(saved + "XML.") || startsWith(saved + "PDF.")) &&
+            name.size() == saved.size() + 4 + 6);  // the savers' mkstemp suffix: six characters
+  };
   std::error_code ec;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
-      std::error_code removeError;
-      fs::remove_all(it->path(), removeError);
-    }
+    if (!leftBehind(it->path().filename().string())) continue;
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
   }
 }
 

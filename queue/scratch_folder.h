@@ -1,9 +1,10 @@
 #pragma once
-// Where a worker makes one job's files before they appear in the shared output folder. The
-// scratch folder sits inside the output folder (a rename never crosses file systems), is hidden
-// (its name starts with a dot and ends in ".tmp") and carries the job id, so that whoever takes
-// over a job from a dead worker can sweep what that worker left half-made. Readers of the output
-// folder therefore only ever see whole files under their final names.
+// Where a worker makes a job's files when they cannot be saved straight into the shared output
+// folder (an XML-to-PDF job needs its XML on disk first). The scratch folder sits inside the output
+// folder (a rename never crosses file systems), is hidden (its name starts with a dot and ends in
+// ".tmp") and carries the job id, so that whoever takes over a job from a dead worker can sweep
+// what that worker left half-made. Readers of the output folder only ever see whole files under
+// their final names.
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ class ScratchFolder {
   // write to the stream; their names must not reach outside the folder.
   static bool isPlainFileName(const std::string& name);
 
-  // Removes the scratch folders any worker left for this job.
-  static void sweep(const std::string& outputFolder, const std::string& jobId);
+  // Removes what a worker killed in the middle of this job may have left: its scratch folders, and
+  // the temporary files the XML and PDF savers make beside their targets (".NAME.XML.XXXXXX").
+  static void sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName);
 
  private:
   std::string outputFolder_;

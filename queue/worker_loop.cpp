@@ -86,7 +86,7 @@ std::optional<QueuedJob> Worker::nextJob() {
   if (Clock::now() >= nextClaimCheck_) {
     if (auto job = queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle)) {
       log("taking over job " + job->id + " (" + job->name + "), delivery " + std::to_string(job->deliveries));
-      ScratchFolder::sweep(settings_.outputFolder, job->id);
+      ScratchFolder::sweep(settings_.outputFolder, job->id, job->name);
       return job;
     }
     nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));
@@ -104,10 +104,7 @@ JobOutcome Worker::handle(const QueuedJob& job) {
   }
   if (!ScratchFolder::isPlainFileName(job.name))
     return {OutcomeStatus::Failed, "nombre de documento no valido: \"" + job.name + "\"", {}};
-  ScratchFolder scratch(settings_.outputFolder, job.id, settings_.consumer);
-  JobOutcome outcome = runner_(job, scratch.path());
-  if (outcome.status == OutcomeStatus::Done) scratch.publish(outcome.files);
-  return outcome;
+  return runner_(job, settings_);
 }
 
 void Worker::record() {
