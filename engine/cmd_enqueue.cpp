@@ -5,6 +5,8 @@
 #include "engine/queue_args.h"
 #include "queue/job_queue.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -30,22 +32,30 @@ int run(const std::vector<std::string>& args) {
   if (int status = fe::cli::parseCommandArgs(rest, options, kHelp, 1, SIZE_MAX, parsed); status >= 0) return status;
   const std::string stream = fe::cli::streamFrom(parsed);
 
-  // Every file is read before anything is queued: a missing file queues nothing.
-  std::vector<fe::queue::QueuedJob> jobs;
-  for (const auto& file : parsed.positional) {
-    fe::queue::QueuedJob job;
-    job.kind = pdf ? fe::queue::JobKind::Pdf : fe::queue::JobKind::Layout;
-    job.source = file;
-    job.name = std::filesystem::path(file).stem().string();
-    job.body = fe::cli::readFile(file);
-    job.templatePath = parsed.option("--template");
-    job.encoding = parsed.option("--encoding");
-    jobs.push_back(std::move(job));
-  }
+  // Every file must be there before anything is queued; they are then read a thousand at a time,
+  // so that a run of hundreds of thousands does not sit in memory at once.
+  for (const auto& file : parsed.positional)
+    if (::access(file.c_str(), R_OK) != 0) fe::cli::readFile(file);  // throws, naming the file
   fe::queue::RedisClient client(fe::cli::redisUrlFrom(parsed));
   fe::queue::JobQueue queue(client, stream);
-  const auto ids = queue.enqueue(std::move(jobs));
-  for (size_t i = 0; i < ids.size(); ++i) std::printf("%s %s\n", ids[i].c_str(), parsed.positional[i].c_str());
+  constexpr size_t kChunk = 1000;
+  for (size_t start = 0; start < parsed.positional.size(); start += kChunk) {
+    const size_t end = std::min(parsed.positional.size(), start + kChunk);
+    std::vector<fe::queue::QueuedJob> jobs;
+    for (size_t i = start; i < end; ++i) {
+      const std::string& file = parsed.positional[i];
+      fe::queue::QueuedJob job;
+      job.kind = pdf ? fe::queue::JobKind::Pdf : fe::queue::JobKind::Layout;
+      job.source = file;
+      job.name = std::filesystem::path(file).stem().string();
+      job.body = fe::cli::readFile(file);
+      job.templatePath = parsed.option("--template");
+      job.encoding = parsed.option("--encoding");
+      jobs.push_back(std::move(job));
+    }
+    const auto ids = queue.enqueue(std::move(jobs));
+    for (size_t i = 0; i < ids.size(); ++i) std::printf("%s %s\n", ids[i].c_str(), parsed.positional[start + i].c_str());
+  }
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
+#include "queue/scratch_folder.h"
 #include "queue/worker_loop.h"
 #include "report/modules/bundled_templates.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
@@ -57,20 +58,24 @@ std::string inOutputFolder(std::string text, const std::string& scratch, const f
   return text;
 }
 
-JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, const fe::cli::ParsedArgs& parsed) {
+// A layout job is what `generate` does, straight into the output folder: the XML and PDF savers
+// write through a temporary file and a rename beside their target.
+JobOutcome makeDocument(const QueuedJob& queued, const std::string& outputFolder, const fe::cli::ParsedArgs& parsed) {
   fe::cli::GenerateJob job;
   fe::cli::applyDocumentOptions(parsed, job);
   if (!queued.templatePath.empty()) job.templatePath = queued.templatePath;
   if (!queued.encoding.empty()) job.encoding = queued.encoding;
   job.layoutPath = queued.source;
   job.layoutBytes = queued.body;
-  job.outputDirectory = scratch;
+  job.outputDirectory = outputFolder;
   job.documentName = queued.name;
   auto outcome = fe::cli::runGenerateJob(job);
-  if (!outcome.succeeded) return {OutcomeStatus::Failed, inOutputFolder(fe::cp1252ToUtf8(outcome.text), scratch, parsed), {}};
+  if (!outcome.succeeded) return {OutcomeStatus::Failed, fe::cp1252ToUtf8(outcome.text), {}};
   return {OutcomeStatus::Done, "", fileNames({outcome.xmlPath, outcome.pdfPath})};
 }
 
+// An XML job needs its XML on disk, but the XML is the caller's, not an output: it is made and
+// rendered in a scratch folder, and only the PDF is moved into the output folder.
 JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const fe::cli::ParsedArgs& parsed) {
   const std::string xml = (fs::path(scratch) / (queued.name + ".XML")).string();
   {
@@ -87,21 +92,32 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
 }
 
 // What the worker loop calls per job. The document's own errors (bad layout or XML, unusable
-// template) finish the job as failed, with the text `generate` would print; anything else is
-// thrown on, and the job is tried again.
-JobOutcome runJob(const QueuedJob& queued, const std::string& scratch, const fe::cli::ParsedArgs& parsed) {
+// template) finish the job as failed, with the text `generate` (or `pdf`) would print; anything
+// else is thrown on, and the job is tried again.
+JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const fe::cli::ParsedArgs& parsed) {
+  if (queued.kind == fe::queue::JobKind::Layout) {
+    try {
+      return makeDocument(queued, settings.outputFolder, parsed);
+    } catch (const fe::Error& e) {
+      if (e.kindName() == fe::kind::EOutOfMemory) throw;
+      return {OutcomeStatus::Failed, e.kindName() + ": " + e.message(), {}};
+    }
+  }
+  fe::queue::ScratchFolder scratch(settings.outputFolder, queued.id, settings.consumer);
+  JobOutcome outcome;
   try {
-    return queued.kind == fe::queue::JobKind::Pdf ? renderXml(queued, scratch, parsed)
-                                                  : makeDocument(queued, scratch, parsed);
+    outcome = renderXml(queued, scratch.path(), parsed);
   } catch (const fe::Error& e) {
     if (e.kindName() == fe::kind::EOutOfMemory) throw;
-    return {OutcomeStatus::Failed, inOutputFolder(e.kindName() + ": " + e.message(), scratch, parsed), {}};
+    return {OutcomeStatus::Failed, inOutputFolder(e.kindName() + ": " + e.message(), scratch.path(), parsed), {}};
   }
+  if (outcome.status == OutcomeStatus::Done) scratch.publish(outcome.files);
+  return outcome;
 }
 
 int runOne(const fe::queue::WorkerSettings& settings, const fe::cli::ParsedArgs& parsed) {
-  auto counts = fe::queue::runWorker(settings, [&](const QueuedJob& job, const std::string& scratch) {
-    return runJob(job, scratch, parsed);
+  auto counts = fe::queue::runWorker(settings, [&](const QueuedJob& job, const fe::queue::WorkerSettings& current) {
+    return runJob(job, current, parsed);
   });
   std::fprintf(stderr, "formatengine worker %s: stopped after %lld done, %lld failed, %lld dead-lettered\n",
                settings.consumer.c_str(), counts.done, counts.failed, counts.dead);

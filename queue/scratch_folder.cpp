@@ -2,9 +2,7 @@
 
 #include "common/error.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,17 +14,16 @@ namespace {
 
 std::string prefixFor(const std::string& jobId) { return ".fe-" + jobId + "."; }
 
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+std::string withoutSeparators(std::string text) {
+  for (char& c : text)
+    if (c == '/' || c == '\\') c = '_';
+  return text;
 }
 
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& outputFolder, const std::string& jobId, const std::string& worker)
-    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / (prefixFor(jobId) + worker + ".tmp")).string()) {
+    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / withoutSeparators(prefixFor(jobId) + worker + ".tmp")).string()) {
   std::error_code ec;
   fs::remove_all(path_, ec);  // our own earlier attempt at this job
   if (::mkdir(path_.c_str(), 0700) != 0)
@@ -45,18 +42,29 @@ void ScratchFolder::publish(const std::vector<std::string>& names) {
     if (::rename(from.c_str(), to.c_str()) != 0)
       fe::raise(fe::kind::EFileError, "No se puede mover \"" + from + "\" a \"" + to + "\": " + std::strerror(errno));
   }
-  syncFolder(outputFolder_);
 }
 
-void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {
-  const std::string prefix = prefixFor(jobId);
+bool ScratchFolder::isPlainFileName(const std::string& name) {
+  return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName) {
+  auto leftBehind = [&](const std::string& name) {
+    auto startsWith = [&](const std::string& prefix) { return name.rfind(prefix, 0) == 0; };
+    auto endsWith = [&](const std::string& suffix) {
+      return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    const std::string saved = "." + documentName + ".";
+    return (startsWith(withoutSeparators(prefixFor(jobId))) && endsWith(".tmp")) ||
+           (!documentName.empty() && (startsWith(saved + "XML.") || startsWith(saved + "PDF.")) &&
+            name.size() == saved.size() + 4 + 6);  // the savers' mkstemp suffix: six characters
+  };
   std::error_code ec;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) {
-      std::error_code removeError;
-      fs::remove_all(it->path(), removeError);
-    }
+    if (!leftBehind(it->path().filename().string())) continue;
+    std::error_code removeError;
+    fs::remove_all(it->path(), removeError);
   }
 }
 

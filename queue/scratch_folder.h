@@ -1,9 +1,10 @@
 #pragma once
-// Where a worker makes one job's files before they appear in the shared output folder. The
-// scratch folder sits inside the output folder (a rename never crosses file systems), is hidden
-// (its name starts with a dot and ends in ".tmp") and carries the job id, so that whoever takes
-// over a job from a dead worker can sweep what that worker left half-made. Readers of the output
-// folder therefore only ever see whole files under their final names.
+// Where a worker makes a job's files when they cannot be saved straight into the shared output
+// folder (an XML-to-PDF job needs its XML on disk first). The scratch folder sits inside the output
+// folder (a rename never crosses file systems), is hidden (its name starts with a dot and ends in
+// ".tmp") and carries the job id, so that whoever takes over a job from a dead worker can sweep
+// what that worker left half-made. Readers of the output folder only ever see whole files under
+// their final names.
 #include <string>
 #include <vector>
 
@@ -19,13 +20,19 @@ class ScratchFolder {
 
   const std::string& path() const { return path_; }
 
-  // Moves the named files (made in the scratch folder, already flushed to disk) into the output
-  // folder under the same names, replacing an earlier run's, then flushes the output folder's
-  // entries. Throws fe::Error (EFileError) naming the file that could not be moved.
+  // Moves the named files (made in the scratch folder, already flushed to disk by whoever saved
+  // them) into the output folder under the same names, replacing an earlier run's. Throws
+  // fe::Error (EFileError) naming the file that could not be moved.
   void publish(const std::vector<std::string>& names);
 
-  // Removes the scratch folders any worker left for this job.
-  static void sweep(const std::string& outputFolder, const std::string& jobId);
+  // Whether a document name from a job can be a file name in the output folder: not empty, no
+  // folder separator, not hidden (which also rules out "." and ".."). Jobs come from whoever can
+  // write to the stream; their names must not reach outside the folder.
+  static bool isPlainFileName(const std::string& name);
+
+  // Removes what a worker killed in the middle of this job may have left: its scratch folders, and
+  // the temporary files the XML and PDF savers make beside their targets (".NAME.XML.XXXXXX").
+  static void sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName);
 
  private:
   std::string outputFolder_;

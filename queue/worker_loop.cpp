@@ -60,10 +60,12 @@ class Worker {
   std::optional<QueuedJob> nextJob();
   JobOutcome handle(const QueuedJob& job);
   void record();
+  bool retryLater(const std::string& reason, Backoff& backoff);
 
   const WorkerSettings& settings_;
   const JobRunner& runner_;
   WorkerCounts counts_;
+  bool connectedOnce_ = false;
   std::optional<RedisClient> client_;
   std::optional<JobQueue> queue_;
   Clock::time_point nextClaimCheck_{};
@@ -84,7 +86,7 @@ std::optional<QueuedJob> Worker::nextJob() {
   if (Clock::now() >= nextClaimCheck_) {
     if (auto job = queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle)) {
       log("taking over job " + job->id + " (" + job->name + "), delivery " + std::to_string(job->deliveries));
-      ScratchFolder::sweep(settings_.outputFolder, job->id);
+      ScratchFolder::sweep(settings_.outputFolder, job->id, job->name);
       return job;
     }
     nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));
@@ -100,10 +102,9 @@ JobOutcome Worker::handle(const QueuedJob& job) {
                 (last.empty() ? "el proceso de trabajo termino sin informar este documento" : last),
             {}};
   }
-  ScratchFolder scratch(settings_.outputFolder, job.id, settings_.consumer);
-  JobOutcome outcome = runner_(job, scratch.path());
-  if (outcome.status == OutcomeStatus::Done) scratch.publish(outcome.files);
-  return outcome;
+  if (!ScratchFolder::isPlainFileName(job.name))
+    return {OutcomeStatus::Failed, "nombre de documento no valido: \"" + job.name + "\"", {}};
+  return runner_(job, settings_);
 }
 
 void Worker::record() {
@@ -117,6 +118,22 @@ void Worker::record() {
   unrecorded_.reset();
 }
 
+// Drops the connection and waits before the next attempt; false when the worker should rather stop.
+bool Worker::retryLater(const std::string& reason, Backoff& backoff) {
+  client_.reset();
+  queue_.reset();
+  if (stopRequested()) {
+    if (unrecorded_)
+      log(reason + "; stopping with job " + unrecorded_->first.id +
+          " unacknowledged (another worker will take it over; its files are complete)");
+    return false;
+  }
+  milliseconds wait = backoff.next();
+  log(reason + "; retrying in " + std::to_string(wait.count()) + " ms");
+  pause(wait);
+  return true;
+}
+
 WorkerCounts Worker::run() {
   if (!std::filesystem::is_directory(settings_.outputFolder))
     fe::raise(fe::kind::EFileError, "No existe la carpeta de salida \"" + settings_.outputFolder + "\"");
@@ -125,6 +142,7 @@ WorkerCounts Worker::run() {
     try {
       if (!client_) {
         connect();
+        connectedOnce_ = true;
         if (backoff.failing()) log("connected again to " + settings_.url.displayText());
         backoff.reset();
       }
@@ -137,6 +155,7 @@ WorkerCounts Worker::run() {
       } catch (const RedisConnectionError&) {
         throw;
       } catch (const std::exception& e) {
+        if (auto* error = dynamic_cast<const fe::Error*>(&e); error && error->kindName() == kRedisErrorKind) throw;
         // Not the document's fault (an output folder that refuses files, memory): leave the job
         // pending, so that it is tried again after the idle time, here or elsewhere.
         ++counts_.retried;
@@ -146,15 +165,12 @@ WorkerCounts Worker::run() {
       }
       record();
     } catch (const RedisConnectionError& e) {
-      client_.reset();
-      queue_.reset();
-      if (stopRequested()) {
-        if (unrecorded_) log(std::string(e.what()) + "; stopping with job " + unrecorded_->first.id + " unacknowledged (another worker will take it over; its files are complete)");
-        break;
-      }
-      milliseconds wait = backoff.next();
-      log(std::string(e.what()) + "; retrying in " + std::to_string(wait.count()) + " ms");
-      pause(wait);
+      if (!retryLater(e.what(), backoff)) break;
+    } catch (const fe::Error& e) {
+      // An error reply once connected (the server out of memory, the group deleted under us) is
+      // waited out like a lost connection; a refused login or database at the start is not.
+      if (e.kindName() != kRedisErrorKind || !connectedOnce_) throw;
+      if (!retryLater(e.what(), backoff)) break;
     }
   }
   return counts_;

@@ -23,10 +23,11 @@ struct WorkerSettings {
   std::chrono::milliseconds block{std::chrono::seconds(1)};  // how long one read waits for a job
 };
 
-// Makes the job's files inside `scratchFolder`. Returns Done with the file names, or Failed with
-// the text a user should read (bad input: the job is finished). Throws for a failure worth trying
-// again elsewhere (the job stays pending and another attempt follows).
-using JobRunner = std::function<JobOutcome(const QueuedJob& job, const std::string& scratchFolder)>;
+// Makes the job's files in the output folder, each through a temporary file and a rename, so
+// that they appear whole. Returns Done with the file names, or Failed with the text a user should
+// read (bad input: the job is finished). Throws for a failure worth trying again elsewhere (the job
+// stays pending and another attempt follows).
+using JobRunner = std::function<JobOutcome(const QueuedJob& job, const WorkerSettings& settings)>;
 
 struct WorkerCounts {
   long long done = 0, failed = 0, dead = 0, retried = 0;

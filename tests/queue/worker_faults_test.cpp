@@ -128,4 +128,27 @@ TEST(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
+TEST(QueueWorkerFaults, JobNamesCannotReachOutsideTheOutputFolder) {
+  ScratchDir scratch;
+  RedisServer redis(scratch.path());
+  const fs::path out = scratch.path() / "out";
+  fs::create_directories(out);
+  RedisClient client(redis.parsedUrl());
+  // Anyone who can write to the stream writes jobs: the names are outside input.
+  const std::string body = fe::test::readText(kInvoice);
+  for (const char* name : {"../escaped", "", ".hidden"})
+    client.run({"XADD", "jobs", "*", "kind", "layout", "name", name, "source", "x.txt", "body", body});
+  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
+  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 3; }, std::chrono::seconds(20)))
+      << fe::test::readText(scratch.path() / "worker.log");
+  worker.signal(SIGTERM);
+  EXPECT_EQ(worker.wait(), 0);
+  for (const RedisValue& result : client.run({"XRANGE", "jobs:results", "-", "+"}).elements) {
+    EXPECT_EQ(field(result, "status"), "failed");
+    EXPECT_EQ(field(result, "error"), "nombre de documento no valido: \"" + field(result, "name") + "\"");
+  }
+  EXPECT_FALSE(fs::exists(scratch.path() / "escaped.XML"));
+  EXPECT_TRUE(fs::is_empty(out));
+}
+
 }  // namespace

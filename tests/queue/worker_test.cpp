@@ -137,6 +137,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     generatedXml[example] = fe::test::readText(expected / (example.stem().string() + ".XML"));
   }
   std::map<std::string, std::string> generateError;  // name -> generate's error text
+  std::set<std::string> generateLeft;                // what generate leaves of a bad layout (an XML whose PDF failed)
   for (const auto& name : badNames) {
     std::string said;
     ASSERT_EQ(fe::test::runProgram({kCommand.string(), "generate", (layouts / (name + ".txt")).string(), "--out",
@@ -148,6 +149,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     said = std::regex_replace(said, std::regex("^formatengine generate: "), "");
     generateError[name] = said;
   }
+  for (const auto& entry : fs::directory_iterator(out)) generateLeft.insert(entry.path().filename().string());
   fs::remove_all(out);
   fs::create_directories(out);
 
@@ -201,7 +203,8 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
       ++failed;
       EXPECT_EQ(result.status, "failed") << name;
       EXPECT_EQ(result.error, generateError[name]) << name;
-      EXPECT_FALSE(fs::exists(out / (name + ".XML"))) << name;
+      EXPECT_EQ(fs::exists(out / (name + ".XML")), generateLeft.count(name + ".XML") == 1) << name;
+      EXPECT_FALSE(fs::exists(out / (name + ".PDF"))) << name;
       continue;
     }
     ++done;
@@ -220,14 +223,15 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     EXPECT_GE(byJob[id].attempts, 2) << id;
   }
 
-  // Only the documents are in the shared folder: no temporary file or folder is left.
+  // Only the documents are in the shared folder (and what generate too leaves of a bad layout): no
+  // temporary file or folder is left.
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
     ++entries;
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(entry.is_regular_file() && name[0] != '.' && name.find(".tmp") == std::string::npos) << name;
   }
-  EXPECT_EQ(entries, 2 * done);
+  EXPECT_EQ(entries, 2 * done + generateLeft.size());
 
   // The same figures, as an operator sees them.
   std::string status;
