@@ -8,17 +8,22 @@ namespace fe::engine {
 
 std::string_view shortString(std::string_view text) { return text.substr(0, 255); }
 
-std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
-                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded) {
-  // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
-  // its first 255 characters before conversion, as the host's short string would be.
+std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
+                              const std::string& outputDirectory, const std::string& documentName, bool* succeeded) {
   fe::generator::TDataModuleGeneraCFDI33 generator;
   generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
     fe::report::TdmodXMLtoPDF33 report;
     report.GeneraPDF(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
   });
-  return generator.GeneraXMLyPDF(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
-                                 cp1252ToUtf8(documentName), succeeded);
+  return generator.GeneraXMLyPDF(layoutText, templatePath, outputDirectory, documentName, succeeded);
+}
+
+std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
+                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded) {
+  // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
+  // its first 255 characters before conversion, as the host's short string would be.
+  return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
+                           cp1252ToUtf8(documentName), succeeded);
 }
 
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,

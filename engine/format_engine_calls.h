@@ -6,8 +6,14 @@
 
 namespace fe::engine {
 
-// GeneraFormatoPDF: the generator with the PDF step attached. Returns the XML text or the
-// generator's error text; `succeeded` tells which.
+// The generator with the PDF step attached, over the file system's own (UTF-8) paths; the layout
+// and the result are Windows-1252. Returns the XML text or the generator's error text;
+// `succeeded` tells which. The formatengine command calls this with the names it was given.
+std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
+                              const std::string& outputDirectory, const std::string& documentName,
+                              bool* succeeded = nullptr);
+
+// GeneraFormatoPDF: generateXmlAndPdf with the host's Windows-1252 paths.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
                              std::string_view outputDirectory, std::string_view documentName,
                              bool* succeeded = nullptr);

@@ -1,9 +1,10 @@
 #include "engine/generate_job.h"
 
-#include "common/encoding.h"
 #include "common/exe_dir.h"
 #include "engine/cli_args.h"
 #include "engine/format_engine_calls.h"
+#include "generator/genera_cfdi33.h"
+#include "report/modules/pdf_path.h"
 
 #include <filesystem>
 
@@ -27,20 +28,25 @@ std::string defaultTemplateFor(const std::string& layoutText) {
   return (std::filesystem::path(fe::executableDir()) / "templates" / name).string();
 }
 
+std::string outputXmlPath(const GenerateJob& job) {
+  const std::string name =
+      job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
+  return fe::generator::buildOutputPath(job.outputDirectory, name);
+}
+
 GenerateOutcome runGenerateJob(const GenerateJob& job) {
-  namespace fs = std::filesystem;
   GenerateOutcome outcome;
   const std::string layout = readLayoutFile(job.layoutPath, job.encoding);
   const std::string templatePath = job.templatePath.empty() ? defaultTemplateFor(layout) : job.templatePath;
-  const std::string name = job.documentName.empty() ? fs::path(job.layoutPath).stem().string() : job.documentName;
-  // The host's texts are Windows-1252; paths given to the command are the system's (UTF-8).
-  outcome.text = fe::engine::generaFormatoPDF(layout, utf8ToCp1252(templatePath), utf8ToCp1252(job.outputDirectory),
-                                              utf8ToCp1252(name), &outcome.succeeded);
-  fs::path xml = fs::path(std::string(fe::engine::shortString(job.outputDirectory))) / (name + ".XML");
-  outcome.xmlPath = xml.string();
-  fs::path pdf = fs::path(xml).replace_extension(".PDF");
-  std::error_code ec;
-  if (fs::exists(pdf, ec)) outcome.pdfPath = pdf.string();
+  const std::string name =
+      job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
+  // The command's paths are the file system's own names: they go to the generator unconverted,
+  // so every name the file system holds can be read and written.
+  outcome.text =
+      fe::engine::generateXmlAndPdf(layout, templatePath, job.outputDirectory, name, &outcome.succeeded);
+  if (!outcome.succeeded) return outcome;
+  outcome.xmlPath = outputXmlPath(job);
+  outcome.pdfPath = fe::report::rutaPDF(outcome.xmlPath);
   return outcome;
 }
 

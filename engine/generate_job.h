@@ -15,12 +15,16 @@ struct GenerateJob {
 
 struct GenerateOutcome {
   bool succeeded = false;
-  std::string xmlPath;
-  std::string pdfPath;  // empty when no PDF was written
+  std::string xmlPath;  // the files written; both empty unless the job succeeded
+  std::string pdfPath;
   std::string text;     // XML text or error text (Windows-1252)
 };
 
 GenerateOutcome runGenerateJob(const GenerateJob& job);
+
+// Where the job's XML goes (its PDF goes beside it, same name). Throws for a document name that
+// could leave the output folder.
+std::string outputXmlPath(const GenerateJob& job);
 
 // The bundled template (in the templates folder beside the executable) for the layout's document
 // type: payroll (record 3000), payments (record 3301), otherwise the invoice.

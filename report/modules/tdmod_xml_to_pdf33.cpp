@@ -1,5 +1,6 @@
 #include "report/modules/tdmod_xml_to_pdf33.h"
 
+#include "common/error.h"
 #include "common/exe_dir.h"
 #include "report/modules/dataset_pipelines.h"
 #include "report/modules/default_layout.h"
@@ -71,6 +72,10 @@ std::string TdmodXMLtoPDF33::GeneraPDF(const std::string& fuenteAdenda, const st
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivoXML, ec)) return result;
   const std::string pdfPath = rutaPDF(archivoXML);
+  // "Z.PDF" would get the PDF written over it: the only copy of the CFDI would be lost.
+  if (pdfPath == archivoXML || std::filesystem::equivalent(pdfPath, archivoXML, ec))
+    raise(kind::EFileError, "El PDF de \"" + archivoXML + "\" se escribiría sobre el mismo archivo: el XML necesita "
+                            "otra extensión que .PDF");
   cargaDatos(fuenteAdenda, archivoXML);
   result = pdfPath;
   DatasetPipelines pipelines(data_.data());
