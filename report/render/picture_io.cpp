@@ -36,12 +36,14 @@ std::optional<Picture> fromSurface(cairo_surface_t* surface, PrintBox box) {
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     const int sourceW = cairo_image_surface_get_width(surface);
     const int sourceH = cairo_image_surface_get_height(surface);
-    // One scale for both sides keeps the proportions; the larger ratio keeps print resolution
-    // along both sides whether the picture is fitted or stretched into its box.
+    // One scale for both sides keeps the proportions. A fitted picture prints at the smaller of
+    // the two ratios; a stretched one needs the larger to keep print resolution along both sides.
     double scale = 1;
-    if (box.widthMm > 0 && box.heightMm > 0 && sourceW > 0 && sourceH > 0)
-      scale = std::min(1.0, std::max(static_cast<double>(printPixels(box.widthMm)) / sourceW,
-                                     static_cast<double>(printPixels(box.heightMm)) / sourceH));
+    if (box.widthMm > 0 && box.heightMm > 0 && sourceW > 0 && sourceH > 0) {
+      const double alongWidth = static_cast<double>(printPixels(box.widthMm)) / sourceW;
+      const double alongHeight = static_cast<double>(printPixels(box.heightMm)) / sourceH;
+      scale = std::min(1.0, box.keepAspect ? std::min(alongWidth, alongHeight) : std::max(alongWidth, alongHeight));
+    }
     const int w = std::max(1, static_cast<int>(std::lround(sourceW * scale)));
     const int h = std::max(1, static_cast<int>(std::lround(sourceH * scale)));
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);

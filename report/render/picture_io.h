@@ -22,6 +22,7 @@ unsigned long long maxImagePixels();
 struct PrintBox {
   double widthMm = 0;
   double heightMm = 0;
+  bool keepAspect = true;  // fitted into the box whole, or stretched to fill it
 };
 
 // A PNG file or PNG bytes as a picture; nothing when they cannot be read, and then `why` (when

@@ -292,7 +292,7 @@ class Loader {
     const bool smooth = flag(n, "smooth", true);
     std::optional<Picture> picture;
     // A picture drawn without smoothing keeps its pixels: scaling would blur its edges.
-    const PrintBox box = smooth ? PrintBox{c.width, c.height} : PrintBox{};
+    const PrintBox box = smooth ? PrintBox{c.width, c.height, c.keepAspect} : PrintBox{};
     std::string why;
     if (pugi::xml_attribute file = n.attribute("file")) {
       const std::filesystem::path path = folder_ / file.value();

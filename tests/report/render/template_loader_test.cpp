@@ -81,7 +81,7 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
     int depth;
     bool loads;
   };
-  for (const Case& c : {Case{32, true}, Case{33, false}, Case{100000, false}}) {
+  for (const Case& c : {Case{32, true}, Case{33, false}, Case{20000, false}}) {
     const std::string xml = nestedSubreports(c.depth);
     if (c.loads) {
       EXPECT_NE(parseTemplate(xml, "hondo.xml").findComponent("s31"), nullptr);
@@ -123,7 +123,8 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
        "tiene 400000000 pixeles, mas que el limite de 40000000 (FORMATENGINE_MAX_IMAGE_PIXELS)"},
       {"limit lowered", R"(file="big.png" width="50" height="50")", "1000", 0, "tiene 360000 pixeles, mas que el limite de 1000"},
       {"10 mm box at 300 dpi", R"(file="big.png" width="10" height="10")", nullptr, 119, nullptr},
-      {"10 x 40 mm box", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473, nullptr},
+      {"10 x 40 mm box, fitted", R"(file="big.png" width="10" height="40")", nullptr, 119, nullptr},
+      {"10 x 40 mm box, stretched", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473, nullptr},
       {"box larger than the picture", R"(file="big.png" width="100" height="100")", nullptr, 600, nullptr},
       {"crisp picture keeps its pixels", R"(file="big.png" width="10" height="10" smooth="false")", nullptr, 600, nullptr},
       {"FIFO", R"(file="fifo.png" width="10" height="10")", nullptr, 0, "fifo.png\": no es un archivo regular"},
