@@ -28,18 +28,23 @@ std::string defaultTemplateFor(const std::string& layoutText) {
   return (std::filesystem::path(fe::executableDir()) / "templates" / name).string();
 }
 
+namespace {
+
+std::string documentNameOf(const GenerateJob& job) {
+  return job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
+}
+
+}  // namespace
+
 std::string outputXmlPath(const GenerateJob& job) {
-  const std::string name =
-      job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
-  return fe::generator::buildOutputPath(job.outputDirectory, name);
+  return fe::generator::buildOutputPath(job.outputDirectory, documentNameOf(job));
 }
 
 GenerateOutcome runGenerateJob(const GenerateJob& job) {
   GenerateOutcome outcome;
   const std::string layout = readLayoutFile(job.layoutPath, job.encoding);
   const std::string templatePath = job.templatePath.empty() ? defaultTemplateFor(layout) : job.templatePath;
-  const std::string name =
-      job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
+  const std::string name = documentNameOf(job);
   // The command's paths are the file system's own names: they go to the generator unconverted,
   // so every name the file system holds can be read and written.
   outcome.text =
