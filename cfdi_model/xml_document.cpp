@@ -3,14 +3,9 @@
 #include "cfdi_model/xml_node.h"
 #include "cfdi_model/xml_serializer.h"
 #include "common/error.h"
+#include "common/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace cfdi {
 
@@ -88,37 +83,7 @@ void XMLDocument::LoadFromText(std::string_view utf8) {
   }
 }
 
-void XMLDocument::SaveToFile(const std::string& path) const {
-  const std::string text = SaveToText();
-  namespace fs = std::filesystem;
-  fs::path target(path);
-  fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0)
-    fe::raise(fe::kind::EFileError, fe::format("No se puede crear el archivo \"%s\": %s", path.c_str(), std::strerror(errno)));
-  size_t written = 0;
-  int err = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err) {
-    ::chmod(tmpl.c_str(), 0644);  // mkstemp makes 0600; a saved CFDI is an ordinary file
-    if (std::rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
-  }
-  if (err) {
-    ::unlink(tmpl.c_str());
-    fe::raise(fe::kind::EFileError, fe::format("No se puede escribir el archivo \"%s\": %s", path.c_str(), std::strerror(err)));
-  }
-}
+void XMLDocument::SaveToFile(const std::string& path) const { fe::writeFileAtomically(path, SaveToText()); }
 
 pugi::xml_node XMLDocument::AppendElement(pugi::xml_node parent, std::string_view tag) {
   pugi::xml_node child = parent.append_child(pugi::node_element);

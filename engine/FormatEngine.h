@@ -2,8 +2,9 @@
  *
  * Every text, in and out, is a zero-terminated single-byte Windows-1252 text. A result is owned by
  * the library, is never NULL (an empty result is an empty text) and stays valid until the same
- * thread calls the same function again: copy it before that. Calls from several threads at once
- * are safe; each call works on objects of its own.
+ * thread calls the same function again: copy it before that. The result of a thread that has ended
+ * stays valid until the next call to the same function from any thread. Calls from several threads
+ * at once are safe; each call works on objects of its own.
  *
  * On failure a function returns an error text instead of its result:
  *   "Clase de error: " KIND "\r\r" "Mensaje del error: " MESSAGE

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace fe::cli {
 
@@ -48,6 +50,10 @@ int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::s
 }
 
 std::string readFile(const std::string& path) {
+  // A folder opens as a stream that reads nothing, which would pass for an empty file.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
   std::ifstream in(path, std::ios::binary);
   if (!in) fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
   std::ostringstream bytes;
@@ -55,30 +61,44 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// "PATH:LINE:COLUMN: what" for the byte at `offset`; columns count characters in UTF-8 text.
+[[noreturn]] void failAt(const std::string& path, std::string_view text, size_t offset, bool utf8, const char* what) {
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  fe::raise(fe::kind::EConvertError, fe::format("%s:%zu:%zu: %s", path.c_str(), line, column, what));
+}
+
+}  // namespace
+
 std::string readLayoutFile(const std::string& path, const std::string& encoding) {
   return decodeLayout(readFile(path), path, encoding);
 }
 
-std::string decodeLayout(const std::string& bytes, const std::string& path, const std::string& encoding) {
-  bool utf8 = encoding.empty() ? isValidUtf8(bytes) : encoding == "utf-8";
+std::string decodeLayout(std::string bytes, const std::string& path, const std::string& encoding) {
   if (!encoding.empty() && encoding != "utf-8" && encoding != "cp1252")
     fe::raise(fe::kind::Exception, "codificacion desconocida: " + encoding + " (utf-8 o cp1252)");
+  // Editors on Windows start UTF-8 files with a byte-order mark: it says UTF-8 and is no text.
+  const bool marked = bytes.starts_with(kUtf8Mark);
+  const bool utf8 = encoding.empty() ? marked || isValidUtf8(bytes) : encoding == "utf-8";
+  if (utf8 && marked) bytes.erase(0, kUtf8Mark.size());
+  // The generator's texts end at a NUL, so one would silently cut its field.
+  if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
+    failAt(path, bytes, nul, utf8, "caracter nulo (0x00) en el archivo");
   if (!utf8) return bytes;
   size_t bad = std::string::npos;
   std::string text = utf8ToCp1252(bytes, &bad);
-  if (bad != std::string::npos) {
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i < bad; ++i) {
-      if (bytes[i] == '\n') {
-        ++line;
-        column = 1;
-      } else if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) {
-        ++column;
-      }
-    }
-    fe::raise(fe::kind::EConvertError,
-              fe::format("%s:%zu:%zu: caracter que Windows-1252 no puede representar", path.c_str(), line, column));
-  }
+  if (bad != std::string::npos) failAt(path, bytes, bad, true, "caracter que Windows-1252 no puede representar");
   return text;
 }
 

@@ -28,13 +28,15 @@ int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::s
 // Reads a whole file as bytes; throws EFileError naming the file.
 std::string readFile(const std::string& path);
 
-// A layout file as the generator wants it (Windows-1252): a file that is valid UTF-8 is converted,
-// refusing with line and column a character the code page cannot hold; anything else is taken as
-// Windows-1252. `encoding` ("", "utf-8" or "cp1252") overrides the guess.
+// A layout file as the generator wants it (Windows-1252): a file that is valid UTF-8 or starts
+// with a UTF-8 byte-order mark is converted (the mark dropped), refusing with line and column a
+// character the code page cannot hold; anything else is taken as Windows-1252. `encoding` ("",
+// "utf-8" or "cp1252") overrides the guess. A NUL byte is refused with its line and column; a
+// folder is refused as unreadable.
 std::string readLayoutFile(const std::string& path, const std::string& encoding);
 
 // The same for a layout file's bytes that arrived some other way (a queued job); `source` names
 // the file in error texts.
-std::string decodeLayout(const std::string& bytes, const std::string& source, const std::string& encoding);
+std::string decodeLayout(std::string bytes, const std::string& source, const std::string& encoding);
 
 }  // namespace fe::cli

@@ -1,7 +1,9 @@
 // formatengine batch: many layouts at once in worker processes. A worker per job slot takes every
-// N-th layout, so a crash in one document cannot take the others with it; workers report each
-// document on a pipe, and the parent draws progress and the summary.
+// N-th layout, so a crash in one document cannot take the others with it (a crashed worker's
+// other layouts go to a new worker); workers report each document on a pipe, and the parent draws
+// progress and the summary.
 #include "common/encoding.h"
+#include "common/error.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/generate_job.h"
@@ -12,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,19 +28,25 @@ namespace {
 const std::string kHelp = std::string(
     "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
     "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
-    "  A failing layout does not stop the others; the exit status is 1 when any failed.\n") +
-                          fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
+    "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
+    "  each pair named, exit status 2: rename them or run them in separate batches.\n"
+    "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
+    "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n"
+    ) + fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
   int fd = -1;
-  std::string pending;  // bytes read but not yet a whole line
+  std::string pending;          // bytes read but not yet a whole line
+  std::vector<size_t> layouts;  // indices, in the order the worker takes them
+  size_t reported = 0;          // how many of them it has reported
 };
 
 // Worker side: one line per document, "index<TAB>1|0<TAB>message".
-[[noreturn]] void runWorker(int fd, size_t slot, size_t slots, const std::vector<std::string>& layouts,
+[[noreturn]] void runWorker(int fd, const std::vector<size_t>& indices, const std::vector<std::string>& layouts,
                             const fe::cli::ParsedArgs& parsed) {
-  for (size_t i = slot; i < layouts.size(); i += slots) {
+  for (size_t i : indices) {
     std::string line;
     try {
       fe::cli::GenerateJob job;
@@ -72,6 +82,64 @@ void drawProgress(size_t done, size_t total, size_t failed, bool terminal) {
   std::fflush(stderr);
 }
 
+// Two layouts whose files would get the same name would leave one document, or the XML of one
+// paired with the PDF of the other: such a batch is refused before any worker starts. A layout
+// whose name is refused anyway is left to fail on its own.
+bool refuseCollidingOutputs(const std::vector<std::string>& layouts, const std::string& outputDirectory) {
+  std::map<std::string, size_t> firstLayoutOf;
+  bool collided = false;
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    fe::cli::GenerateJob job;
+    job.layoutPath = layouts[i];
+    job.outputDirectory = outputDirectory;
+    std::string xmlPath;
+    try {
+      xmlPath = fe::cli::outputXmlPath(job);
+    } catch (const fe::Error&) {
+      continue;
+    }
+    auto [first, inserted] = firstLayoutOf.emplace(xmlPath, i);
+    if (inserted) continue;
+    std::fprintf(stderr, "formatengine batch: \"%s\" y \"%s\" darian el mismo archivo \"%s\"\n",
+                 layouts[first->second].c_str(), layouts[i].c_str(), xmlPath.c_str());
+    collided = true;
+  }
+  if (collided) std::fprintf(stderr, "formatengine batch: no se genero ningun documento\n");
+  return collided;
+}
+
+// Why a worker stopped before reporting the layout it was on.
+std::string workerEnd(int waitStatus) {
+  if (WIFSIGNALED(waitStatus))
+    return fe::format("el proceso de trabajo termino por la senal %d (%s) con este documento", WTERMSIG(waitStatus),
+                      strsignal(WTERMSIG(waitStatus)));
+  return fe::format("el proceso de trabajo termino con el estado %d sin informar este documento",
+                    WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
+}
+
+// Starts a worker per slot for `indices`, each taking every slots-th of them.
+std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slots,
+                                 const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed) {
+  std::fflush(stdout);
+  std::vector<Worker> workers(slots);
+  for (size_t w = 0; w < slots; ++w) {
+    for (size_t k = w; k < indices.size(); k += slots) workers[w].layouts.push_back(indices[k]);
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid == 0) {
+      ::close(fds[0]);
+      for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
+      runWorker(fds[1], workers[w].layouts, layouts, parsed);
+    }
+    ::close(fds[1]);
+    workers[w].pid = pid;
+    workers[w].fd = fds[0];
+  }
+  return workers;
+}
+
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
   if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}), kHelp.c_str(), 1,
@@ -82,82 +150,78 @@ int run(const std::vector<std::string>& args) {
   // The CSD is read and checked once, before any worker starts: a wrong password stops the batch
   // at once instead of failing every document, and the workers inherit the loaded key.
   if (auto seal = fe::cli::sealOptions(parsed)) fe::sealing::loadCsd(*seal);
+  if (refuseCollidingOutputs(layouts, parsed.option("--out", "."))) return 2;
   long jobs = std::strtol(parsed.option("--jobs", "2").c_str(), nullptr, 10);
   if (jobs < 1) jobs = 1;
-  const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), layouts.size());
   const bool terminal = ::isatty(STDERR_FILENO);
   auto start = std::chrono::steady_clock::now();
 
-  std::fflush(stdout);
-  std::vector<Worker> workers(slots);
-  for (size_t w = 0; w < slots; ++w) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
-    pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (pid == 0) {
-      ::close(fds[0]);
-      for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
-      runWorker(fds[1], w, slots, layouts, parsed);
-    }
-    ::close(fds[1]);
-    workers[w].pid = pid;
-    workers[w].fd = fds[0];
-  }
-
   std::vector<int> status(layouts.size(), -1);  // -1 not reported, 0 failed, 1 done
   std::vector<std::string> messages(layouts.size());
-  size_t done = 0, failed = 0, open = slots;
-  while (open > 0) {
-    std::vector<pollfd> fds;
-    for (auto& w : workers)
-      if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
-    for (auto& w : workers) {
-      if (w.fd < 0) continue;
-      char buffer[4096];
-      ssize_t n = ::read(w.fd, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) {
-        ::close(w.fd);
-        w.fd = -1;
-        --open;
-        continue;
+  size_t done = 0, failed = 0, maxSlots = 0;
+  auto record = [&](size_t index, bool ok, std::string message) {
+    status[index] = ok ? 1 : 0;
+    messages[index] = std::move(message);
+    ++done;
+    if (!ok) ++failed;
+    if (!terminal) std::printf("%s %s: %s\n", ok ? "ok" : "FAILED", layouts[index].c_str(), messages[index].c_str());
+    drawProgress(done, layouts.size(), failed, terminal);
+  };
+
+  // Each round ends with every worker gone; a worker that died leaves its unreported layouts to
+  // the next round, less the one it died on, so every round settles at least one layout.
+  std::vector<size_t> remaining(layouts.size());
+  for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
+  while (!remaining.empty()) {
+    const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), remaining.size());
+    maxSlots = std::max(maxSlots, slots);
+    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed);
+    for (size_t open = slots; open > 0;) {
+      std::vector<pollfd> fds;
+      for (auto& w : workers)
+        if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+      for (auto& w : workers) {
+        if (w.fd < 0) continue;
+        char buffer[4096];
+        ssize_t n = ::read(w.fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+          ::close(w.fd);
+          w.fd = -1;
+          --open;
+          continue;
+        }
+        w.pending.append(buffer, static_cast<size_t>(n));
+        for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, eol + 1)) {
+          std::string line = w.pending.substr(0, eol);
+          size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+          if (t1 == std::string::npos || t2 == std::string::npos) continue;
+          size_t index = std::stoul(line.substr(0, t1));
+          if (w.reported >= w.layouts.size() || w.layouts[w.reported] != index) continue;
+          ++w.reported;
+          record(index, line[t1 + 1] == '1', line.substr(t2 + 1));
+        }
       }
-      w.pending.append(buffer, static_cast<size_t>(n));
-      for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, eol + 1)) {
-        std::string line = w.pending.substr(0, eol);
-        size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
-        if (t1 == std::string::npos || t2 == std::string::npos) continue;
-        size_t index = std::stoul(line.substr(0, t1));
-        if (index >= layouts.size()) continue;
-        status[index] = line[t1 + 1] == '1' ? 1 : 0;
-        messages[index] = line.substr(t2 + 1);
-        ++done;
-        if (!status[index]) ++failed;
-        if (!terminal)
-          std::printf("%s %s: %s\n", status[index] ? "ok" : "FAILED", layouts[index].c_str(), messages[index].c_str());
-        drawProgress(done, layouts.size(), failed, terminal);
-      }
+      if (!terminal) std::fflush(stdout);
     }
-    if (!terminal) std::fflush(stdout);
+    remaining.clear();
+    for (auto& w : workers) {
+      int waitStatus = 0;
+      ::waitpid(w.pid, &waitStatus, 0);
+      if (w.reported == w.layouts.size()) continue;
+      record(w.layouts[w.reported], false, workerEnd(waitStatus));
+      remaining.insert(remaining.end(), w.layouts.begin() + static_cast<long>(w.reported) + 1, w.layouts.end());
+    }
   }
-  for (auto& w : workers) ::waitpid(w.pid, nullptr, 0);
   if (terminal) std::fputc('\n', stderr);
 
-  // A worker that died leaves its remaining layouts unreported: they count as failed.
-  for (size_t i = 0; i < layouts.size(); ++i)
-    if (status[i] < 0) {
-      status[i] = 0;
-      messages[i] = "el proceso de trabajo termino sin informar este documento";
-      ++failed;
-    }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   rusage usage{};
   ::getrusage(RUSAGE_CHILDREN, &usage);
   std::printf("%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n",
               layouts.size(), layouts.size() - failed, failed, seconds, seconds > 0 ? layouts.size() / seconds : 0.0,
-              slots, usage.ru_maxrss / 1024.0);
+              maxSlots, usage.ru_maxrss / 1024.0);
   if (failed) {
     std::printf("failed:\n");
     for (size_t i = 0; i < layouts.size(); ++i)

@@ -16,7 +16,8 @@ const char* kHelp =
     "formatengine xml LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
     "  Builds the CFDI 3.3 XML of a layout file, saves DIR/NAME.XML (defaults: the current folder,\n"
     "  the file's base name) and prints the XML text; on failure prints the error text and exits 1.\n"
-    "  A layout file that is valid UTF-8 is read as UTF-8, any other as Windows-1252.\n"
+    "  A layout file that is valid UTF-8 or starts with a UTF-8 byte-order mark is read as UTF-8,\n"
+    "  any other as Windows-1252.\n"
     "  example: formatengine xml resources/examples/nomina.txt --out out\n";
 
 int runXml(const std::vector<std::string>& args) {

@@ -32,19 +32,24 @@ void attachSealStep(fe::generator::TDataModuleGeneraCFDI33& generator, const std
 
 }  // namespace
 
-std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
-                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded,
-                             const std::optional<sealing::CsdFiles>& seal) {
-  // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
-  // its first 255 characters before conversion, as the host's short string would be.
+std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
+                              const std::string& outputDirectory, const std::string& documentName, bool* succeeded,
+                              const std::optional<sealing::CsdFiles>& seal) {
   fe::generator::TDataModuleGeneraCFDI33 generator;
   attachSealStep(generator, seal);
   // The saved file says which CFDI it is, and so which report module and bundled template print it.
   generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
     fe::report::renderCfdiPdf(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
   });
-  return generator.GeneraXMLyPDF(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
-                                 cp1252ToUtf8(documentName), succeeded);
+  return generator.GeneraXMLyPDF(layoutText, templatePath, outputDirectory, documentName, succeeded);
+}
+
+std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
+                             std::string_view outputDirectory, std::string_view documentName, bool* succeeded) {
+  // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
+  // its first 255 characters before conversion, as the host's short string would be.
+  return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
+                           cp1252ToUtf8(documentName), succeeded);
 }
 
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,

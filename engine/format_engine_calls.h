@@ -9,14 +9,21 @@
 
 namespace fe::engine {
 
-// GeneraFormatoPDF: the generator with the PDF step attached. Returns the XML text or the
-// generator's error text; `succeeded` tells which. The document is sealed before it is saved with
-// the CSD of `seal`, or, when none is given, with the one the seal settings file beside the
-// library names; without either it is not sealed. The saved XML's version picks the report
-// module; an empty template path means the bundled template for its version and type.
+// The generator with the PDF step attached, over the file system's own (UTF-8) paths; the layout
+// and the result are Windows-1252. Returns the XML text or the generator's error text;
+// `succeeded` tells which. The formatengine command calls this with the names it was given.
+// The document is sealed before it is saved with the CSD of `seal`, or, when none is given, with
+// the one the seal settings file beside the library names; without either it is not sealed. The
+// saved XML's version picks the report module; an empty template path means the bundled template
+// for its version and type.
+std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
+                              const std::string& outputDirectory, const std::string& documentName,
+                              bool* succeeded = nullptr);
+
+// GeneraFormatoPDF: generateXmlAndPdf with the host's Windows-1252 paths.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
                              std::string_view outputDirectory, std::string_view documentName,
-                             bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt);
+                             bool* succeeded = nullptr);
 
 // GeneraFormatoPDFdeXML: the PDF's path, or an empty text when the CFDI XML file does not exist.
 // A CFDI 3.3 or 4.0 prints with the module of its version (and, with an empty template path, the

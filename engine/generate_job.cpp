@@ -3,26 +3,38 @@
 #include "common/encoding.h"
 #include "engine/cli_args.h"
 #include "engine/format_engine_calls.h"
+#include "generator/genera_cfdi33.h"
+#include "report/modules/pdf_path.h"
 
 #include <filesystem>
 
 namespace fe::cli {
 
+namespace {
+
+std::string documentNameOf(const GenerateJob& job) {
+  return job.documentName.empty() ? std::filesystem::path(job.layoutPath).stem().string() : job.documentName;
+}
+
+}  // namespace
+
+std::string outputXmlPath(const GenerateJob& job) {
+  return fe::generator::buildOutputPath(job.outputDirectory, documentNameOf(job));
+}
+
 GenerateOutcome runGenerateJob(const GenerateJob& job) {
-  namespace fs = std::filesystem;
   GenerateOutcome outcome;
   const std::string layout = job.layoutBytes ? decodeLayout(*job.layoutBytes, job.layoutPath, job.encoding)
                                              : readLayoutFile(job.layoutPath, job.encoding);
-  const std::string name = job.documentName.empty() ? fs::path(job.layoutPath).stem().string() : job.documentName;
-  // The host's texts are Windows-1252; paths given to the command are the system's (UTF-8).
-  // An empty template lets the saved XML pick the bundled one for its version and type.
-  outcome.text = fe::engine::generaFormatoPDF(layout, utf8ToCp1252(job.templatePath), utf8ToCp1252(job.outputDirectory),
-                                              utf8ToCp1252(name), &outcome.succeeded, job.seal);
-  fs::path xml = fs::path(std::string(fe::engine::shortString(job.outputDirectory))) / (name + ".XML");
-  outcome.xmlPath = xml.string();
-  fs::path pdf = fs::path(xml).replace_extension(".PDF");
-  std::error_code ec;
-  if (fs::exists(pdf, ec)) outcome.pdfPath = pdf.string();
+  const std::string name = documentNameOf(job);
+  // The command's paths are the file system's own names: they go to the generator unconverted,
+  // so every name the file system holds can be read and written. An empty template lets the
+  // saved XML pick the bundled one for its version and type.
+  outcome.text = fe::engine::generateXmlAndPdf(layout, job.templatePath, job.outputDirectory, name, &outcome.succeeded,
+                                               job.seal);
+  if (!outcome.succeeded) return outcome;
+  outcome.xmlPath = outputXmlPath(job);
+  outcome.pdfPath = fe::report::rutaPDF(outcome.xmlPath);
   return outcome;
 }
 

@@ -21,11 +21,15 @@ struct GenerateJob {
 
 struct GenerateOutcome {
   bool succeeded = false;
-  std::string xmlPath;
-  std::string pdfPath;  // empty when no PDF was written
+  std::string xmlPath;  // the files written; both empty unless the job succeeded
+  std::string pdfPath;
   std::string text;     // XML text or error text (Windows-1252)
 };
 
 GenerateOutcome runGenerateJob(const GenerateJob& job);
+
+// Where the job's XML goes (its PDF goes beside it, same name). Throws for a document name that
+// could leave the output folder.
+std::string outputXmlPath(const GenerateJob& job);
 
 }  // namespace fe::cli

@@ -1,5 +1,7 @@
 #include "report/modules/cfdi_report_module.h"
 
+#include "common/error.h"
+
 #include "report/data/cfdi_report_data.h"
 #include "report/modules/dataset_pipelines.h"
 #include "report/modules/pdf_path.h"
@@ -60,6 +62,10 @@ std::string CfdiReportModule::GeneraPDF(const std::string& fuenteAdenda, const s
   std::error_code ec;
   if (!std::filesystem::is_regular_file(archivoXML, ec)) return result;
   const std::string pdfPath = rutaPDF(archivoXML);
+  // "Z.PDF" would get the PDF written over it: the only copy of the CFDI would be lost.
+  if (pdfPath == archivoXML || std::filesystem::equivalent(pdfPath, archivoXML, ec))
+    raise(kind::EFileError, "El PDF de \"" + archivoXML + "\" se escribiría sobre el mismo archivo: el XML necesita "
+                            "otra extensión que .PDF");
   cargaDatos(fuenteAdenda, archivoXML);
   result = pdfPath;
   DatasetPipelines pipelines(reportData());

@@ -1,17 +1,14 @@
 #include "report/render/pdf_writer.h"
 
 #include "common/error.h"
+#include "common/replacing_file.h"
 #include "report/render/text_shaper.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
-#include <unistd.h>
 
 namespace fe::report {
 namespace {
@@ -118,7 +115,7 @@ void drawShape(cairo_t* cr, const PageItem& item) {
 // over the PDF in hundreds of small pieces per page, so they are gathered into large writes.
 class PdfSink {
  public:
-  explicit PdfSink(int fd) : fd_(fd) { buffer_.reserve(kCapacity); }
+  explicit PdfSink(ReplacingFile& file) : file_(file) { buffer_.reserve(kCapacity); }
 
   void append(const unsigned char* data, size_t length) {
     if (error_) return;
@@ -133,28 +130,15 @@ class PdfSink {
     return error_ == 0;
   }
   int error() const { return error_; }  // errno of the first failed write, or 0
-  int fd() const { return fd_; }
-  void closed() { fd_ = -1; }
-  void fail(int error) {
-    if (!error_) error_ = error;
-  }
 
  private:
   static constexpr size_t kCapacity = 64 * 1024;
 
   void writeAll(const unsigned char* data, size_t length) {
-    while (length > 0 && !error_) {
-      const ssize_t n = ::write(fd_, data, length);
-      if (n < 0) {
-        if (errno != EINTR) error_ = errno;
-        continue;
-      }
-      data += n;
-      length -= static_cast<size_t>(n);
-    }
+    if (!error_) error_ = file_.write(data, length);
   }
 
-  int fd_;
+  ReplacingFile& file_;
   int error_ = 0;
   std::vector<unsigned char> buffer_;
 };
@@ -203,32 +187,13 @@ void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& si
 }  // namespace
 
 void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper) {
-  namespace fs = std::filesystem;
-  const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0)
-    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(errno));
-  PdfSink sink(fd);
-  try {
-    paint(report, pattern, sink, shaper);
-    if (::fsync(fd) != 0) sink.fail(errno);
-    const int closed = ::close(fd);
-    sink.closed();
-    if (closed != 0) sink.fail(errno);
-    if (sink.error())
-      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(sink.error()));
-    // mkstemp makes the file private; a PDF is handed out, so it gets the usual permissions.
-    fs::permissions(pattern, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                 fs::perms::others_read);
-    if (std::rename(pattern.c_str(), path.c_str()) != 0)
-      raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(errno));
-  } catch (...) {
-    if (sink.fd() >= 0) ::close(sink.fd());
-    std::remove(pattern.c_str());
-    throw;
-  }
+  ReplacingFile file(path);
+  if (file.openError())
+    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(file.openError()));
+  PdfSink sink(file);
+  paint(report, file.temporaryPath(), sink, shaper);
+  if (const int error = file.commit())
+    raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(error));
 }
 
 }  // namespace fe::report

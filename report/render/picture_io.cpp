@@ -1,8 +1,16 @@
 #include "report/render/picture_io.h"
 
+#include "common/error.h"
+
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -14,15 +22,35 @@ int sextet(char c) {
   return c != '\0' && at ? static_cast<int>(at - kAlphabet) : -1;
 }
 
-std::optional<Picture> fromSurface(cairo_surface_t* surface) {
+constexpr double kPrintDpi = 300;
+constexpr unsigned long long kDefaultMaxImagePixels = 40'000'000;
+
+// Pixels along `mm` at print resolution, rounded up.
+int printPixels(double mm) { return static_cast<int>(std::ceil(mm / 25.4 * kPrintDpi)); }
+
+// The picture drawn onto an ARGB32 surface of our own, so every PNG kind ends up in one pixel
+// layout, and scaled down at once when it has more pixels than its box needs: a large decoded
+// bitmap is never copied whole.
+std::optional<Picture> fromSurface(cairo_surface_t* surface, PrintBox box) {
   std::optional<Picture> picture;
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    // Draw it onto an ARGB32 surface of our own so every PNG kind ends up in one pixel layout.
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
+    const int sourceW = cairo_image_surface_get_width(surface);
+    const int sourceH = cairo_image_surface_get_height(surface);
+    // One scale for both sides keeps the proportions. A fitted picture prints at the smaller of
+    // the two ratios; a stretched one needs the larger to keep print resolution along both sides.
+    double scale = 1;
+    if (box.widthMm > 0 && box.heightMm > 0 && sourceW > 0 && sourceH > 0) {
+      const double alongWidth = static_cast<double>(printPixels(box.widthMm)) / sourceW;
+      const double alongHeight = static_cast<double>(printPixels(box.heightMm)) / sourceH;
+      scale = std::min(1.0, box.keepAspect ? std::min(alongWidth, alongHeight) : std::max(alongWidth, alongHeight));
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(sourceW * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(sourceH * scale)));
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* cr = cairo_create(argb);
+    if (scale < 1) cairo_scale(cr, static_cast<double>(w) / sourceW, static_cast<double>(h) / sourceH);
     cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(argb);
@@ -34,10 +62,28 @@ std::optional<Picture> fromSurface(cairo_surface_t* surface) {
     const int stride = cairo_image_surface_get_stride(argb);
     for (int y = 0; y < h; ++y) std::memcpy(&picture->bitmap.pixels[static_cast<size_t>(y) * w], data + y * stride, w * 4u);
     cairo_surface_destroy(argb);
-    if (w <= 0 || h <= 0) picture.reset();
+    if (sourceW <= 0 || sourceH <= 0) picture.reset();
   }
   cairo_surface_destroy(surface);
   return picture;
+}
+
+// The pixel count a PNG's header announces (0 when there is no PNG header), read before
+// anything is decoded.
+unsigned long long announcedPixels(const std::string& bytes) {
+  static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+    return 0;
+  auto word = [&](size_t at) {
+    unsigned long long v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return word(16) * word(20);
+}
+
+void explain(std::string* why, std::string text) {
+  if (why) *why = std::move(text);
 }
 
 struct ByteReader {
@@ -97,13 +143,41 @@ std::string encodeBase64(std::string_view bytes) {
   return out;
 }
 
-std::optional<Picture> loadPngFile(const std::string& path) {
-  return fromSurface(cairo_image_surface_create_from_png(path.c_str()));
+unsigned long long maxImagePixels() {
+  const char* configured = std::getenv("FORMATENGINE_MAX_IMAGE_PIXELS");
+  if (!configured || !*configured) return kDefaultMaxImagePixels;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(configured, &end, 10);
+  return *end == '\0' && value > 0 ? value : kDefaultMaxImagePixels;
 }
 
-std::optional<Picture> loadPngData(const std::string& bytes) {
+std::optional<Picture> loadPngFile(const std::string& path, PrintBox box, std::string* why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    explain(why, std::filesystem::exists(path, ec) ? "no es un archivo regular" : "no existe");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    explain(why, "no se pudo abrir");
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return loadPngData(bytes.str(), box, why);
+}
+
+std::optional<Picture> loadPngData(const std::string& bytes, PrintBox box, std::string* why) {
+  const unsigned long long pixels = announcedPixels(bytes);
+  if (pixels > maxImagePixels()) {
+    explain(why, fe::format("tiene %llu pixeles, mas que el limite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
+                            maxImagePixels()));
+    return std::nullopt;
+  }
   ByteReader reader{bytes};
-  return fromSurface(cairo_image_surface_create_from_png_stream(&readBytes, &reader));
+  std::optional<Picture> picture = fromSurface(cairo_image_surface_create_from_png_stream(&readBytes, &reader), box);
+  if (!picture) explain(why, "no es un PNG valido");
+  return picture;
 }
 
 }  // namespace fe::report

@@ -12,8 +12,23 @@ namespace fe::report {
 std::optional<std::string> decodeBase64(std::string_view text);
 std::string encodeBase64(std::string_view bytes);
 
-// A PNG file or PNG bytes as a picture; nothing when they cannot be read as PNG.
-std::optional<Picture> loadPngFile(const std::string& path);
-std::optional<Picture> loadPngData(const std::string& bytes);
+// The most pixels a picture may have, from FORMATENGINE_MAX_IMAGE_PIXELS (default 40 million: a
+// full letter page at 600 dpi has 34 million). Decoding costs 12 bytes a pixel at its peak, so
+// the limit bounds what a template's image can cost.
+unsigned long long maxImagePixels();
+
+// The box a picture prints in, in millimetres; a picture with more pixels than that box needs at
+// 300 dpi is kept at 300 dpi. A zero size keeps every pixel.
+struct PrintBox {
+  double widthMm = 0;
+  double heightMm = 0;
+  bool keepAspect = true;  // fitted into the box whole, or stretched to fill it
+};
+
+// A PNG file or PNG bytes as a picture; nothing when they cannot be read, and then `why` (when
+// given) says why: not a regular file (a FIFO would block for ever), more pixels than
+// maxImagePixels(), or not a PNG.
+std::optional<Picture> loadPngFile(const std::string& path, PrintBox box = {}, std::string* why = nullptr);
+std::optional<Picture> loadPngData(const std::string& bytes, PrintBox box = {}, std::string* why = nullptr);
 
 }  // namespace fe::report

@@ -311,15 +311,18 @@ class Loader {
     c.center = flag(n, "center", true);
     const bool smooth = flag(n, "smooth", true);
     std::optional<Picture> picture;
+    // A picture drawn without smoothing keeps its pixels: scaling would blur its edges.
+    const PrintBox box = smooth ? PrintBox{c.width, c.height, c.keepAspect} : PrintBox{};
+    std::string why;
     if (pugi::xml_attribute file = n.attribute("file")) {
       const std::filesystem::path path = folder_ / file.value();
       c.imageFile = path.string();
-      picture = loadPngFile(c.imageFile);
-      if (!picture) fail(n, "no se pudo leer la imagen PNG \"" + c.imageFile + "\"");
+      picture = loadPngFile(c.imageFile, box, &why);
+      if (!picture) fail(n, "no se pudo leer la imagen PNG \"" + c.imageFile + "\": " + why);
     } else if (std::string data = n.text().get(); !data.empty()) {
       auto bytes = decodeBase64(data);
-      if (bytes) picture = loadPngData(*bytes);
-      if (!picture) fail(n, "la imagen incrustada no es un PNG en base64");
+      if (bytes) picture = loadPngData(*bytes, box, &why);
+      if (!picture) fail(n, "la imagen incrustada no es un PNG en base64" + (why.empty() ? "" : ": " + why));
     }
     if (picture) {
       picture->smooth = smooth;
@@ -365,8 +368,11 @@ namespace {
 
 Report readTemplateFile(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
+  // A FIFO or a device would be read for ever; a folder reads as nothing.
+  if (!std::filesystem::is_regular_file(status))
+    raise(kind::ETemplateError, "La plantilla \"" + path + "\" no es un archivo regular");
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
@@ -374,29 +380,52 @@ Report readTemplateFile(const std::string& path) {
   return parseTemplate(text.str(), path);
 }
 
-void collectImageFiles(const Section& section, std::vector<std::string>& files);
+template <class Visit>
+void forEachComponent(const Section& section, const Visit& visit);
 
-void collectImageFiles(const Band& band, std::vector<std::string>& files) {
+template <class Visit>
+void forEachComponent(const Band& band, const Visit& visit) {
   for (const auto& c : band.components) {
-    if (!c.imageFile.empty()) files.push_back(c.imageFile);
-    if (c.subReport) collectImageFiles(c.subReport->section, files);
+    visit(c);
+    if (c.subReport) forEachComponent(c.subReport->section, visit);
   }
 }
 
-void collectImageFiles(const Section& section, std::vector<std::string>& files) {
+template <class Visit>
+void forEachComponent(const Section& section, const Visit& visit) {
   for (const Band* band : {&section.title, &section.columnHeader, &section.detail, &section.summary})
-    collectImageFiles(*band, files);
+    forEachComponent(*band, visit);
   for (const auto& group : section.groups) {
-    collectImageFiles(group.header, files);
-    collectImageFiles(group.footer, files);
+    forEachComponent(group.header, visit);
+    forEachComponent(group.footer, visit);
   }
 }
+
+template <class Visit>
+void forEachComponent(const Report& report, const Visit& visit) {
+  forEachComponent(report.pageHeader, visit);
+  forEachComponent(report.pageFooter, visit);
+  forEachComponent(report.body, visit);
+}
+
+// What a parsed template holds in memory, counting its pictures (the rest is small beside them).
+size_t pictureBytes(const Report& report) {
+  size_t bytes = 0;
+  forEachComponent(report, [&](const Component& c) {
+    if (c.picture) bytes += c.picture->bitmap.pixels.size() * sizeof(uint32_t);
+  });
+  return bytes;
+}
+
+constexpr size_t kCacheTemplates = 32;
+constexpr size_t kCacheBytes = 64u << 20;
 
 // A parsed template and the files it was made from (the template and its image files), each with
 // the size and time it had when read.
 struct ParsedTemplate {
   std::vector<std::pair<std::string, FileStamp>> sources;
   std::shared_ptr<const Report> report;
+  size_t bytes = 0;  // its pictures
 
   bool current() const {
     for (const auto& [file, stamp] : sources)
@@ -424,18 +453,22 @@ Report loadTemplate(const std::string& path) {
   if (!before) return report;
   ParsedTemplate parsed;
   parsed.sources.emplace_back(path, *before);
-  std::vector<std::string> images;
-  collectImageFiles(report.pageHeader, images);
-  collectImageFiles(report.pageFooter, images);
-  collectImageFiles(report.body, images);
-  for (const auto& image : images) {
-    const std::optional<FileStamp> stamp = fileStamp(image);
-    if (!stamp) return report;
-    parsed.sources.emplace_back(image, *stamp);
-  }
+  bool stamped = true;
+  forEachComponent(report, [&](const Component& c) {
+    if (c.imageFile.empty()) return;
+    const std::optional<FileStamp> stamp = fileStamp(c.imageFile);
+    if (stamp) parsed.sources.emplace_back(c.imageFile, *stamp);
+    else stamped = false;
+  });
+  parsed.bytes = pictureBytes(report);
+  if (!stamped || parsed.bytes > kCacheBytes) return report;
   parsed.report = std::make_shared<const Report>(cloneReport(report));
   std::lock_guard<std::mutex> lock(mutex);
-  if (cache.size() >= 32) cache.clear();  // a handful of templates in practice; never grow unbounded
+  // A handful of templates in practice; never more than the budget, in count or in bytes.
+  cache.erase(path);
+  size_t cached = parsed.bytes;
+  for (const auto& [file, entry] : cache) cached += entry.bytes;
+  if (cache.size() >= kCacheTemplates || cached > kCacheBytes) cache.clear();
   cache[path] = std::move(parsed);
   return report;
 }

@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 namespace {
 
@@ -54,6 +59,44 @@ TEST_F(LayoutFile, UnrepresentableCharacterIsRefusedWithLineAndColumn) {
   } catch (const fe::Error& e) {
     EXPECT_NE(e.message().find(file + ":2:7"), std::string::npos) << e.message();
   }
+}
+
+// A byte-order mark says UTF-8 and is no part of the text; a NUL or a folder is refused, naming
+// where, instead of being read as a cut field or an empty file.
+TEST_F(LayoutFile, MarkNulAndFolder) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* encoding;
+    std::string text;   // what is read, or
+    std::string error;  // the error's end, after the file's name
+  };
+  const Case cases[] = {
+      {"mark, then UTF-8", "\xEF\xBB\xBF" "0|a\xC3\xB1o\n", "", "0|a\xF1o\n", ""},
+      {"mark before plain ASCII", "\xEF\xBB\xBF" "0|FACTURA\n", "", "0|FACTURA\n", ""},
+      {"mark with utf-8 forced", "\xEF\xBB\xBF" "0|x\n", "utf-8", "0|x\n", ""},
+      {"NUL in the second line", std::string("0|a\n100|ab\0c\n", 13), "", "", ":2:7: caracter nulo (0x00) en el archivo"},
+      {"NUL after a mark", std::string("\xEF\xBB\xBF" "0|\xC3\xB1\0", 8), "", "", ":1:4: caracter nulo (0x00) en el archivo"},
+      {"NUL in Windows-1252", std::string("0|\xF1\xF1\0", 5), "", "", ":1:5: caracter nulo (0x00) en el archivo"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = write(c.bytes);
+    try {
+      EXPECT_EQ(fe::cli::readLayoutFile(file, c.encoding), c.text) << c.what;
+      EXPECT_TRUE(c.error.empty()) << c.what << ": no error";
+    } catch (const fe::Error& e) {
+      EXPECT_EQ(e.message(), file + c.error) << c.what;
+    }
+  }
+  const fs::path folder = fs::temp_directory_path() / ("fe_layout_folder_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  try {
+    fe::cli::readLayoutFile(folder.string(), "");
+    ADD_FAILURE() << "a folder was read";
+  } catch (const fe::Error& e) {
+    EXPECT_EQ(e.message(), "No se puede leer el archivo \"" + folder.string() + "\": es una carpeta");
+  }
+  fs::remove(folder);
 }
 
 }  // namespace
@@ -141,6 +184,96 @@ TEST_F(Commands, BatchGoesOnPastAFailingLayoutAndListsIt) {
   EXPECT_NE(r.out.find("3 documents, 2 ok, 1 failed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("failed:\n  " + (dir / "bad.txt").string()), std::string::npos) << r.out;
   for (const char* file : {"a.XML", "a.PDF", "b.XML", "b.PDF"}) EXPECT_TRUE(fs::exists(dir / file)) << file;
+}
+
+// Two layouts whose files would share a name would leave one invoice: the batch is refused before
+// anything is written, each pair named.
+TEST_F(Commands, BatchRefusesLayoutsWhoseFilesWouldShareAName) {
+  for (const char* folder : {"x", "y", "out"}) fs::create_directories(dir / folder);
+  fs::copy_file(dir / "a.txt", dir / "x/doc.txt");
+  fs::copy_file(dir / "b.txt", dir / "y/doc.txt");
+  const std::string x = (dir / "x/doc.txt").string(), y = (dir / "y/doc.txt").string(), out = (dir / "out").string();
+  auto r = runCommand("batch " + x + " " + (dir / "a.txt").string() + " " + y + " " + x + " --out " + out);
+  EXPECT_EQ(r.status, 2) << r.out;
+  for (const std::string& second : {y, x})
+    EXPECT_NE(r.out.find("\"" + x + "\" y \"" + second + "\" darian el mismo archivo \"" + out + "/doc.XML\""),
+              std::string::npos)
+        << r.out;
+  EXPECT_NE(r.out.find("no se genero ningun documento"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
+}
+
+// The command keeps the file system's names as they are: names that Windows-1252 cannot hold, or
+// that differ only in how an accent is written, are files of their own.
+TEST_F(Commands, NamesAreTheFileSystemsOwn) {
+  const std::string decomposed = "Jose\xCC\x81", composed = "Jos\xC3\xAB";  // José (e + accent), Josë
+  const fs::path out = dir / "out\xD0\xB6";                                  // outж
+  fs::create_directories(out);
+  fs::create_directories(dir / "out?");
+  fs::copy_file(dir / "a.txt", dir / (decomposed + ".txt"));
+  fs::copy_file(dir / "b.txt", dir / (composed + ".txt"));
+  auto r = runCommand("batch '" + (dir / (decomposed + ".txt")).string() + "' '" + (dir / (composed + ".txt")).string() +
+                      "' --out '" + out.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const std::string& name : {decomposed, composed}) {
+    EXPECT_NE(r.out.find("ok " + (dir / (name + ".txt")).string() + ": " + (out / (name + ".XML")).string() + "\n"),
+              std::string::npos)
+        << r.out;
+    for (const char* extension : {".XML", ".PDF"}) EXPECT_TRUE(fs::exists(out / (name + extension))) << name << extension;
+  }
+  r = runCommand("generate " + (dir / "a.txt").string() + " --out '" + out.string() + "' --name '\xCE\xA9mega'", true);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, (out / "\xCE\xA9mega.XML").string() + "\n" + (out / "\xCE\xA9mega.PDF").string() + "\n");
+  EXPECT_TRUE(fs::exists(out / "\xCE\xA9mega.PDF"));
+  EXPECT_TRUE(fs::is_empty(dir / "out?"));
+}
+
+// The process that has `path` open, other than this one; 0 when none.
+pid_t processWithOpenFile(const fs::path& path) {
+  std::error_code ec;
+  for (const auto& process : fs::directory_iterator("/proc", ec)) {
+    const std::string pid = process.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || std::stoi(pid) == ::getpid()) continue;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", ec))
+      if (fs::read_symlink(fd.path(), ec) == path) return std::stoi(pid);
+  }
+  return 0;
+}
+
+// A worker that dies fails the layout it was on, naming the signal, and a new worker does the
+// layouts it had left. The worker is held on a FIFO given as a layout and killed there.
+TEST_F(Commands, BatchRetriesTheLayoutsOfAWorkerThatDied) {
+  const fs::path fifo = dir / "held.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::copy_file(dir / "a.txt", dir / "c.txt");
+  const std::string command = std::string(FE_BIN_DIR) + "/formatengine batch " + (dir / "a.txt").string() + " " +
+                              fifo.string() + " " + (dir / "b.txt").string() + " " + (dir / "c.txt").string() +
+                              " --jobs 2 --out " + dir.string() + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  // Opening the FIFO for writing succeeds once a worker has it open for reading.
+  int writer = -1;
+  for (int tries = 0; writer < 0 && tries < 3000; ++tries) {
+    writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer < 0) ::usleep(10000);
+  }
+  ASSERT_GE(writer, 0) << "no worker opened the FIFO";
+  pid_t worker = 0;
+  for (int tries = 0; worker == 0 && tries < 500; ++tries, ::usleep(10000)) worker = processWithOpenFile(fifo);
+  ASSERT_NE(worker, 0);
+  ::kill(worker, SIGKILL);
+  ::close(writer);
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << out;
+  EXPECT_NE(out.find("4 documents, 3 ok, 1 failed"), std::string::npos) << out;
+  EXPECT_NE(out.find("FAILED " + fifo.string() + ": el proceso de trabajo termino por la senal 9 (Killed) con este "
+                     "documento"),
+            std::string::npos)
+      << out;
+  for (const char* file : {"a.XML", "b.PDF", "c.XML", "c.PDF"}) EXPECT_TRUE(fs::exists(dir / file)) << file;
 }
 
 TEST_F(Commands, EveryCommandExplainsItselfWithAnExample) {

@@ -8,13 +8,16 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -152,12 +155,23 @@ TEST_F(Faults, UnusableTemplateKeepsTheXmlAndMakesNoPdf) {
   writeFile(dir / "templates" / "empty.xml", "");
   writeFile(dir / "templates" / "truncated.xml", good.substr(0, good.size() / 2));
   writeFile(dir / "templates" / "garbage.xml", std::string("\x00\xff\xfe<<<", 6));
+  // A FIFO would be read for ever, a device without end.
+  ASSERT_EQ(::mkfifo((dir / "templates" / "fifo.xml").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "templates" / "device.xml");
   const fs::path out = dir / "out";
   fs::create_directories(out);
-  for (const char* name : {"as_folder.xml", "empty.xml", "truncated.xml", "garbage.xml", "missing.xml"}) {
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {{"as_folder.xml", "no es un archivo regular"}, {"fifo.xml", "no es un archivo regular"},
+               {"device.xml", "no es un archivo regular"},    {"empty.xml", "XML mal formado"},
+               {"truncated.xml", "XML mal formado"},          {"garbage.xml", "XML mal formado"},
+               {"missing.xml", "No se encontr"}};
+  for (const auto& [name, says] : cases) {
     const fs::path tpl = dir / "templates" / name;
     const std::string text = GeneraFormatoPDF(layout.c_str(), tpl.c_str(), out.c_str(), "F");
     EXPECT_TRUE(isGeneratorError(text)) << name << ": " << text.substr(0, 300);
+    EXPECT_NE(text.substr(0, 300).find(says), std::string::npos) << name << ": " << text.substr(0, 300);
     const size_t xmlAt = text.find(" <?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante");
     ASSERT_NE(xmlAt, std::string::npos) << name << ": " << text.substr(0, 300);
     // The saved XML is whole (UTF-8, as saved) even though the PDF was refused.
@@ -166,6 +180,82 @@ TEST_F(Faults, UnusableTemplateKeepsTheXmlAndMakesNoPdf) {
     EXPECT_NE(saved.find("</cfdi:Comprobante>"), std::string::npos) << name;
     EXPECT_EQ(listing(out), std::set<std::string>{"F.XML"}) << name;
   }
+}
+
+// Saved documents carry RFCs, names and amounts: a new file gets what the umask allows, a replaced
+// one keeps its mode.
+TEST_F(Faults, SavedFilesFollowTheUmaskAndKeepTheModeTheyReplace) {
+  const struct {
+    const char* name;
+    mode_t umask;
+    std::optional<mode_t> before;  // the files it replaces, if any
+    mode_t expected;
+  } cases[] = {{"new022", 022, std::nullopt, 0644},
+               {"new077", 077, std::nullopt, 0600},
+               {"new027", 027, std::nullopt, 0640},
+               {"replaced0600", 022, 0600, 0600},
+               {"replaced0664", 077, 0664, 0664}};
+  for (const auto& c : cases) {
+    for (const char* extension : {".XML", ".PDF"})
+      if (c.before) {
+        writeFile(dir / (std::string(c.name) + extension), "antes");
+        fs::permissions(dir / (std::string(c.name) + extension), static_cast<fs::perms>(*c.before));
+      }
+    const mode_t previous = ::umask(c.umask);
+    const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), c.name);
+    ::umask(previous);
+    ASSERT_EQ(text.rfind("<?xml", 0), 0u) << c.name << ": " << text.substr(0, 300);
+    for (const char* extension : {".XML", ".PDF"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat((dir / (std::string(c.name) + extension)).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.expected) << c.name << extension;
+    }
+  }
+}
+
+// The longest names the file system takes: the temporary file beside the final one must not need a
+// longer name than the final one.
+TEST_F(Faults, LongestNamesAreSaved) {
+  for (size_t length : {size_t{244}, size_t{251}}) {  // 251 + ".XML" is the file system's limit, 255
+    const std::string name(length, 'n');
+    const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), name.c_str());
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u) << length << ": " << text.substr(0, 300);
+    EXPECT_EQ(listing(dir), (std::set<std::string>{name + ".PDF", name + ".XML"})) << length;
+    fs::remove(dir / (name + ".XML"));
+    fs::remove(dir / (name + ".PDF"));
+  }
+}
+
+// A process killed while saving leaves its temporary file. The next process that saves into the
+// folder removes such leftovers, but never one that is recent or that another process holds
+// locked while writing it.
+TEST_F(Faults, LeftoverTemporaryFilesAreRemovedUnlessSomeoneWritesThem) {
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const char* name : {".fe-leftover.tmp", ".fe-inflight.tmp", ".fe-recently.tmp", ".fe-short.tmp", ".F.XML.Ab12Cd"})
+    writeFile(dir / name, "parcial");
+  for (const char* name : {".fe-leftover.tmp", ".fe-inflight.tmp", ".fe-short.tmp", ".F.XML.Ab12Cd"})
+    fs::last_write_time(dir / name, old);
+  const int held = ::open((dir / ".fe-inflight.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "F");
+  ::close(held);
+  ASSERT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 300);
+  // ".fe-short.tmp" is not one of our names (they have eight characters between the dashes and
+  // the dot), nor is the other program's ".F.XML.Ab12Cd".
+  EXPECT_EQ(listing(dir), (std::set<std::string>{".F.XML.Ab12Cd", ".fe-recently.tmp", ".fe-short.tmp",
+                                                 ".fe-inflight.tmp", "F.PDF", "F.XML"}));
+}
+
+// A CFDI file named with the PDF's own extension would be overwritten by its PDF.
+TEST_F(Faults, CfdiNamedLikeItsPdfIsNotOverwritten) {
+  ASSERT_EQ(std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "A")).rfind("<?xml", 0), 0u);
+  fs::rename(dir / "A.XML", dir / "Z.PDF");
+  const std::string cfdi = readFile(dir / "Z.PDF");
+  const std::string xml = (dir / "Z.PDF").string();
+  const std::string text = GeneraFormatoPDFdeXML(xml.c_str(), xml.c_str(), kTemplate.c_str());
+  EXPECT_EQ(text, "Clase de error: EFileError\r\rMensaje del error: El PDF de \"" + xml +
+                      "\" se escribir\xED" "a sobre el mismo archivo: el XML necesita otra extensi\xF3n que .PDF");
+  EXPECT_EQ(readFile(dir / "Z.PDF"), cfdi);
 }
 
 TEST_F(Faults, TruncatedCfdiXmlMakesNoPdf) {

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -262,6 +263,45 @@ TEST_F(Cfdi33Errors, UnreadableValueInTheDocumentNamesFieldDatasetAndValue) {
   }
   EXPECT_TRUE(ds("cdsXML").active());
   EXPECT_FALSE(ds("ClientDataSetNimboSys").active());
+}
+
+// XML 1.0 forbids NUL and most control characters, written as references or raw; the parser would
+// take them and a NUL would cut the value short.
+TEST_F(Cfdi33Errors, ForbiddenCharactersAreRefusedWithLineAndColumn) {
+  std::ifstream in(samplePath("cfdi33_factura.xml"));
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const std::string sample = buffer.str();
+  const size_t at = sample.find("Folio=\"10234\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t line = 1 + std::count(sample.begin(), sample.begin() + static_cast<long>(at), '\n');
+  const size_t column = at - sample.rfind('\n', at) + 7;  // the character after `Folio="`
+  const struct {
+    std::string written;
+    const char* character;
+  } cases[] = {{"&#0;", "U+0000"}, {"&#1;", "U+0001"}, {"&#x1F;", "U+001F"}, {"&#xFFFE;", "U+FFFE"}, {"\x02", "U+0002"}};
+  for (const auto& c : cases) {
+    std::string text = sample;
+    text.insert(at + 7, c.written);
+    const std::filesystem::path bad = dir / "control.xml";
+    std::ofstream(bad, std::ios::binary) << text;
+    try {
+      data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), bad.string());
+      ADD_FAILURE() << c.character << ": load succeeded";
+    } catch (const fe::Error& e) {
+      EXPECT_EQ(e.kindName(), "EDOMParseError") << c.character;
+      EXPECT_NE(e.message().find(fe::format("(línea %zu, columna %zu): el carácter %s no está permitido en XML", line,
+                                            column, c.character)),
+                std::string::npos)
+          << c.character << ": " << e.message();
+    }
+  }
+  // Characters XML allows, written as references, still load.
+  std::string text = sample;
+  text.insert(at + 7, "&#9;&#xE9;&#x10000;");
+  std::ofstream(dir / "allowed.xml", std::ios::binary) << text;
+  EXPECT_NO_THROW(data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()),
+                                          (dir / "allowed.xml").string(), (dir / "allowed.xml").string()));
 }
 
 }  // namespace

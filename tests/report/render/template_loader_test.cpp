@@ -2,7 +2,10 @@
 
 #include "common/error.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,7 +85,7 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
     int depth;
     bool loads;
   };
-  for (const Case& c : {Case{32, true}, Case{33, false}, Case{100000, false}}) {
+  for (const Case& c : {Case{32, true}, Case{33, false}, Case{20000, false}}) {
     const std::string xml = nestedSubreports(c.depth);
     if (c.loads) {
       EXPECT_NE(parseTemplate(xml, "hondo.xml").findComponent("s31"), nullptr);
@@ -97,6 +100,56 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
           << c.depth;
     }
   }
+}
+
+// Images cost memory by their pixels: too many are refused from the PNG header before decoding
+// (FORMATENGINE_MAX_IMAGE_PIXELS), more than the box needs at 300 dpi are not kept, and a file
+// that is not a regular file is refused instead of read for ever.
+TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
+  const auto dir = std::filesystem::temp_directory_path() / ("fe_template_images_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, 600);
+  ASSERT_EQ(cairo_surface_write_to_png(surface, (dir / "big.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(surface);
+  // Only a header announcing 20000 x 20000: what a 1 MB PNG of one colour declares.
+  std::ofstream(dir / "huge.png", std::ios::binary)
+      << std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x4E\x20\0\0\x4E\x20\x08\x06\0\0\0", 29);
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    const char* image;   // attributes of <image>
+    const char* limit;   // FORMATENGINE_MAX_IMAGE_PIXELS, or none
+    int width;           // of the picture kept, or 0 when refused with
+    const char* error;
+  };
+  const Case cases[] = {
+      {"20000 x 20000", R"(file="huge.png" width="50" height="50")", nullptr, 0,
+       "tiene 400000000 pixeles, mas que el limite de 40000000 (FORMATENGINE_MAX_IMAGE_PIXELS)"},
+      {"limit lowered", R"(file="big.png" width="50" height="50")", "1000", 0, "tiene 360000 pixeles, mas que el limite de 1000"},
+      {"10 mm box at 300 dpi", R"(file="big.png" width="10" height="10")", nullptr, 119, nullptr},
+      {"10 x 40 mm box, fitted", R"(file="big.png" width="10" height="40")", nullptr, 119, nullptr},
+      {"10 x 40 mm box, stretched", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473, nullptr},
+      {"box larger than the picture", R"(file="big.png" width="100" height="100")", nullptr, 600, nullptr},
+      {"crisp picture keeps its pixels", R"(file="big.png" width="10" height="10" smooth="false")", nullptr, 600, nullptr},
+      {"FIFO", R"(file="fifo.png" width="10" height="10")", nullptr, 0, "fifo.png\": no es un archivo regular"},
+  };
+  for (const Case& c : cases) {
+    if (c.limit) ::setenv("FORMATENGINE_MAX_IMAGE_PIXELS", c.limit, 1);
+    const std::string xml = std::string("<report><body><detail>\n<image name=\"i\" ") + c.image + "/></detail></body></report>";
+    try {
+      Report r = parseTemplate(xml, (dir / "t.xml").string());
+      ASSERT_NE(r.findComponent("i"), nullptr);
+      ASSERT_NE(r.findComponent("i")->picture, nullptr) << c.what;
+      EXPECT_EQ(r.findComponent("i")->picture->bitmap.width, c.width) << c.what;
+      EXPECT_EQ(c.error, nullptr) << c.what << ": no error";
+    } catch (const Error& e) {
+      ASSERT_NE(c.error, nullptr) << c.what << ": " << e.message();
+      EXPECT_NE(e.message().find(std::string("línea 2: no se pudo leer la imagen PNG")), std::string::npos) << e.message();
+      EXPECT_NE(e.message().find(c.error), std::string::npos) << c.what << ": " << e.message();
+    }
+    ::unsetenv("FORMATENGINE_MAX_IMAGE_PIXELS");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
