@@ -29,7 +29,8 @@ std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& ar
   }
   const CfdiDocumentKind document = identifyCfdi(archivoXML);
   const std::string templatePath =
-      plantilla.empty() ? bundledTemplateFor(document, bundledTemplatesFolder(hostFolder)) : plantilla;
+      plantilla.empty() ? bundledTemplateFor(document, bundledTemplatesFolder(hostFolder))
+                        : resolveTemplateName(plantilla, document, bundledTemplatesFolder(hostFolder));
   return moduleFor(document.version, hostFolder)->GeneraPDF(fuenteAdenda, archivoXML, templatePath);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,6 +106,48 @@ TEST(BundledTemplates, OneForEachVersionAndType) {
   for (const auto& c : cases)
     EXPECT_EQ(bundledTemplateFor({c.version, c.tipo}, "/plantillas"), std::string("/plantillas/") + c.file) << c.tipo;
   EXPECT_EQ(bundledTemplatesFolder("/opt/fe"), "/opt/fe/templates/");
+}
+
+// A bundled family's name picks the file of the document's version; paths and other names stay.
+TEST(BundledTemplates, NamesPickTheFileOfTheVersion) {
+  struct Case {
+    const char* given;
+    CfdiVersion version;
+    const char* resolved;
+  } cases[] = {
+      {"ticket80", CfdiVersion::V33, "/plantillas/ticket80_33.xml"},
+      {"ticket80", CfdiVersion::V40, "/plantillas/ticket80_40.xml"},
+      {"nomina", CfdiVersion::V40, "/plantillas/nomina40.xml"},
+      {"factura", CfdiVersion::V33, "/plantillas/factura33.xml"},
+      {"ticket81", CfdiVersion::V40, "ticket81"},
+      {"mis/ticket80", CfdiVersion::V40, "mis/ticket80"},
+      {"/abs/ticket80.xml", CfdiVersion::V33, "/abs/ticket80.xml"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolveTemplateName(c.given, {c.version, "I"}, "/plantillas"), c.resolved) << c.given;
+}
+
+// `--template ticket80` prints any invoice on roll paper: one page, narrower than a letter page.
+TEST_F(CfdiPdf, TicketByNamePrintsEitherVersion) {
+  for (const char* sample : {"cfdi33_factura.xml", "cfdi40_factura.xml"}) {
+    SCOPED_TRACE(sample);
+    const std::string xml = copySample(sample, sample);
+    const std::string pdf = renderCfdiPdf(xml, xml, "ticket80", FE_BIN_DIR);
+    ASSERT_EQ(pdf, fs::path(xml).replace_extension(".PDF").string());
+    FILE* info = ::popen(("pdfinfo '" + pdf + "'").c_str(), "r");
+    ASSERT_NE(info, nullptr);
+    std::string text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, info)) text += buffer;
+    ASSERT_EQ(::pclose(info), 0) << "pdfinfo (poppler-utils) failed:\n" << text;
+    EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
+    // 80 mm is about 227 points: the page's width says which template printed.
+    const size_t size = text.find("Page size:");
+    ASSERT_NE(size, std::string::npos) << text;
+    double width = 0;
+    std::sscanf(text.c_str() + size, "Page size: %lf", &width);
+    EXPECT_NEAR(width, 226.8, 1.0);
+  }
 }
 
 // Without a template each sample prints with the bundled one of its version and type.
