@@ -96,12 +96,18 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
 // else is thrown on, and the job is tried again.
 JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const fe::cli::ParsedArgs& parsed) {
   if (queued.kind == fe::queue::JobKind::Layout) {
+    JobOutcome outcome;
     try {
-      return makeDocument(queued, settings.outputFolder, parsed);
+      outcome = makeDocument(queued, settings.outputFolder, parsed);
     } catch (const fe::Error& e) {
       if (e.kindName() == fe::kind::EOutOfMemory) throw;
       return {OutcomeStatus::Failed, e.kindName() + ": " + e.message(), {}};
     }
+    // The generator reports a file it could not save like any other error; for a worker that is
+    // the shared folder failing (full, unmounted), not the document: the job is tried again.
+    if (outcome.status == OutcomeStatus::Failed && outcome.error.rfind(std::string(fe::kind::EFileError) + " ", 0) == 0)
+      throw std::runtime_error(outcome.error);
+    return outcome;
   }
   fe::queue::ScratchFolder scratch(settings.outputFolder, queued.id, settings.consumer);
   JobOutcome outcome;

@@ -70,7 +70,7 @@ void RedisClient::setTimeout(std::chrono::milliseconds timeout) { redisSetTimeou
 
 void RedisClient::connectionLost() {
   std::string reason = context_ && context_->errstr[0] ? context_->errstr : "conexion cerrada";
-  throw RedisConnectionError("conexion con " + address_ + " perdida: " + reason);
+  throw RedisConnectionError("sin conexion con " + address_ + ": " + reason);
 }
 
 RedisValue RedisClient::readReply(std::string* errorReply) {

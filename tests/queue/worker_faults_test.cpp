@@ -151,4 +151,33 @@ TEST(QueueWorkerFaults, JobNamesCannotReachOutsideTheOutputFolder) {
   EXPECT_TRUE(fs::is_empty(out));
 }
 
+TEST(QueueWorkerFaults, SharedFolderFailingIsRetriedNotCountedAgainstTheDocument) {
+  ScratchDir scratch;
+  RedisServer redis(scratch.path());
+  const fs::path out = scratch.path() / "out", away = scratch.path() / "away";
+  fs::create_directories(out);
+  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
+  RedisClient client(redis.parsedUrl());
+  // Once the worker has made its group, it is past its start-up checks and waits for jobs.
+  ASSERT_TRUE(fe::test::waitFor([&] { return client.run({"EXISTS", "jobs"}).integer == 1; }, std::chrono::seconds(20)));
+  // The shared folder goes away (an unmounted share) just as a job comes, and comes back later.
+  fs::rename(out, away);
+  enqueueOne(redis, {kInvoice.string()}, scratch.path());
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] { return fe::test::readText(scratch.path() / "worker.log").find("will be tried again") != std::string::npos; },
+      std::chrono::seconds(20)))
+      << fe::test::readText(scratch.path() / "worker.log");
+  fs::rename(away, out);
+  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
+      << fe::test::readText(scratch.path() / "worker.log");
+  worker.signal(SIGTERM);
+  EXPECT_EQ(worker.wait(), 0);
+  const RedisValue result = client.run({"XRANGE", "jobs:results", "-", "+"}).elements.at(0);
+  EXPECT_EQ(field(result, "status"), "done") << field(result, "error");
+  EXPECT_EQ(field(result, "attempts"), "2");
+  EXPECT_TRUE(fs::exists(out / "factura.PDF"));
+  EXPECT_NE(fe::test::readText(scratch.path() / "worker.log").find("EFileError Mensaje del error: No se puede crear el archivo"),
+            std::string::npos);
+}
+
 }  // namespace
