@@ -33,13 +33,14 @@ using fe::queue::QueuedJob;
 const char* kHelp =
     "formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
     "                    [--max-attempts N] [--consumer NAME] [--template T] [--encoding utf-8|cp1252]\n"
+    "                    [--cer F --key F [--password-file F]]\n"
     "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
     "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
     "  outcome goes to the stream NAME:results. A job held longer than --claim-idle seconds (default\n"
     "  300) by a worker that stopped is taken over; one handed out more than --max-attempts times\n"
     "  (default 3) goes to NAME:dead. N worker processes (default 1). SIGTERM: finish the document in\n"
-    "  hand, then stop. The options of `generate` apply to every document; a job's own template and\n"
-    "  encoding come first.\n"
+    "  hand, then stop. The options of `generate` apply to every document (with --cer and --key each\n"
+    "  is sealed with that CSD); a job's own template and encoding come first.\n"
     "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
 std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
