@@ -30,7 +30,7 @@ void generate(benchmark::State& state, bool sealed) {
   fs::create_directories(dir);
   bool ok = true;
   for (auto _ : state) {
-    std::string xml = fe::engine::generaFormatoPDF(layout, templatePath, dir.string(), "FACTURA", &ok, seal);
+    std::string xml = fe::engine::generateXmlAndPdf(layout, templatePath, dir.string(), "FACTURA", &ok, seal);
     if (!ok) {
       state.SkipWithError(xml.substr(0, 200).c_str());
       break;

@@ -18,7 +18,7 @@ namespace fe::engine {
 // for its version and type.
 std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
                               const std::string& outputDirectory, const std::string& documentName,
-                              bool* succeeded = nullptr);
+                              bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt);
 
 // GeneraFormatoPDF: generateXmlAndPdf with the host's Windows-1252 paths.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
