@@ -133,7 +133,10 @@ QWidget* DesignerWindow::buildLayoutTab() {
   auto* sheetsLayout = new QVBoxLayout(sheets);
   sheetsLayout->setContentsMargins(0, 0, 0, 0);
   sheetsLayout->addWidget(properties_);
-  sheetsLayout->addWidget(pageSheet_);
+  auto* pageBox = new QVBoxLayout;  // lined up with the rows above
+  pageBox->setContentsMargins(properties_->layout()->contentsMargins());
+  pageBox->addWidget(pageSheet_);
+  sheetsLayout->addLayout(pageBox);
   sheetsLayout->addStretch(1);
   propertyScroll->setWidget(sheets);
   propertyScroll->setWidgetResizable(true);
