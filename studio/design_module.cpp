@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "report/data/cfdi_report_data.h"
+#include "report/data/dataset.h"
 #include "report/render/template_loader.h"
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"
@@ -22,6 +23,27 @@ DesignModule::DesignModule(QObject* owner, const StudioUi& ui, std::string progr
 DesignModule::~DesignModule() = default;
 
 void DesignModule::useBuiltInLayout() { report_ = builtInLayout(); }
+
+void DesignModule::installDerivedFields() {
+  reportData().dataset("cdsXML").onCalcFields = [this](fe::report::Dataset& ds) {
+    fe::report::computeDerivedFields(ds, reportData(), printRules());
+  };
+}
+
+fe::report::PrintHandlers DesignModule::printHandlers() {
+  // Handlers are bound by name, so each checks that its sender is the component it is meant for.
+  fe::report::PrintHandlers handlers;
+  handlers["ppImageCFDIPrint"] = [this](fe::report::Component& image) {
+    if (image.name == "ppImageCFDI") image.picture = fe::report::verificationQrPicture(reportData(), printRules());
+  };
+  handlers["ppLabelCadenaOriginalPrint"] = [this](fe::report::Component& label) {
+    if (label.name == "ppLabelCadenaOriginal") label.text = cadenaOriginalActual_;
+  };
+  handlers["ppMemoCadenaOriginalPrint"] = [this](fe::report::Component& memo) {
+    if (memo.name == "ppMemoCadenaOriginal") memo.text = cadenaOriginalActual_;
+  };
+  return handlers;
+}
 
 void DesignModule::CargaPlantilla(const std::string& path) {
   ArchivoPlantilla = path;

@@ -7,6 +7,7 @@
 //   module->DisenaFormato(outputDir, templatePath);   // template, sample, RAP, modal designer
 
 #include "report/data/report_data.h"
+#include "report/modules/calc_fields.h"
 #include "report/render/data_access.h"
 #include "report/render/report_layout.h"
 #include "report/render/report_model.h"
@@ -58,7 +59,11 @@ class DesignModule : public QObject {
   // What the designer and its preview work on.
   virtual fe::report::ReportData& reportData() = 0;
   virtual fe::report::DataProvider& dataProvider() = 0;
-  virtual fe::report::PrintHandlers printHandlers() = 0;
+  // The print handlers of the QR image and the original-string label and memo, as the engine's
+  // modules bind them, over this module's data.
+  fe::report::PrintHandlers printHandlers();
+  // Where the version keeps the date and the stamp (the engine's rules of that version).
+  virtual const fe::report::CfdiPrintRules& printRules() const = 0;
   // The layout a new template starts from.
   virtual fe::report::Report builtInLayout() const = 0;
   virtual const char* mainTransformationName() const = 0;
@@ -69,12 +74,16 @@ class DesignModule : public QObject {
   virtual void assignTransformations(const std::string& mainTransformationPath) = 0;
   // Subclasses call this once they are complete: the report starts on the built-in layout.
   void useBuiltInLayout();
+  // Subclasses call this once their datasets exist: cdsXML computes its derived fields as the
+  // engine does.
+  void installDerivedFields();
 
  private:
   const StudioUi& ui_;
   std::string programFolder_;
   fe::report::Report report_;
   std::string templateLoadError_;
+  std::string cadenaOriginalActual_;  // never set: the CFDI's original string is not built
 };
 
 }  // namespace fe::studio

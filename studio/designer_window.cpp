@@ -9,6 +9,7 @@
 #include "studio/layout_canvas.h"
 #include "studio/menu_merge.h"
 #include "studio/outline_tree.h"
+#include "studio/page_sheet.h"
 #include "studio/palette_drag.h"
 #include "studio/preview_view.h"
 #include "studio/property_editor.h"
@@ -126,7 +127,18 @@ QWidget* DesignerWindow::buildLayoutTab() {
   propertyScroll_ = new QScrollArea(splitter_);
   auto* propertyScroll = propertyScroll_;
   propertyScroll->setObjectName("PropertyScroll");
-  propertyScroll->setWidget(properties_);
+  // The component's properties, then the page's settings, which need no selection.
+  pageSheet_ = new PageSheet(*document_);
+  auto* sheets = new QWidget;
+  auto* sheetsLayout = new QVBoxLayout(sheets);
+  sheetsLayout->setContentsMargins(0, 0, 0, 0);
+  sheetsLayout->addWidget(properties_);
+  auto* pageBox = new QVBoxLayout;  // lined up with the rows above
+  pageBox->setContentsMargins(properties_->layout()->contentsMargins());
+  pageBox->addWidget(pageSheet_);
+  sheetsLayout->addLayout(pageBox);
+  sheetsLayout->addStretch(1);
+  propertyScroll->setWidget(sheets);
   propertyScroll->setWidgetResizable(true);
   propertyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fitPropertyPanel();
@@ -308,7 +320,7 @@ void DesignerWindow::fitPropertyPanel() {
   // The sheet is as wide as its widest row: labels and values never run off the edge, and
   // tabbing through the rows never scrolls the labels away. Measured again once the window is
   // shown, when the style has settled the fonts and frames.
-  propertyScroll_->setMinimumWidth(properties_->minimumSizeHint().width() +
+  propertyScroll_->setMinimumWidth(std::max(properties_->minimumSizeHint().width(), pageSheet_->minimumSizeHint().width()) +
                                    propertyScroll_->verticalScrollBar()->sizeHint().width() +
                                    2 * propertyScroll_->frameWidth());
 }

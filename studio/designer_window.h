@@ -18,6 +18,7 @@ namespace fe::studio {
 class DataTree;
 class DesignModule;
 class LayoutCanvas;
+class PageSheet;
 class OutlineTree;
 class CanvasView;
 class PreviewView;
@@ -36,6 +37,7 @@ class DesignerWindow : public QDialog {
   DataTree* dataTree() const { return dataTree_; }
   LayoutCanvas* canvas() const { return canvas_; }
   PropertyEditor* properties() const { return properties_; }
+  PageSheet* pageSheet() const { return pageSheet_; }
   PreviewView* preview() const { return preview_; }
   CanvasView* canvasView() const { return canvasView_; }
   OutlineTree* outline() const { return outline_; }
@@ -84,6 +86,7 @@ class DesignerWindow : public QDialog {
   QComboBox* zoomBox_ = nullptr;
   QScrollArea* propertyScroll_ = nullptr;
   PropertyEditor* properties_ = nullptr;
+  PageSheet* pageSheet_ = nullptr;
   PreviewView* preview_ = nullptr;
   QLabel* previewStatus_ = nullptr;
   bool previewOk_ = false;

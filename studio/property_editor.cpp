@@ -4,6 +4,7 @@
 #include "report/data/report_data.h"
 #include "report/render/report_model.h"
 #include "studio/property_sheet.h"
+#include "studio/report_tree.h"
 #include "studio/template_document.h"
 
 #include <QCheckBox>
@@ -64,7 +65,8 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
         break;
       }
       case PropertyInput::Choice:
-      case PropertyInput::Pipeline: {
+      case PropertyInput::Pipeline:
+      case PropertyInput::Sibling: {  // siblings: filled each time a component is shown
         auto* combo = new QComboBox(this);
         if (spec.input == PropertyInput::Pipeline) {
           combo->addItem("");
@@ -110,6 +112,15 @@ QStringList PropertyEditor::fieldsOf(const std::string& pipeline) const {
   return names;
 }
 
+QStringList PropertyEditor::siblingsOf(const QString& componentName) const {
+  QStringList names{QString()};  // moves with no particular component
+  const fe::report::Band* band = bandHolding(document_.report(), componentName.toStdString());
+  if (!band) return names;
+  for (const Component& c : band->components)
+    if (QString::fromStdString(c.name) != componentName) names << QString::fromStdString(c.name);
+  return names;
+}
+
 QString PropertyEditor::pipelineShown(const QString& stored) const {
   const fe::report::Pipeline* p = data_.findPipeline(stored.toStdString());
   return p ? QString::fromStdString(p->userName) : stored;
@@ -144,6 +155,9 @@ void PropertyEditor::showComponent(const QString& componentName) {
       if (row.spec->input == PropertyInput::Field) {
         combo->clear();
         if (c) combo->addItems(fieldsOf(c->pipeline));
+      } else if (row.spec->input == PropertyInput::Sibling) {
+        combo->clear();
+        if (c) combo->addItems(siblingsOf(component_));
       }
       if (combo->findText(value) < 0) combo->addItem(value);
       combo->setCurrentText(value);
@@ -157,6 +171,11 @@ void PropertyEditor::apply(const Row& row, const QString& shown) {
   Component* current = document_.report().findComponent(component_.toStdString());
   if (!current || !row.spec->kinds.contains(current->kind) || shownValue(row, *current) == shown) return;
   const QString value = row.spec->input == PropertyInput::Pipeline ? pipelineStored(shown) : shown;
+  // A template names only components of the same band here; any other name would not load again.
+  if (row.spec->input == PropertyInput::Sibling && !siblingsOf(component_).contains(value)) {
+    refresh();
+    return;
+  }
   Component probe = *current;
   // The probe must not reach into the report through a shared subreport.
   if (probe.subReport) probe.subReport = std::make_shared<fe::report::SubReport>(*probe.subReport);

@@ -103,6 +103,9 @@ PropertyRow choiceRow(QString label, QString attribute, KindSet kinds, Project p
 
 std::vector<PropertyRow> buildRows() {
   const KindSet all = KindSet::all();
+  // Rows and shifts tie a component to others of its band; a subreport moves as its band lays it out.
+  const KindSet placed{K::Label, K::Memo,      K::DBText,         K::DBMemo, K::Image,
+                       K::Line,  K::Rectangle, K::SystemVariable, K::DBCalc};
   const KindSet textual{K::Label, K::Memo, K::DBText, K::DBMemo, K::SystemVariable, K::DBCalc};
   const KindSet data{K::DBText, K::DBMemo, K::DBCalc};
   const KindSet formatted{K::DBText, K::DBMemo, K::DBCalc, K::SystemVariable};
@@ -207,6 +210,7 @@ std::vector<PropertyRow> buildRows() {
       row("Fondo", "background", PropertyInput::Line, textual, background),
       row("Ajustar alto", "stretch", PropertyInput::Check, textual, flagOf(MEMBER(c.stretch))),
       row("Dividir líneas", "wrap", PropertyInput::Check, textual, flagOf(MEMBER(c.wordWrap))),
+      row("Reducir para caber", "shrink", PropertyInput::Check, textual, flagOf(MEMBER(c.shrinkToFit))),
       row("Archivo", "file", PropertyInput::File, {K::Image}, imageFile),
       choiceRow("Ajuste de imagen", "keepAspect, center", {K::Image}, fitOf, fits),
       row("Suavizar", "smooth", PropertyInput::Check, {K::Image}, smooth),
@@ -219,6 +223,8 @@ std::vector<PropertyRow> buildRows() {
       row("Grosor de línea", "pen", PropertyInput::Line, shapes, millimetresOf(MEMBER(c.penWidth))),
       row("Relleno", "fill", PropertyInput::Line, {K::Rectangle}, fill),
       row("Alto de la banda", "stretchWithBand", PropertyInput::Check, shapes, flagOf(MEMBER(c.stretchWithBand))),
+      row("Fila", "row", PropertyInput::Line, placed, textOf(MEMBER(c.row))),
+      row("Se mueve con", "shiftRelativeTo", PropertyInput::Sibling, placed, textOf(MEMBER(c.shiftRelativeTo))),
       row("Visible", "visible", PropertyInput::Check, all, flagOf(MEMBER(c.visible))),
       row("Evento al imprimir", "onPrint", PropertyInput::Line, all, textOf(MEMBER(c.onPrint))),
       row("Izquierda (mm)", "x", PropertyInput::Line, all, millimetresOf(MEMBER(c.x))),

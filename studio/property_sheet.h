@@ -22,6 +22,7 @@ enum class PropertyInput {
   Field,     // editable list of the fields of the component's pipeline
   Pipeline,  // list of pipelines, shown by user name, stored by component name
   File,      // a path, with a "..." button that opens a file dialog
+  Sibling,   // empty or the component name of another component of the same band
 };
 
 // The component kinds a row applies to.

@@ -95,6 +95,15 @@ std::vector<BandSlot> bandSlots(Report& report) {
   return out;
 }
 
+Band* bandHolding(Report& report, const std::string& componentName) {
+  for (const BandSlot& slot : bandSlots(report)) {
+    Band* band = slot.locate(report);
+    for (const Component& c : band->components)
+      if (c.name == componentName) return band;
+  }
+  return nullptr;
+}
+
 void forEachComponent(Report& report, const std::function<void(Component&)>& visit) {
   for (Band* b : {&report.pageHeader, &report.pageFooter}) visitBand(*b, visit);
   Section& s = report.body;

@@ -21,6 +21,9 @@ struct BandSlot {
 
 std::vector<BandSlot> bandSlots(fe::report::Report& report);
 
+// The shown band that holds the named component itself (not inside a subreport), or nullptr.
+fe::report::Band* bandHolding(fe::report::Report& report, const std::string& componentName);
+
 // Copies of a report are made with fe::report::cloneReport (report_model.h), which gives the copy
 // subreports of its own: an edit or a print handler must never reach through a copy.
 

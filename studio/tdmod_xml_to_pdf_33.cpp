@@ -1,14 +1,13 @@
 #include "studio/tdmod_xml_to_pdf_33.h"
 
 #include "report/modules/default_layout.h"
-#include "studio/cfdi_derived_fields.h"
 
 namespace fe::studio {
 
 TdmodXMLtoPDF33::TdmodXMLtoPDF33(QObject* owner, const StudioUi& ui, std::string programFolder)
     : DesignModule(owner, ui, std::move(programFolder)) {
   setObjectName("dmodXMLtoPDF33");
-  installCalcFields(data_.data(), kFieldSources33);
+  installDerivedFields();
   useBuiltInLayout();
   AsignaTraductor(fe::report::transformationPath(this->programFolder(), mainTransformationName()));
 }
@@ -22,10 +21,6 @@ void TdmodXMLtoPDF33::assignTransformations(const std::string& mainTransformatio
 void TdmodXMLtoPDF33::loadSample(const std::string& samplePath) {
   // One sample feeds all three datasets, the addenda included.
   data_.runTransformations(files_, samplePath, samplePath);
-}
-
-fe::report::PrintHandlers TdmodXMLtoPDF33::printHandlers() {
-  return cfdiPrintHandlers(data_.data(), kFieldSources33, cadenaOriginalActual_);
 }
 
 fe::report::Report TdmodXMLtoPDF33::builtInLayout() const { return fe::report::defaultReport33(); }

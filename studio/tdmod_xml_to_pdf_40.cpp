@@ -1,14 +1,13 @@
 #include "studio/tdmod_xml_to_pdf_40.h"
 
 #include "report/modules/default_layout.h"
-#include "studio/cfdi_derived_fields.h"
 
 namespace fe::studio {
 
 TdmodXMLtoPDF40::TdmodXMLtoPDF40(QObject* owner, const StudioUi& ui, std::string programFolder)
     : DesignModule(owner, ui, std::move(programFolder)) {
   setObjectName("dmodXMLtoPDF40");
-  installCalcFields(data_.data(), kFieldSources40);
+  installDerivedFields();
   useBuiltInLayout();
   AsignaTraductor(fe::report::transformationPath(this->programFolder(), mainTransformationName()));
 }
@@ -19,10 +18,6 @@ void TdmodXMLtoPDF40::assignTransformations(const std::string& mainTransformatio
 
 void TdmodXMLtoPDF40::loadSample(const std::string& samplePath) {
   data_.runTransformation(mainTransformation_, samplePath);
-}
-
-fe::report::PrintHandlers TdmodXMLtoPDF40::printHandlers() {
-  return cfdiPrintHandlers(data_.data(), kFieldSources40, cadenaOriginalActual_);
 }
 
 fe::report::Report TdmodXMLtoPDF40::builtInLayout() const {

@@ -15,7 +15,7 @@ class TdmodXMLtoPDF40 : public DesignModule {
   void loadSample(const std::string& samplePath) override;
   fe::report::ReportData& reportData() override { return data_.data(); }
   fe::report::DataProvider& dataProvider() override { return provider_; }
-  fe::report::PrintHandlers printHandlers() override;
+  const fe::report::CfdiPrintRules& printRules() const override { return fe::report::kPrintRules40; }
   fe::report::Report builtInLayout() const override;
   const char* mainTransformationName() const override { return fe::report::kMainTransformation40; }
   bool isCfdi40() const override { return true; }
@@ -27,7 +27,6 @@ class TdmodXMLtoPDF40 : public DesignModule {
   fe::report::CfdiReportData40 data_;
   fe::report::DatasetPipelines provider_{data_.data()};
   std::string mainTransformation_;
-  std::string cadenaOriginalActual_;  // never set: the CFDI's original string is not built
 };
 
 }  // namespace fe::studio

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fe::studio {
@@ -112,11 +113,14 @@ class Writer {
     n.append_attribute("height") = number(b.height).c_str();
     if (b.dynamicHeight != (b.kind == BandKind::Detail)) n.append_attribute("dynamic") = b.dynamicHeight;
     if (!b.visible) n.append_attribute("visible") = false;
-    for (const auto& c : b.components) component(n.append_child(kindTag(c.kind)), c);
+    std::set<std::string> names;
+    for (const auto& c : b.components) names.insert(c.name);
+    for (const auto& c : b.components) component(n.append_child(kindTag(c.kind)), c, names);
   }
 
  private:
-  void component(pugi::xml_node n, const Component& c) {
+  // `bandNames`: the component names of the component's band, the only ones it may move with.
+  void component(pugi::xml_node n, const Component& c, const std::set<std::string>& bandNames) {
     if (!c.name.empty()) n.append_attribute("name") = c.name.c_str();
     if (!c.userName.empty() && c.userName != c.name) n.append_attribute("userName") = c.userName.c_str();
     if (!c.onPrint.empty()) n.append_attribute("onPrint") = c.onPrint.c_str();
@@ -125,6 +129,11 @@ class Writer {
     n.append_attribute("width") = number(c.width).c_str();
     n.append_attribute("height") = number(c.height).c_str();
     if (!c.visible) n.append_attribute("visible") = false;
+    if (!c.row.empty()) n.append_attribute("row") = c.row.c_str();
+    // A component moved to another band, or whose partner was deleted, no longer moves with it: a
+    // name from outside the band would make the template unreadable.
+    if (!c.shiftRelativeTo.empty() && c.shiftRelativeTo != c.name && bandNames.count(c.shiftRelativeTo))
+      n.append_attribute("shiftRelativeTo") = c.shiftRelativeTo.c_str();
     switch (c.kind) {
       case ComponentKind::Image: image(n, c); break;
       case ComponentKind::Line:
@@ -152,6 +161,7 @@ class Writer {
     const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
     if (c.wordWrap != multiLine) n.append_attribute("wrap") = c.wordWrap;
     if (c.stretch != multiLine) n.append_attribute("stretch") = c.stretch;
+    if (c.shrinkToFit) n.append_attribute("shrink") = true;
     if (!c.transparent) n.append_attribute("background") = colour(c.backColor).c_str();
     if (!c.displayFormat.empty()) n.append_attribute("format") = c.displayFormat.c_str();
     if (!c.pipeline.empty()) n.append_attribute("pipeline") = c.pipeline.c_str();
@@ -217,6 +227,7 @@ std::string templateText(const Report& report, const std::string& templatePath) 
   page.append_attribute("marginBottom") = number(report.page.marginBottom).c_str();
   page.append_attribute("marginLeft") = number(report.page.marginLeft).c_str();
   page.append_attribute("marginRight") = number(report.page.marginRight).c_str();
+  if (report.page.continuous) page.append_attribute("continuous") = true;
   for (const auto& p : report.parameters) {
     pugi::xml_node param = root.append_child("parameter");
     param.append_attribute("name") = p.name.c_str();

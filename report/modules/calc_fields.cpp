@@ -2,7 +2,10 @@
 
 #include "common/encoding.h"
 #include "report/data/dataset.h"
+#include "report/render/amount_in_words.h"
+#include "report/render/qr_code.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -127,6 +130,32 @@ std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rule
   return textoVerificacion(verificationAddress(), data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
                            xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
                            bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
+}
+
+void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules) {
+  // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
+  const std::string cents = bcdOrZero(cdsXML.fieldByName("Total")).toFixed(2);
+  double amount = 0;
+  std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
+  // In the document's own currency: a dollar invoice says DOLARES ... USD, not PESOS ... M.N.
+  const uint8_t moneda = tipoMonedaDe(cdsXML.fieldByName("Moneda").asString());
+  const std::string words = ImporteALetra(amount, moneda);
+  cdsXML.fieldByName("ImporteConLetra").setAsString(words);
+  cdsXML.fieldByName("ImporteconLetraIngles").setAsString(words);
+  // A date field reads as the short date without time of day; the field keeps at most 20 characters.
+  cdsXML.fieldByName("fechahora").setAsString(cdsXML.fieldByName(rules.dateField).asString());
+  try {
+    cdsXML.fieldByName("CadenaOriginalCCDS").setAsString(CadenaCCDS(data, rules));
+  } catch (const std::exception&) {
+  }
+}
+
+std::shared_ptr<Picture> verificationQrPicture(const ReportData& data, const CfdiPrintRules& rules) {
+  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(textoVerificacion(data, rules), 4, 3, 0);
+  auto picture = std::make_shared<Picture>();
+  picture->bitmap = std::move(*qr);
+  picture->smooth = false;
+  return picture;
 }
 
 }  // namespace fe::report

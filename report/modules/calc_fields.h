@@ -5,8 +5,10 @@
 // fields they read and how that version writes them.
 #include "report/data/bcd.h"
 #include "report/data/report_data.h"
+#include "report/render/report_model.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 namespace fe::report {
@@ -61,5 +63,16 @@ std::string textoVerificacion(const std::string& address, const std::string& uui
                               std::string (*qrTotal)(const Bcd&) = totalParaQR);
 // The same from the current records, as the version's rules read them.
 std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rules);
+
+// The calculated fields of cdsXML's current record that every CFDI report derives: the total in
+// words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora` and
+// the certification string CadenaOriginalCCDS. The engine's modules and the designer's preview
+// both compute them here, so that a preview shows what the PDF will print. A stamp that cannot be
+// read leaves CadenaOriginalCCDS as it was; the rest of the record still prints.
+void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules);
+
+// The verification QR of the current records as the report draws it: drawn unsmoothed, since its
+// modules must stay sharp at any scale.
+std::shared_ptr<Picture> verificationQrPicture(const ReportData& data, const CfdiPrintRules& rules);
 
 }  // namespace fe::report

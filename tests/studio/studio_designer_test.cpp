@@ -12,6 +12,7 @@
 #include "studio/designer_window.h"
 #include "studio/layout_canvas.h"
 #include "studio/outline_tree.h"
+#include "studio/page_sheet.h"
 #include "studio/palette_drag.h"
 #include "studio/preview_view.h"
 #include "studio/property_editor.h"
@@ -527,6 +528,46 @@ class DesignerTest : public QObject {
     QCOMPARE(QString::fromStdString(reloaded.body.detail.components.back().name), QString("folio"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()).count("<!--"), 4);
+  }
+
+  // Roll paper is a setting of the page sheet: ticking it reaches the saved template, the box
+  // follows undo and a reopened template, and clearing it leaves the attribute out again.
+  void continuousPaperIsSavedAndReloads() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rollo.xml");
+    const QString roll = "Papel continuo (rollo)";
+    const auto pageTag = [&path] {
+      QFile f(path);
+      if (!f.open(QIODevice::ReadOnly)) return QString();
+      const QString text = QString::fromUtf8(f.readAll());
+      const qsizetype start = text.indexOf("<page ");
+      return start < 0 ? QString() : text.mid(start, text.indexOf('>', start) - start);
+    };
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      PageSheet* page = run.designer->pageSheet();
+      QVERIFY(!page->setting(roll));
+      QVERIFY(page->setSetting(roll, true));
+      QVERIFY(run.report().page.continuous);
+      run.designer->document().undoStack().undo();
+      QVERIFY(!run.report().page.continuous);
+      QVERIFY(!page->setting(roll));
+      run.designer->document().undoStack().redo();
+      QVERIFY(page->setting(roll));
+      QVERIFY(run.designer->save());
+    }
+    QVERIFY2(pageTag().contains("continuous=\"true\""), qPrintable(pageTag()));
+    QVERIFY(fe::report::loadTemplate(path.toStdString()).page.continuous);
+    {
+      Run run(true, samplePath("cfdi40_factura.xml"), path);
+      PageSheet* page = run.designer->pageSheet();
+      QVERIFY(page->setting(roll));
+      QVERIFY(page->setSetting(roll, false));
+      QVERIFY(!run.report().page.continuous);
+      QVERIFY(run.designer->save());
+    }
+    QVERIFY2(!pageTag().isEmpty() && !pageTag().contains("continuous"), qPrintable(pageTag()));
+    QVERIFY(!fe::report::loadTemplate(path.toStdString()).page.continuous);
   }
 
   // The same over the bundled templates, comments, blank lines and all: one edit, one line.

@@ -8,6 +8,7 @@
 #include "studio/layout_canvas.h"
 #include "studio/property_editor.h"
 #include "studio/property_sheet.h"
+#include "studio/report_tree.h"
 #include "studio/tdmod_xml_to_pdf_40.h"
 #include "studio/template_document.h"
 #endif
@@ -18,6 +19,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace fe::studio;
 using fe::report::ComponentKind;
@@ -39,11 +42,11 @@ struct Run {
     designer = std::make_unique<DesignerWindow>(module);
   }
   PropertyEditor& sheet() { return *designer->properties(); }
-  // A new component of that kind on the detail band, selected.
-  QString place(ComponentKind kind) {
+  // A new component of that kind on the detail band, `right` pixels right of the usual place, selected.
+  QString place(ComponentKind kind, int right = 0) {
     LayoutCanvas* canvas = designer->canvas();
-    const QString name =
-        canvas->placeComponent(kind, (canvas->bandRect(canvas->slotIndex("Detalle")).topLeft() + QPointF(40, 60)).toPoint());
+    const QString name = canvas->placeComponent(
+        kind, (canvas->bandRect(canvas->slotIndex("Detalle")).topLeft() + QPointF(40 + right, 60)).toPoint());
     canvas->setSelection({name});
     return name;
   }
@@ -52,6 +55,21 @@ struct Run {
 QString savedText(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The start tag of the named component in the saved template, or "" when it is not there.
+QString savedTag(const QString& path, const QString& name) {
+  const QString text = savedText(path);
+  const int at = text.indexOf("name=\"" + name + "\"");
+  if (at < 0) return {};
+  const qsizetype start = text.lastIndexOf('<', at);
+  return text.mid(start, text.indexOf('>', at) - start);
+}
+
+const PropertyRow& rowLabelled(const QString& label) {
+  for (const PropertyRow& row : propertyRows())
+    if (row.label == label) return row;
+  throw std::logic_error("no property row " + label.toStdString());
 }
 
 }  // namespace
@@ -136,14 +154,105 @@ class PropertySheetTest : public QObject {
     QVERIFY(run.sheet().setProperty(label, value));
     QCOMPARE(run.sheet().property(label), value);
     QVERIFY(run.designer->save());
-    const QString text = savedText(path);
-    const int at = text.indexOf("name=\"" + name + "\"");
-    QVERIFY(at > 0);
-    const qsizetype start = text.lastIndexOf('<', at);
-    const QString tag = text.mid(start, text.indexOf('>', at) - start);
+    const QString tag = savedTag(path, name);
     QVERIFY2(tag.contains(attribute), qPrintable(tag));
     fe::report::Report reloaded = fe::report::loadTemplate(path.toStdString());
     QVERIFY(reloaded.findComponent(name.toStdString()));
+  }
+
+  // The attributes that tie a component to others of its band, and shrinking a text: left out of
+  // the file while at their defaults, written once set, and read back as set.
+  void bandTiesAndShrinkAreSavedAndReload_data() {
+    QTest::addColumn<ComponentKind>("kind");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");  // empty: the name of another component of the band
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("written");  // empty: as the value
+    QTest::newRow("fila, etiqueta") << ComponentKind::Label << "Fila" << "renglón 1" << "row" << "";
+    QTest::newRow("fila, marco") << ComponentKind::Rectangle << "Fila" << "renglón 1" << "row" << "";
+    QTest::newRow("fila, imagen") << ComponentKind::Image << "Fila" << "pie" << "row" << "";
+    QTest::newRow("se mueve con, dato") << ComponentKind::DBText << "Se mueve con" << "" << "shiftRelativeTo" << "";
+    QTest::newRow("se mueve con, línea") << ComponentKind::Line << "Se mueve con" << "" << "shiftRelativeTo" << "";
+    QTest::newRow("reducir, etiqueta") << ComponentKind::Label << "Reducir para caber" << "1" << "shrink" << "true";
+    QTest::newRow("reducir, memo") << ComponentKind::Memo << "Reducir para caber" << "1" << "shrink" << "true";
+    QTest::newRow("reducir, memo de datos") << ComponentKind::DBMemo << "Reducir para caber" << "1" << "shrink" << "true";
+    QTest::newRow("reducir, variable") << ComponentKind::SystemVariable << "Reducir para caber" << "1" << "shrink"
+                                       << "true";
+    QTest::newRow("reducir, cálculo") << ComponentKind::DBCalc << "Reducir para caber" << "1" << "shrink" << "true";
+  }
+  void bandTiesAndShrinkAreSavedAndReload() {
+    QFETCH(ComponentKind, kind);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(QString, attribute);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    Run run(path);
+    const QString neighbour = run.place(ComponentKind::Label, 120);
+    const QString name = run.place(kind);
+    if (kind == ComponentKind::DBText || kind == ComponentKind::DBMemo || kind == ComponentKind::DBCalc)
+      QVERIFY(run.sheet().setProperty("Campo", "Total"));
+    if (value.isEmpty()) value = neighbour;
+    if (written.isEmpty()) written = value;
+    QVERIFY(run.designer->save());
+    QVERIFY2(!savedTag(path, name).contains(attribute + "=\""), qPrintable(savedTag(path, name)));
+
+    QVERIFY(run.sheet().setProperty(label, value));
+    QCOMPARE(run.sheet().property(label), value);
+    QVERIFY(run.designer->save());
+    const QString tag = savedTag(path, name);
+    QVERIFY2(tag.contains(attribute + "=\"" + written + "\""), qPrintable(tag));
+    fe::report::Report reloaded = fe::report::loadTemplate(path.toStdString());
+    const auto* component = reloaded.findComponent(name.toStdString());
+    QVERIFY(component);
+    QCOMPARE(rowLabelled(label).get(*component), value);
+  }
+
+  // "Se mueve con" offers the other components of the band: not the component itself, nor one of
+  // another band, which the template could not name; such a name is refused.
+  void moveWithOffersTheOtherComponentsOfTheBand() {
+    QTemporaryDir dir;
+    Run run(dir.filePath("t.xml"));
+    const QString other = run.place(ComponentKind::Label, 120);
+    const QString self = run.place(ComponentKind::Label);
+    auto* list = run.sheet().findChild<QComboBox*>("Property Se mueve con");
+    QVERIFY(list);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+    QVERIFY2(offered.contains(other) && offered.contains(QString()), qPrintable(offered.join(",")));
+    QVERIFY(!offered.contains(self));
+    // A component of another band.
+    fe::report::Report& report = run.designer->document().report();
+    const fe::report::Band* ownBand = bandHolding(report, self.toStdString());
+    QString elsewhere;
+    for (const BandSlot& slot : bandSlots(report)) {
+      const fe::report::Band* band = slot.locate(report);
+      if (band != ownBand && !band->components.empty() && elsewhere.isEmpty())
+        elsewhere = QString::fromStdString(band->components.front().name);
+    }
+    QVERIFY(!elsewhere.isEmpty());
+    QVERIFY(!offered.contains(elsewhere));
+
+    const int steps = run.designer->document().undoStack().count();
+    QVERIFY(run.sheet().setProperty("Se mueve con", elsewhere));
+    QCOMPARE(run.sheet().property("Se mueve con"), QString());
+    QCOMPARE(run.designer->document().undoStack().count(), steps);
+  }
+
+  // A component whose partner was deleted no longer moves with it, and the template still loads.
+  void moveWithADeletedComponentIsDropped() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    Run run(path);
+    const QString other = run.place(ComponentKind::Label, 120);
+    const QString self = run.place(ComponentKind::Label);
+    QVERIFY(run.sheet().setProperty("Se mueve con", other));
+    run.designer->canvas()->setSelection({other});
+    run.designer->canvas()->deleteSelection();
+    QVERIFY(run.designer->save());
+    QVERIFY(!savedTag(path, self).contains("shiftRelativeTo"));
+    QVERIFY(fe::report::loadTemplate(path.toStdString()).findComponent(self.toStdString()));
   }
 
   void imageFileThatIsNoPictureIsRefused() {

@@ -79,6 +79,13 @@ int main(int argc, char* argv[]) {
     const QString name = canvas->placeComponent(kind, (canvas->bandRect(detail).topLeft() + QPointF(400, 8)).toPoint());
     canvas->setSelection({name});
     if (kind == fe::report::ComponentKind::SystemVariable) designer.properties()->setProperty("Variable", "Página N de M");
+    if (kind == fe::report::ComponentKind::Label) {
+      // The rows that tie a text to its neighbours, filled in.
+      designer.properties()->setProperty("Fila", "totales");
+      designer.properties()->setProperty("Reducir para caber", "1");
+      auto* partners = designer.properties()->findChild<QComboBox*>("Property Se mueve con");
+      if (partners && partners->count() > 1) designer.properties()->setProperty("Se mueve con", partners->itemText(1));
+    }
     if (kind == fe::report::ComponentKind::DBCalc) {
       designer.properties()->setProperty("Campo", "Total");
       designer.properties()->setProperty("Cálculo", "Suma");
