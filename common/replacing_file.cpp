@@ -25,7 +25,7 @@ constexpr char kSuffix[] = ".tmp";
 constexpr size_t kRandomCharacters = 8;
 constexpr size_t kNameLength = sizeof kPrefix - 1 + kRandomCharacters + sizeof kSuffix - 1;
 // A writer locks its file right after creating it; a file this old and unlocked is a leftover.
-constexpr auto kLeftoverAge = std::chrono::minutes(1);
+constexpr int kLeftoverAgeSeconds = 60;
 
 std::string randomName() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -43,11 +43,11 @@ std::string randomName() {
 }
 
 // Removes one leftover if nobody holds its lock and it still is the file that was examined.
-void removeIfLeftover(const fs::path& path) {
+void removeIfLeftover(const fs::path& path, int minimumAge) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   struct stat opened {}, named {};
-  const auto ageLimit = std::chrono::system_clock::now() - kLeftoverAge;
+  const auto ageLimit = std::chrono::system_clock::now() - std::chrono::seconds(minimumAge);
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
       std::chrono::system_clock::from_time_t(opened.st_mtime) < ageLimit && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
@@ -64,14 +64,18 @@ void removeLeftoversOnce(const fs::path& folder) {
     if (cleaned.size() > 1024) cleaned.clear();
     if (!cleaned.insert(folder.string()).second) return;
   }
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  while (const dirent* entry = ::readdir(dir))
-    if (isReplacingFileTemporaryName(entry->d_name)) removeIfLeftover(folder / entry->d_name);
-  ::closedir(dir);
+  removeReplacingFileLeftovers(folder.string(), kLeftoverAgeSeconds);
 }
 
 }  // namespace
+
+void removeReplacingFileLeftovers(const std::string& folder, int minimumAge) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir))
+    if (isReplacingFileTemporaryName(entry->d_name)) removeIfLeftover(fs::path(folder) / entry->d_name, minimumAge);
+  ::closedir(dir);
+}
 
 bool isReplacingFileTemporaryName(const std::string& fileName) {
   return fileName.size() == kNameLength && fileName.starts_with(kPrefix) && fileName.ends_with(kSuffix);

@@ -45,4 +45,11 @@ class ReplacingFile {
 // Whether a file name is one of ReplacingFile's temporary names.
 bool isReplacingFileTemporaryName(const std::string& fileName);
 
+// Removes the leftovers in `folder` now: temporary files named like ours, untouched for at least
+// `minimumAge` seconds, whose lock nobody holds. A writer locks its file right after creating it,
+// so any age of a second or more never touches a file that is being written. Who knows that a
+// writer died (a queue taking over its job) calls this with a short age; every process does so once
+// per folder with a minute.
+void removeReplacingFileLeftovers(const std::string& folder, int minimumAge);
+
 }  // namespace fe

@@ -9,8 +9,7 @@
 #include "engine/queue_args.h"
 #include "queue/scratch_folder.h"
 #include "queue/worker_loop.h"
-#include "report/modules/bundled_templates.h"
-#include "report/modules/tdmod_xml_to_pdf33.h"
+#include "report/modules/cfdi_pdf.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,9 +84,9 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
     if (!out.flush()) fe::raise(fe::kind::EFileError, "No se puede escribir el archivo \"" + xml + "\"");
   }
   std::string plantilla = queued.templatePath.empty() ? parsed.option("--template") : queued.templatePath;
-  if (plantilla.empty()) plantilla = fe::report::plantillaPara(xml);
-  fe::report::TdmodXMLtoPDF33 module;
-  const std::string pdf = module.GeneraPDF(xml, xml, plantilla);
+  // As `formatengine pdf`: the document's version picks the module, and without a template the
+  // bundled one for its version and type.
+  const std::string pdf = fe::report::renderCfdiPdf(xml, xml, plantilla);
   if (pdf.empty()) return {OutcomeStatus::Failed, "no se pudo generar el PDF de " + queued.source, {}};
   return {OutcomeStatus::Done, "", fileNames({pdf})};
 }

@@ -1,5 +1,7 @@
 #include "queue/scratch_folder.h"
 
+#include "common/replacing_file.h"
+
 #include "common/error.h"
 
 #include <sys/stat.h>
@@ -11,6 +13,10 @@
 namespace fe::queue {
 namespace fs = std::filesystem;
 namespace {
+
+// A taken-over job was idle for at least the claim time (whole seconds), so the files its worker
+// was saving are at least a second old; a live writer has long locked its own by then.
+constexpr int kTakenOverLeftoverAge = 1;
 
 std::string prefixFor(const std::string& jobId) { return ".fe-" + jobId + "."; }
 
@@ -49,23 +55,17 @@ bool ScratchFolder::isPlainFileName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName) {
-  auto leftBehind = [&](const std::string& name) {
-    auto startsWith = [&](const std::string& prefix) { return name.rfind(prefix, 0) == 0; };
-    auto endsWith = [&](const std::string& suffix) {
-      return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
-    const std::string saved = "." + documentName + ".";
-    return (startsWith(withoutSeparators(prefixFor(jobId))) && endsWith(".tmp")) ||
-           (!documentName.empty() && (startsWith(saved + "XML.") || startsWith(saved + "PDF.")) &&
-            name.size() == saved.size() + 4 + 6);  // the savers' mkstemp suffix: six characters
-  };
+void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {
+  const std::string scratchPrefix = withoutSeparators(prefixFor(jobId));
   std::error_code ec;
   for (fs::directory_iterator it(outputFolder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!leftBehind(it->path().filename().string())) continue;
+    const std::string name = it->path().filename().string();
+    if (name.rfind(scratchPrefix, 0) != 0 || !name.ends_with(".tmp")) continue;
     std::error_code removeError;
     fs::remove_all(it->path(), removeError);
   }
+  // The job was idle for the claim time, so what its worker was saving is at least that old.
+  fe::removeReplacingFileLeftovers(outputFolder, kTakenOverLeftoverAge);
 }
 
 }  // namespace fe::queue

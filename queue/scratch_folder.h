@@ -31,8 +31,9 @@ class ScratchFolder {
   static bool isPlainFileName(const std::string& name);
 
   // Removes what a worker killed in the middle of this job may have left: its scratch folders, and
-  // the temporary files the XML and PDF savers make beside their targets (".NAME.XML.XXXXXX").
-  static void sweep(const std::string& outputFolder, const std::string& jobId, const std::string& documentName);
+  // the unlocked temporary files the XML and PDF savers make beside their targets (which carry no
+  // job name; a file another worker is writing is locked and stays).
+  static void sweep(const std::string& outputFolder, const std::string& jobId);
 
  private:
   std::string outputFolder_;

@@ -86,7 +86,7 @@ std::optional<QueuedJob> Worker::nextJob() {
   if (Clock::now() >= nextClaimCheck_) {
     if (auto job = queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle)) {
       log("taking over job " + job->id + " (" + job->name + "), delivery " + std::to_string(job->deliveries));
-      ScratchFolder::sweep(settings_.outputFolder, job->id, job->name);
+      ScratchFolder::sweep(settings_.outputFolder, job->id);
       return job;
     }
     nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));

@@ -218,7 +218,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"NumEmpleado", kString, 15},
     {"Departamento Puesto", kString, 100},
     {"RiesgoPuesto PeriodicidadPago Banco", kString, 31},
-    {"CuentaBancaria", kInteger},
+    // A CLABE has 18 digits and accounts may start with zeros: text, as in the 3.3 schema.
+    {"CuentaBancaria", kString, 40},
     {"SalarioBaseCotApor SalarioDiarioIntegrado", kBcd},
     {"ClaveEntFed", kString, 31},
     {"TotalSueldos TotalSeparacionIndemnizacion TotalJubilacionPensionRetiro "

@@ -1,10 +1,15 @@
 #include "queue/scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -24,25 +29,37 @@ class ScratchFolderTest : public ::testing::Test {
 TEST_F(ScratchFolderTest, TakingOverAJobSweepsOnlyWhatItsDeadWorkerLeft) {
   struct Entry {
     const char* name;
+    bool folder;
+    int ageSeconds;
+    bool locked;  // held by a live writer
     bool swept;
   } entries[] = {
-      {".DOC.XML.a1B2c3", true},         // the XML saver's temporary file
-      {".DOC.PDF.Zz9yX8", true},         // the PDF saver's
-      {".fe-17-0.host-42.tmp", true},    // a scratch folder of this job
-      {"DOC.XML", false},                // finished documents stay
-      {"DOC.PDF", false},
-      {".DOC2.XML.a1B2c3", false},       // another document's save in progress
-      {".DOC.XML.a1B2c3.old", false},    // not the savers' pattern
-      {".fe-17-01.host-42.tmp", false},  // another job's scratch folder
+      {".fe-a1b2c3d4.tmp", false, 5, false, true},    // a saver's temporary file, its writer gone
+      {".fe-e5f6g7h8.tmp", false, 5, true, false},    // one that another worker is writing
+      {".fe-i9j0k1l2.tmp", false, 0, false, false},   // just made: its writer is about to lock it
+      {".fe-17-0.host-42.tmp", true, 5, false, true},  // a scratch folder of this job
+      {"DOC.XML", false, 5, false, false},             // finished documents stay
+      {"DOC.PDF", false, 5, false, false},
+      {".fe-a1b2c3d4.tmp.old", false, 5, false, false},  // not the savers' pattern
+      {".fe-17-01.host-42.tmp", true, 5, false, false},  // another job's scratch folder
   };
+  std::vector<int> locks;
   for (const auto& e : entries) {
-    if (std::string(e.name).rfind(".fe-", 0) == 0)
-      fs::create_directories(out_ / e.name / "inner");
-    else
-      std::ofstream(out_ / e.name) << "x";
+    const fs::path path = out_ / e.name;
+    if (e.folder) {
+      fs::create_directories(path / "inner");
+      continue;
+    }
+    std::ofstream(path) << "x";
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(e.ageSeconds));
+    if (e.locked) {
+      locks.push_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+    }
   }
-  ScratchFolder::sweep(out_.string(), "17-0", "DOC");
+  ScratchFolder::sweep(out_.string(), "17-0");
   for (const auto& e : entries) EXPECT_EQ(fs::exists(out_ / e.name), !e.swept) << e.name;
+  for (int fd : locks) ::close(fd);
 }
 
 TEST_F(ScratchFolderTest, PublishesWholeFilesAndLeavesNothingBehind) {

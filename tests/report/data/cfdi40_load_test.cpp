@@ -78,7 +78,7 @@ TEST_F(Cfdi40Load, PayrollHangsFromTheComplements) {
   EXPECT_EQ(text("ClientDataSetComplementos", "Nomina_Version"), "1.2");
   EXPECT_EQ(text("ClientDataSetComplementos", "Receptor_Curp"), "PEGJ800101HJCRRN09");
   EXPECT_EQ(text("ClientDataSetComplementos", "Antigüedad"), "P318W");
-  EXPECT_EQ(ds("ClientDataSetComplementos").fieldByName("CuentaBancaria").asInteger(), 1234567890);
+  EXPECT_EQ(text("ClientDataSetComplementos", "CuentaBancaria"), "1234567890");
   EXPECT_EQ(ds("ClientDataSetComplementos").fieldByName("FechaInicioRelLaboral").asDate(), (Date{2017, 2, 1}));
   EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalImpuestosRetenidos"), *Bcd::parse("1600"));
   EXPECT_EQ(records("ppDBPipelinePercepcion12"), 1);

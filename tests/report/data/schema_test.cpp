@@ -107,7 +107,7 @@ TEST(Schemas, Cfdi40FieldsKeepTheirTypeWidthAndPlace) {
       {"cdsXML", "Año", FieldType::SmallInt, 0, false, 29},
       {"cdsXML", "NSCuerpo", FieldType::Dataset, 0, false, 48},
       {"ClientDataSetComplementos", "Antigüedad", FieldType::String, 31, false, 52},
-      {"ClientDataSetComplementos", "CuentaBancaria", FieldType::Integer, 0, false, 63},
+      {"ClientDataSetComplementos", "CuentaBancaria", FieldType::String, 40, false, 63},
       {"ClientDataSetComplementos", "NumAñosServicio", FieldType::Integer, 0, false, 78},
       {"ClientDataSetComplementos", "Leyenda_2", FieldType::Dataset, 0, false, 378},
       {"ClientDataSetNimboSys", "Emisor_Numero", FieldType::String, 31, false, 0},
