@@ -123,6 +123,26 @@ TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
   EXPECT_NE(readBytes(folder / "b.XML").find(" Sello=\""), std::string::npos);
 }
 
+// What a point of sale does today: the bundled CFDI 4.0 layouts (issued by the test certificate's
+// RFC), generated and sealed in one batch, are documents that pass every offline check, the
+// schema with our addenda in place, the seal and the arithmetic included.
+TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
+  const char* examples[] = {"factura40", "factura_addenda40", "factura_global40", "nota_credito40", "pago40", "nomina40"};
+  std::string layouts, xmls;
+  for (const char* name : examples) {
+    layouts += " " + quoted(fs::path(FE_SOURCE_DIR) / "resources/examples" / (std::string(name) + ".txt"));
+    xmls += " " + quoted(folder / (std::string(name) + ".XML"));
+  }
+  auto batch = runShell(kCommand + " batch" + layouts + " --jobs 2 --out " + quoted(folder.path()) + sealOptions(folder));
+  ASSERT_EQ(batch.status, 0) << batch.out;
+  auto checked = runShell(kCommand + " validate" + xmls);
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  for (const char* name : examples) {
+    EXPECT_NE(checked.out.find(std::string(name) + ".XML: valido"), std::string::npos) << checked.out;
+    EXPECT_TRUE(fs::exists(folder / (std::string(name) + ".PDF"))) << name;
+  }
+}
+
 TEST_F(SealCommands, RefusedSealInGenerateSavesNoFile) {
   writeBytes(folder / "a.txt", sealableLayout());
   auto r = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " generate " + quoted(folder / "a.txt") + " --out " +
