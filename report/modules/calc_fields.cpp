@@ -4,6 +4,7 @@
 #include "report/data/dataset.h"
 #include "report/render/amount_in_words.h"
 #include "report/render/qr_code.h"
+#include "report/render/value_format.h"
 
 #include <charconv>
 #include <cstdio>
@@ -23,22 +24,6 @@ std::string textOf(const Field* field) {
   } catch (const std::exception&) {
     return "";  // a stamp field that cannot be read contributes nothing
   }
-}
-
-// XPath's normalize-space: blanks at either end dropped, inner runs made one space.
-std::string normalizeSpace(const std::string& text) {
-  std::string out;
-  bool pendingSpace = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-      pendingSpace = !out.empty();
-      continue;
-    }
-    if (pendingSpace) out += ' ';
-    pendingSpace = false;
-    out += c;
-  }
-  return out;
 }
 
 Bcd bcdOrZero(const Field& field) { return field.asBcd().value_or(Bcd{}); }
@@ -83,7 +68,7 @@ std::string cadenaPorCampos(const Dataset& stamp, const std::array<const char*, 
 std::string cadenaTimbre11(const Dataset& stamp, const std::array<const char*, 7>& fields) {
   std::string text = "|";
   for (size_t slot = 0; slot < fields.size(); ++slot) {
-    const std::string value = normalizeSpace(textOf(stamp.findField(fields[slot])));
+    const std::string value = collapseBlanks(textOf(stamp.findField(fields[slot])));
     if (slot == kLegendSlot && value.empty()) continue;
     text += "|" + value;
   }

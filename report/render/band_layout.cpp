@@ -41,24 +41,6 @@ std::string variablePattern(const Component& c) {
   }
 }
 
-// A value printed on one line shows its words once apart: the line breaks and runs of blanks of a
-// name typed over several lines would otherwise push it out of its box.
-std::string collapseBlanks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  bool blank = false;
-  for (char ch : text) {
-    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += ch;
-  }
-  return out;
-}
-
 // The text a component prints now; page-count texts get their pattern back to finish later.
 std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
   switch (c.kind) {

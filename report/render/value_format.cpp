@@ -128,4 +128,20 @@ std::string formatValue(const FieldValue& value, const std::string& pattern) {
   return "";
 }
 
+std::string collapseBlanks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool blank = false;
+  for (char ch : text) {
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += ch;
+  }
+  return out;
+}
+
 }  // namespace fe::report

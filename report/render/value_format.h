@@ -16,6 +16,11 @@ std::string formatNumber(double value, const std::string& pattern);
 // dd/mm/yyyy used throughout the printed documents.
 std::string formatDate(const DateTimeValue& date, const std::string& pattern);
 
+// Blanks at either end dropped and every inner run of blanks, tabs and line breaks made one space
+// (XPath's normalize-space). A value printed on one line shows its words once apart: the line
+// breaks of a name typed over several lines would otherwise push it out of its box.
+std::string collapseBlanks(const std::string& text);
+
 // Any field value; null prints as the empty text.
 std::string formatValue(const FieldValue& value, const std::string& pattern);
 
