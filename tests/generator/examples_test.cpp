@@ -1,6 +1,7 @@
 // The shipped example layouts: their returned text and saved file against golden files (checked by
 // hand once), and the saved XML against the tax authority's published schemas.
 #include "generator_test_support.h"
+#include "tests/support/golden.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -50,19 +51,14 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 
 class ExamplesTest : public ::testing::TestWithParam<Example> {};
 
-// FE_UPDATE_GOLDEN=1 rewrites the golden files; check every change by hand before committing it.
+// FE_UPDATE_GOLDEN=1 rewrites the golden files and fails; check every change by hand before committing it.
 TEST_P(ExamplesTest, MatchesGoldenFiles) {
   const std::string name = GetParam().name;
   const Output out = runExample(name, freshDir("golden_" + name));
   const fs::path returnedGolden = kGoldenDir / (name + ".returned.txt");
   const fs::path savedGolden = kGoldenDir / (name + ".saved.xml");
-  if (std::getenv("FE_UPDATE_GOLDEN")) {
-    fs::create_directories(kGoldenDir);
-    writeBytes(returnedGolden, out.returned);
-    writeBytes(savedGolden, out.saved);
-  }
-  EXPECT_EQ(out.returned, readBytes(returnedGolden)) << "returned text differs from " << returnedGolden;
-  EXPECT_EQ(out.saved, readBytes(savedGolden)) << "saved file differs from " << savedGolden;
+  fe::test::expectGolden(returnedGolden, out.returned);
+  fe::test::expectGolden(savedGolden, out.saved);
 }
 
 // Both the file a run saves and the golden file it is compared with must be documents a stamping

@@ -1,5 +1,7 @@
 #include "samples.h"
 
+#include "tests/support/golden.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -8,15 +10,7 @@
 namespace fe::stamping::testing {
 
 std::string golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(FE_SOURCE_DIR) + "/tests/stamping/golden/" + name;
-  if (const char* update = std::getenv("FE_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << actual;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("missing golden file " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return fe::test::goldenText(std::string(FE_SOURCE_DIR) + "/tests/stamping/golden/" + name, actual);
 }
 
 DateTime sampleDateTime() {

@@ -8,7 +8,7 @@
 namespace fe::stamping::testing {
 
 // The golden file's text (tests/stamping/golden/NAME). With FE_UPDATE_GOLDEN=1 in the
-// environment, `actual` is written there first, so that an intended change is one run away.
+// environment, `actual` is written there first and the test fails until the diff is reviewed.
 std::string golden(const std::string& name, const std::string& actual);
 
 // A value of `type` whose every field is present, varied by `seed` (lists get two items).

@@ -8,6 +8,7 @@
 #include "report/modules/tdmod_xml_to_pdf40.h"
 #include "report/render/layout_dump.h"
 #include "tests/report/modules/module_test_folder.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -89,8 +90,7 @@ TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
 
     const std::string golden = kGolden + c.templateName + "_sample.txt";
     const std::string dump = dumpLayout(module->layout());
-    if (std::getenv("FE_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << dump;
-    EXPECT_EQ(readAll(golden), dump);
+    fe::test::expectGolden(golden, dump);
 
     auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
     if (!text) continue;

@@ -1,11 +1,12 @@
 // Golden tests of the laid-out pages: what each page draws, where, in which font, as text,
-// compared with a stored reference (FE_UPDATE_GOLDEN=1 rewrites the references).
+// compared with a stored reference (FE_UPDATE_GOLDEN=1 rewrites the references, and the run fails until they are reviewed).
 #include "common/error.h"
 #include "memory_data.h"
 #include "report/render/layout_dump.h"
 #include "report/render/report_layout.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,7 @@ using namespace fe::report::testing;
 const std::string kGoldenDir = FE_SOURCE_DIR "/tests/report/render/golden/";
 
 void expectGolden(const std::string& name, const std::string& actual) {
-  const std::string path = kGoldenDir + name;
-  if (std::getenv("FE_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "missing reference " << path;
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(expected.str(), actual) << "layout differs from " << path;
+  fe::test::expectGolden(kGoldenDir + name, actual);
 }
 
 // An invoice-like report: page header and footer with "Página N de M", a subreport of lines with
