@@ -20,7 +20,7 @@ namespace fe::studio {
 using fe::report::Component;
 
 struct PropertyEditor::Row {
-  const PropertyRow* spec;
+  const PropertyRow* definition;
   QWidget* widget = nullptr;  // what the form shows
   QWidget* input = nullptr;   // the line edit, box or list inside it
 };
@@ -31,24 +31,24 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
   form_ = new QFormLayout(this);
   form_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
   rows_.reserve(propertyRows().size());
-  for (const PropertyRow& spec : propertyRows()) {
-    rows_.push_back(Row{&spec});
+  for (const PropertyRow& definition : propertyRows()) {
+    rows_.push_back(Row{&definition});
     Row& row = rows_.back();
     const Row* rowPtr = &row;
-    switch (spec.input) {
+    switch (definition.input) {
       case PropertyInput::Line:
       case PropertyInput::File: {
         auto* edit = new QLineEdit(this);
         connect(edit, &QLineEdit::editingFinished, this, [this, rowPtr, edit] { apply(*rowPtr, edit->text()); });
         row.input = row.widget = edit;
-        if (spec.input == PropertyInput::File) {
+        if (definition.input == PropertyInput::File) {
           auto* box = new QWidget(this);
           auto* line = new QHBoxLayout(box);
           line->setContentsMargins(0, 0, 0, 0);
           line->addWidget(edit);
           auto* browse = new QToolButton(box);
           browse->setText("...");
-          browse->setObjectName("Browse " + spec.label);
+          browse->setObjectName("Browse " + definition.label);
           line->addWidget(browse);
           connect(browse, &QToolButton::clicked, this, [this, rowPtr] {
             if (!chooseFile_) return;
@@ -68,14 +68,14 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
       case PropertyInput::Pipeline:
       case PropertyInput::Sibling: {  // siblings: filled each time a component is shown
         auto* combo = new QComboBox(this);
-        if (spec.input == PropertyInput::Pipeline) {
+        if (definition.input == PropertyInput::Pipeline) {
           combo->addItem("");
           for (const auto& p : data_.pipelines()) {
             combo->addItem(QString::fromStdString(p.userName));
             combo->setItemData(combo->count() - 1, QString::fromStdString(p.name), Qt::ToolTipRole);
           }
         } else {
-          combo->addItems(spec.choices);
+          combo->addItems(definition.choices);
         }
         connect(combo, &QComboBox::activated, this, [this, rowPtr, combo] { apply(*rowPtr, combo->currentText()); });
         row.input = row.widget = combo;
@@ -91,9 +91,9 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
         break;
       }
     }
-    row.input->setObjectName("Property " + spec.label);
-    row.input->setToolTip(spec.attribute);
-    form_->addRow(spec.label, row.widget);
+    row.input->setObjectName("Property " + definition.label);
+    row.input->setToolTip(definition.attribute);
+    form_->addRow(definition.label, row.widget);
   }
   connect(&document_, &TemplateDocument::changed, this, &PropertyEditor::refresh);
   showComponent({});
@@ -134,8 +134,8 @@ QString PropertyEditor::pipelineStored(const QString& shown) const {
 }
 
 QString PropertyEditor::shownValue(const Row& row, const Component& c) const {
-  const QString value = row.spec->get(c);
-  return row.spec->input == PropertyInput::Pipeline ? pipelineShown(value) : value;
+  const QString value = row.definition->get(c);
+  return row.definition->input == PropertyInput::Pipeline ? pipelineShown(value) : value;
 }
 
 void PropertyEditor::showComponent(const QString& componentName) {
@@ -145,17 +145,17 @@ void PropertyEditor::showComponent(const QString& componentName) {
   setUpdatesEnabled(false);
   for (Row& row : rows_) {
     // Without a selection the sheet keeps its rows, disabled, so that it does not jump.
-    form_->setRowVisible(row.widget, !c || row.spec->kinds.contains(c->kind));
+    form_->setRowVisible(row.widget, !c || row.definition->kinds.contains(c->kind));
     row.widget->setEnabled(c != nullptr);
     const QString value = c ? shownValue(row, *c) : QString();
     const QSignalBlocker block(row.input);
     if (auto* edit = qobject_cast<QLineEdit*>(row.input)) edit->setText(value);
     else if (auto* box = qobject_cast<QCheckBox*>(row.input)) box->setChecked(value == "1");
     else if (auto* combo = qobject_cast<QComboBox*>(row.input)) {
-      if (row.spec->input == PropertyInput::Field) {
+      if (row.definition->input == PropertyInput::Field) {
         combo->clear();
         if (c) combo->addItems(fieldsOf(c->pipeline));
-      } else if (row.spec->input == PropertyInput::Sibling) {
+      } else if (row.definition->input == PropertyInput::Sibling) {
         combo->clear();
         if (c) combo->addItems(siblingsOf(component_));
       }
@@ -169,31 +169,31 @@ void PropertyEditor::showComponent(const QString& componentName) {
 void PropertyEditor::apply(const Row& row, const QString& shown) {
   if (component_.isEmpty()) return;
   Component* current = document_.report().findComponent(component_.toStdString());
-  if (!current || !row.spec->kinds.contains(current->kind) || shownValue(row, *current) == shown) return;
-  const QString value = row.spec->input == PropertyInput::Pipeline ? pipelineStored(shown) : shown;
+  if (!current || !row.definition->kinds.contains(current->kind) || shownValue(row, *current) == shown) return;
+  const QString value = row.definition->input == PropertyInput::Pipeline ? pipelineStored(shown) : shown;
   // A template names only components of the same band here; any other name would not load again.
-  if (row.spec->input == PropertyInput::Sibling && !siblingsOf(component_).contains(value)) {
+  if (row.definition->input == PropertyInput::Sibling && !siblingsOf(component_).contains(value)) {
     refresh();
     return;
   }
   Component probe = *current;
   // The probe must not reach into the report through a shared subreport.
   if (probe.subReport) probe.subReport = std::make_shared<fe::report::SubReport>(*probe.subReport);
-  if (!row.spec->set(probe, value)) {
+  if (!row.definition->set(probe, value)) {
     refresh();  // an invalid value is not kept; the field shows the property again
     return;
   }
   const std::string name = component_.toStdString();
-  const PropertyRow& spec = *row.spec;
-  document_.edit(spec.label, [&](fe::report::Report& r) {
-    if (Component* c = r.findComponent(name)) spec.set(*c, value);
+  const PropertyRow& definition = *row.definition;
+  document_.edit(definition.label, [&](fe::report::Report& r) {
+    if (Component* c = r.findComponent(name)) definition.set(*c, value);
   });
 }
 
 bool PropertyEditor::setProperty(const QString& label, const QString& value) {
   const Component* c = component_.isEmpty() ? nullptr : document_.report().findComponent(component_.toStdString());
   for (const Row& row : rows_)
-    if (row.spec->label == label && (!c || row.spec->kinds.contains(c->kind))) {
+    if (row.definition->label == label && (!c || row.definition->kinds.contains(c->kind))) {
       apply(row, value);
       return true;
     }
@@ -204,7 +204,7 @@ QString PropertyEditor::property(const QString& label) const {
   if (component_.isEmpty()) return {};
   const Component* c = document_.report().findComponent(component_.toStdString());
   for (const Row& row : rows_)
-    if (row.spec->label == label && c && row.spec->kinds.contains(c->kind)) return shownValue(row, *c);
+    if (row.definition->label == label && c && row.definition->kinds.contains(c->kind)) return shownValue(row, *c);
   return {};
 }
 
@@ -213,7 +213,7 @@ QStringList PropertyEditor::shownProperties() const {
   const Component* c = component_.isEmpty() ? nullptr : document_.report().findComponent(component_.toStdString());
   if (!c) return labels;
   for (const Row& row : rows_)
-    if (row.spec->kinds.contains(c->kind)) labels << row.spec->label;
+    if (row.definition->kinds.contains(c->kind)) labels << row.definition->label;
   return labels;
 }
 

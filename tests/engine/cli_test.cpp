@@ -1,6 +1,7 @@
 // The command's own logic: argument parsing, layout file encodings, default templates.
 #include "common/error.h"
 #include "engine/cli_args.h"
+#include "tests/support/run_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -103,24 +104,8 @@ TEST_F(LayoutFile, MarkNulAndFolder) {
 
 namespace {
 
-struct CommandResult {
-  int status;
-  std::string out;
-};
-
-// Runs a shell command; its standard error joins the output unless `stdoutOnly` (sanitizer
-// builds print their reports there).
-CommandResult runShell(const std::string& commandLine, bool stdoutOnly = false) {
-  const std::string command = commandLine + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
-  CommandResult result{-1, ""};
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
+using fe::test::CommandResult;
+using fe::test::runShell;
 
 CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) {
   return runShell(std::string(FE_BIN_DIR) + "/formatengine " + arguments, stdoutOnly);

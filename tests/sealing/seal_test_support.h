@@ -2,6 +2,7 @@
 // What the seal and validation tests share: the test CSD, the samples, files in a private temporary
 // folder, and running the independent tools (xsltproc, openssl).
 #include "sealing/root_attributes.h"
+#include "tests/support/run_shell.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,23 +62,6 @@ class TempFolder {
   }
   fs::path path_;
 };
-
-struct CommandResult {
-  int status = -1;
-  std::string out;
-};
-
-// Runs a shell command; standard error joins the output.
-inline CommandResult runShell(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-  int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
 
 inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
