@@ -1,6 +1,10 @@
 /* The floor of a native renderer: draws a scene (page_scene.cpp) with nothing but cairo, pango and
  * libqrencode, at fixed positions; no template, no data, no layout decisions.
  *   bare_page SCENE OUT.pdf [N]
+ * Built a second time as bare_xml_page (FE_BARE_READS_XML), the same program also reads the CFDI for
+ * each document with pugixml, takes the texts the scene marks with an XML path and the QR's
+ * verification text from it, as a program that prints an invoice from its XML must:
+ *   bare_xml_page SCENE OUT.pdf N CFDI.xml
  * Renders the page N times in this process (default 1) and prints, in milliseconds, the first
  * document and the median wall and processor time of the others: "first=F median=M cpu=C". */
 #include <cairo-pdf.h>
@@ -11,6 +15,12 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+
+#ifdef FE_BARE_READS_XML
+#include "bare_xml.h"
+static const char* cfdiPath;
+static BareXml* cfdi; /* the document being drawn */
+#endif
 
 #define MAX_ITEMS 1024
 #define MAX_FIELDS 12
@@ -57,7 +67,11 @@ static void drawText(cairo_t* cr, PangoLayout* layout, char** f) {
   pango_font_description_set_weight(font, atoi(f[7]) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(font, atoi(f[8]) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_layout_set_font_description(layout, font);
-  pango_layout_set_text(layout, f[10], -1);
+  const char* text = f[10];
+#ifdef FE_BARE_READS_XML
+  if (f[11]) text = bareXmlValue(cfdi, f[11]);
+#endif
+  pango_layout_set_text(layout, text, -1);
   setRgb(cr, f[9]);
   cairo_move_to(cr, pt(f[1]), atof(f[2]) * 72.0 / 25.4 + pt(f[4]));
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(layout, 0));
@@ -66,7 +80,14 @@ static void drawText(cairo_t* cr, PangoLayout* layout, char** f) {
 
 static void drawQr(cairo_t* cr, char** f) {
   /* qr X Y W H TEXT: level L, 4-module margin, one pixel per module, scaled without smoothing */
-  QRcode* code = QRcode_encodeString(f[5], 0, QR_ECLEVEL_L, QR_MODE_8, 1);
+  const char* text = f[5];
+#ifdef FE_BARE_READS_XML
+  char verification[1024], address[512];
+  snprintf(address, sizeof address, "%.*s", (int)strcspn(text, "?"), text);
+  bareXmlVerificationText(cfdi, address, verification, sizeof verification);
+  text = verification;
+#endif
+  QRcode* code = QRcode_encodeString(text, 0, QR_ECLEVEL_L, QR_MODE_8, 1);
   if (!code) return;
   const int side = code->width + 8;
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, side, side);
@@ -92,6 +113,13 @@ static void drawQr(cairo_t* cr, char** f) {
 }
 
 static void render(const char* out) {
+#ifdef FE_BARE_READS_XML
+  cfdi = bareXmlLoad(cfdiPath);
+  if (!cfdi) {
+    fprintf(stderr, "bare_xml_page: cannot read %s\n", cfdiPath);
+    exit(1);
+  }
+#endif
   cairo_surface_t* surface = cairo_pdf_surface_create(out, pageW * 72.0 / 25.4, pageH * 72.0 / 25.4);
   cairo_t* cr = cairo_create(surface);
   /* Font sizes are points and the PDF surface works in points: one point per unit, unhinted. */
@@ -134,6 +162,9 @@ static void render(const char* out) {
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
+#ifdef FE_BARE_READS_XML
+  bareXmlFree(cfdi);
+#endif
 }
 
 static double nowMs(clockid_t clock) {
@@ -157,6 +188,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int n = argc > 3 ? atoi(argv[3]) : 1;
+#ifdef FE_BARE_READS_XML
+  if (argc < 5) {
+    fprintf(stderr, "usage: bare_xml_page SCENE OUT.pdf N CFDI.xml\n");
+    return 2;
+  }
+  cfdiPath = argv[4];
+#endif
   double* times = calloc(n > 0 ? n : 1, sizeof(double));
   double* cpu = calloc(n > 0 ? n : 1, sizeof(double));
   for (int i = 0; i < n; ++i) {
