@@ -2,7 +2,7 @@
 // GeneraFormatoPDFdeXML does, and prints the PDF's path.
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
-#include "report/modules/cfdi_pdf.h"
+#include "engine/render_library.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
   if (int status = fe::cli::parseCommandArgs(args, {"--template", "--addenda"}, kHelp, 1, 1, parsed); status >= 0) return status;
   const std::string xml = parsed.positional[0];
-  const std::string pdf = fe::report::renderCfdiPdf(parsed.option("--addenda", xml), xml, parsed.option("--template"));
+  const std::string pdf = fe::engine::renderCfdiPdf(parsed.option("--addenda", xml), xml, parsed.option("--template"));
   if (pdf.empty()) {
     std::fprintf(stderr, "formatengine pdf: no existe el archivo XML \"%s\"\n", xml.c_str());
     return 1;

@@ -7,9 +7,9 @@
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
+#include "engine/render_library.h"
 #include "queue/scratch_folder.h"
 #include "queue/worker_loop.h"
-#include "report/modules/cfdi_pdf.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,7 +86,7 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
   std::string plantilla = queued.templatePath.empty() ? parsed.option("--template") : queued.templatePath;
   // As `formatengine pdf`: the document's version picks the module, and without a template the
   // bundled one for its version and type.
-  const std::string pdf = fe::report::renderCfdiPdf(xml, xml, plantilla);
+  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, plantilla);
   if (pdf.empty()) return {OutcomeStatus::Failed, "no se pudo generar el PDF de " + queued.source, {}};
   return {OutcomeStatus::Done, "", fileNames({pdf})};
 }

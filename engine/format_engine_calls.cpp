@@ -2,8 +2,8 @@
 
 #include "common/encoding.h"
 #include "common/module_dir.h"
+#include "engine/render_library.h"
 #include "generator/genera_cfdi33.h"
-#include "report/modules/cfdi_pdf.h"
 #include "sealing/seal_document.h"
 #include "sealing/seal_settings.h"
 
@@ -39,7 +39,7 @@ std::string generateXmlAndPdf(std::string_view layoutText, const std::string& te
   attachSealStep(generator, seal);
   // The saved file says which CFDI it is, and so which report module and bundled template print it.
   generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
-    fe::report::renderCfdiPdf(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
+    fe::engine::renderCfdiPdf(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
   });
   return generator.GeneraXMLyPDF(layoutText, templatePath, outputDirectory, documentName, succeeded);
 }
@@ -55,7 +55,7 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,
                                   std::string_view templatePath) {
   std::string pdfPath =
-      fe::report::renderCfdiPdf(cp1252ToUtf8(addendaXmlPath), cp1252ToUtf8(cfdiXmlPath), cp1252ToUtf8(templatePath));
+      fe::engine::renderCfdiPdf(cp1252ToUtf8(addendaXmlPath), cp1252ToUtf8(cfdiXmlPath), cp1252ToUtf8(templatePath));
   return utf8ToCp1252(pdfPath);
 }
 

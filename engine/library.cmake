@@ -3,16 +3,11 @@ add_library(fe_engine_calls STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/format_engine_calls.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/boundary_text.cpp)
 target_include_directories(fe_engine_calls PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(fe_engine_calls PUBLIC fe_common fe_generator fe_report fe_stamping fe_sealing)
+# Who links it picks the way to the renderer (render_library.h): fe_render_linked or fe_render_loader.
+target_link_libraries(fe_engine_calls PUBLIC fe_common fe_generator fe_report_pdf_path fe_stamping fe_sealing)
 
 add_library(FormatEngine SHARED ${CMAKE_CURRENT_SOURCE_DIR}/exports.cpp ${CMAKE_CURRENT_SOURCE_DIR}/library_load.cpp)
-target_link_libraries(FormatEngine PRIVATE fe_engine_calls)
-target_link_options(FormatEngine PRIVATE
-  -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/exports.map
-  -Wl,--exclude-libs,ALL
-  -Wl,--no-undefined)
-set_target_properties(FormatEngine PROPERTIES
-  LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/exports.map
-  LIBRARY_OUTPUT_DIRECTORY ${FE_BIN_DIR})
+target_link_libraries(FormatEngine PRIVATE fe_engine_calls fe_render_linked)
+fe_engine_shared_library(FormatEngine ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
 
-target_link_libraries(formatengine PRIVATE fe_engine_calls)
+target_link_libraries(formatengine PRIVATE fe_engine_calls fe_render_loader)
