@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "engine/render_library.h"
 #include "report/modules/cfdi_pdf.h"
+#include "report/render/font_map.h"
 
 #include <new>
 #include <type_traits>
@@ -11,6 +12,9 @@ using fe::engine::render_abi::Failure;
 
 extern "C" __attribute__((visibility("default"))) void FormatEngineRenderCfdiPdf(
     const fe::engine::render_abi::Request& request, fe::engine::render_abi::Outcome& outcome) {
+  // Only the formatengine command loads this library: its process uses no fonts but ours.
+  static const bool ownFonts = (fe::report::useOwnFontsThroughoutProcess(), true);
+  (void)ownFonts;
   try {
     outcome.pdfPath =
         fe::report::renderCfdiPdf(request.fuenteAdenda, request.archivoXML, request.plantilla, request.hostFolder);

@@ -1,6 +1,7 @@
 #include "report/render/text_shaper.h"
 
 #include "common/encoding.h"
+#include "report/render/font_map.h"
 
 #include <pango/pangocairo.h>
 
@@ -29,22 +30,50 @@ void breakWithoutHyphens(PangoLayout* layout) {
 
 }  // namespace
 
-TextShaper::TextShaper() {
+TextShaper::FontContext TextShaper::makeContext(PangoFontMap* map) {
   // One point per user unit: font sizes are points and the PDF surface works in points.
-  context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-  pango_cairo_context_set_resolution(context_, 72.0);
+  FontContext made;
+  made.context = pango_font_map_create_context(map);
+  pango_cairo_context_set_resolution(made.context, 72.0);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  pango_cairo_context_set_font_options(context_, options);
+  pango_cairo_context_set_font_options(made.context, options);
   cairo_font_options_destroy(options);
-  layout_ = pango_layout_new(context_);
+  made.scratch = pango_layout_new(made.context);
+  return made;
+}
+
+TextShaper::TextShaper() {
+  PangoFontMap* own = ownFontMap();
+  primaryIsOwn_ = own != nullptr;
+  primary_ = makeContext(own ? own : systemFontMap());
+  if (!primaryIsOwn_) system_ = primary_;
 }
 
 TextShaper::~TextShaper() {
-  g_object_unref(layout_);
+  for (FontContext* c : {&primary_, &system_}) {
+    if (!c->context || (c == &system_ && !primaryIsOwn_)) continue;
+    g_object_unref(c->scratch);
+    g_object_unref(c->context);
+  }
   for (auto& [key, desc] : descriptions_) pango_font_description_free(desc);
-  g_object_unref(context_);
+}
+
+TextShaper::FontContext& TextShaper::systemContext() {
+  if (!system_.context) system_ = makeContext(systemFontMap());
+  return system_;
+}
+
+TextShaper::FontContext& TextShaper::contextFor(const Font& font) {
+  return !primaryIsOwn_ || ownFontsCover(font.family) ? primary_ : systemContext();
+}
+
+// Our faces lack some character of the shaped text (pango then draws a box in its place): the
+// system's fonts may have it.
+bool TextShaper::needsSystemFonts(PangoLayout* layout) const {
+  return primaryIsOwn_ && pango_layout_get_context(layout) == primary_.context &&
+         pango_layout_get_unknown_glyphs_count(layout) > 0;
 }
 
 PangoFontDescription* TextShaper::description(const Font& font) {
@@ -71,7 +100,7 @@ TextShaper::Metrics TextShaper::metrics(const Font& font) {
     auto it = known.find(key);
     if (it != known.end()) return it->second;
   }
-  PangoFontMetrics* m = pango_context_get_metrics(context_, description(font), nullptr);
+  PangoFontMetrics* m = pango_context_get_metrics(contextFor(font).context, description(font), nullptr);
   const int ascent = pango_font_metrics_get_ascent(m);
   const int descent = pango_font_metrics_get_descent(m);
   pango_font_metrics_unref(m);
@@ -129,8 +158,9 @@ static PangoWrapMode wrapModeFor(const std::string& text) {
   return text.find_first_of(" \t\n") == std::string::npos ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
 }
 
-PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap, const std::string& text) {
-  PangoLayout* layout = pango_layout_new(context_);
+PangoLayout* TextShaper::newLayout(const Font& font, double width, bool wrap, const std::string& text,
+                                   FontContext& context) {
+  PangoLayout* layout = pango_layout_new(context.context);
   pango_layout_set_font_description(layout, description(font));
   if (wrap && width > 0) {
     pango_layout_set_width(layout, pango_units_from_double(width * kPointsPerMm));
@@ -148,34 +178,58 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   shaped.ascent = m.ascent;
   if (text.empty()) return shaped;
 
+  FontContext& context = contextFor(font);
   if (text.size() <= kPieceBytes && keptCharacters_ + text.size() <= kKeptCharacters) {
-    PangoLayout* layout = newLayout(font, width, wrap, text);
-    shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
+    PangoLayout* layout = newLayout(font, width, wrap, text, context);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    if (needsSystemFonts(layout)) {
+      g_object_unref(layout);
+      layout = newLayout(font, width, wrap, text, systemContext());
+      pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    }
+    shaped.layout.reset(layout, [](PangoLayout* l) { g_object_unref(l); });
     appendLines(text, layout, shaped);
     keptCharacters_ += text.size();
     return shaped;
   }
-  PangoLayout* layout = newLayout(font, width, wrap, text);
+  PangoLayout* layout = newLayout(font, width, wrap, text, context);
+  PangoLayout* systemLayout = nullptr;  // for the pieces our faces cannot show
   for (size_t start = 0; start < text.size();) {
     const size_t end = pieceEnd(text, start);
     const std::string piece = text.substr(start, end - start);
     pango_layout_set_text(layout, piece.data(), static_cast<int>(piece.size()));
-    appendLines(piece, layout, shaped);
+    PangoLayout* used = layout;
+    if (needsSystemFonts(layout)) {
+      if (!systemLayout) systemLayout = newLayout(font, width, wrap, text, systemContext());
+      pango_layout_set_text(systemLayout, piece.data(), static_cast<int>(piece.size()));
+      used = systemLayout;
+    }
+    appendLines(piece, used, shaped);
     start = end;
   }
   g_object_unref(layout);
+  if (systemLayout) g_object_unref(systemLayout);
   return shaped;
 }
 
+void TextShaper::setUpScratch(PangoLayout* layout, PangoFontDescription* description, const std::string& text,
+                              double width, bool wrap) {
+  pango_layout_set_font_description(layout, description);
+  pango_layout_set_width(layout, wrap && width > 0 ? pango_units_from_double(width * kPointsPerMm) : -1);
+  pango_layout_set_wrap(layout, wrapModeFor(text));
+  if (wrap && width > 0) breakWithoutHyphens(layout);
+  else pango_layout_set_attributes(layout, nullptr);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
+
 PangoLayout* TextShaper::scratchLayout(const Font& font, const std::string& text, double width, bool wrap) {
-  pango_layout_set_font_description(layout_, description(font));
-  pango_layout_set_width(layout_, wrap && width > 0 ? pango_units_from_double(width * kPointsPerMm) : -1);
-  pango_layout_set_wrap(layout_, wrapModeFor(text));
-  if (wrap && width > 0) breakWithoutHyphens(layout_);
-  else pango_layout_set_attributes(layout_, nullptr);
-  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
-  return layout_;
+  PangoLayout* layout = contextFor(font).scratch;
+  setUpScratch(layout, description(font), text, width, wrap);
+  if (needsSystemFonts(layout)) {
+    layout = systemContext().scratch;
+    setUpScratch(layout, description(font), text, width, wrap);
+  }
+  return layout;
 }
 
 }  // namespace fe::report

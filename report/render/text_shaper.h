@@ -9,6 +9,7 @@
 #include <vector>
 
 typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
 typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
 
@@ -42,7 +43,8 @@ class TextShaper {
   // line breaks in the text start new lines. Text that is not valid UTF-8 is read as Windows-1252.
   ShapedText shape(const std::string& text, const Font& font, double width, bool wrap);
 
-  PangoContext* context() const { return context_; }
+  // The context of the renderer's own fonts (font_map.h), or of the system's when it has none.
+  PangoContext* context() const { return primary_.context; }
   // One layout reused for every measurement and every drawn line: creating a layout per text
   // costs more than shaping the text itself.
   PangoLayout* scratchLayout(const Font& font, const std::string& text, double width, bool wrap);
@@ -54,11 +56,25 @@ class TextShaper {
     double lineHeight, ascent;
   };
   Metrics metrics(const Font& font);
-  PangoLayout* newLayout(const Font& font, double width, bool wrap, const std::string& text);
+  // A context with its scratch layout, over one font map.
+  struct FontContext {
+    PangoContext* context = nullptr;
+    PangoLayout* scratch = nullptr;
+  };
+  static FontContext makeContext(PangoFontMap* map);
+  // Ours when our fonts cover the font's family, the system's otherwise, or when `text` has
+  // characters our faces lack.
+  FontContext& contextFor(const Font& font);
+  FontContext& systemContext();
+  bool needsSystemFonts(PangoLayout* layout) const;
+  PangoLayout* newLayout(const Font& font, double width, bool wrap, const std::string& text, FontContext& context);
   static void appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped);
+  static void setUpScratch(PangoLayout* layout, PangoFontDescription* description, const std::string& text,
+                           double width, bool wrap);
 
-  PangoContext* context_;
-  PangoLayout* layout_;
+  FontContext primary_;  // our fonts', or the system's when we have none
+  FontContext system_;   // made when a font or a character needs it; primary_ when that is the system's
+  bool primaryIsOwn_ = false;
   std::map<std::string, PangoFontDescription*> descriptions_;
   size_t keptCharacters_ = 0;  // characters of the shaped paragraphs handed out with their layout
 };
