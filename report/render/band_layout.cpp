@@ -75,6 +75,13 @@ double alignIndent(Align align, double boxWidth, double textWidth) {
   }
 }
 
+// A label or memo that no print event can change prints alike in every document: its shaping is
+// kept from one document to the next.
+ShapedText shapeText(const Component& c, const std::string& text, const Font& font, TextShaper& shaper) {
+  const bool fixed = (c.kind == ComponentKind::Label || c.kind == ComponentKind::Memo) && c.onPrint.empty();
+  return fixed ? shaper.shapeFixed(text, font, c.width, c.wordWrap) : shaper.shape(text, font, c.width, c.wordWrap);
+}
+
 double widestLine(const ShapedText& shaped) {
   double widest = 0;
   for (const TextLine& line : shaped.lines) widest = std::max(widest, line.width);
@@ -95,7 +102,7 @@ void shrinkToFit(Prepared& p, const std::string& text, PrintContext& ctx, bool c
     else if (!canGrow && p.shaped.lines.size() > 1 && tall > c.height + kEpsilon) scale = std::sqrt(c.height / tall);
     if (scale >= 1) return;
     p.font.size = std::max(kSmallestSize, p.font.size * scale * 0.98);
-    p.shaped = ctx.shaper.shape(text, p.font, c.width, c.wordWrap);
+    p.shaped = shapeText(c, text, p.font, ctx.shaper);
   }
 }
 
@@ -220,7 +227,7 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
     p.height = c.height;
     if (isText(c.kind)) {
       const std::string text = textOf(c, ctx, p);
-      p.shaped = ctx.shaper.shape(text, p.font, c.width, c.wordWrap);
+      p.shaped = shapeText(c, text, p.font, ctx.shaper);
       // Only a band that may grow lets its components grow; elsewhere they keep their box.
       const bool canGrow = c.stretch && band.dynamicHeight;
       if (c.shrinkToFit) shrinkToFit(p, text, ctx, canGrow);

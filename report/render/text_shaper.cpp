@@ -6,6 +6,7 @@
 #include <pango/pangocairo.h>
 
 #include <mutex>
+#include <unordered_map>
 #include <string_view>
 
 namespace fe::report {
@@ -209,6 +210,19 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   }
   g_object_unref(layout);
   if (systemLayout) g_object_unref(systemLayout);
+  return shaped;
+}
+
+ShapedText TextShaper::shapeFixed(const std::string& text, const Font& font, double width, bool wrap) {
+  constexpr size_t kMostFixedTexts = 4096, kLongestFixedText = 1024;
+  if (text.size() > kLongestFixedText) return shape(text, font, width, wrap);
+  // Per thread, as the layouts and their font maps are.
+  thread_local std::unordered_map<std::string, ShapedText> kept;
+  std::string key = fontKey(font) + '|' + std::to_string(width) + (wrap ? "|w|" : "|-|") + text;
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
+  if (kept.size() >= kMostFixedTexts) kept.clear();
+  ShapedText shaped = shape(text, font, width, wrap);
+  kept.emplace(std::move(key), shaped);
   return shaped;
 }
 

@@ -42,6 +42,10 @@ class TextShaper {
   // characters) fills every line; no hyphen is ever added at a break. Without it only
   // line breaks in the text start new lines. Text that is not valid UTF-8 is read as Windows-1252.
   ShapedText shape(const std::string& text, const Font& font, double width, bool wrap);
+  // shape() for a text the template fixes (a label's caption), which every document prints alike:
+  // shaped once per thread and kept for the next documents. The store is emptied should it ever
+  // hold more texts than templates have.
+  ShapedText shapeFixed(const std::string& text, const Font& font, double width, bool wrap);
 
   // The context of the renderer's own fonts (font_map.h), or of the system's when it has none.
   PangoContext* context() const { return primary_.context; }
