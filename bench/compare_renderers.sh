@@ -8,6 +8,7 @@
 # instruction counts of ours and the two bare programs.
 #   bench/compare_renderers.sh [RUNS]    (whole-process runs per renderer, default 11)
 # Installs WeasyPrint (apt) and pdfmake 0.2 (npm, into build/bench/node) when missing.
+# FE_COMPARE_RENDERERS="ours bare_xml bare" leaves the slow two (and their installation) out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${FE_BUILD_DIR:-build}"
@@ -19,10 +20,12 @@ work="$build/bench/compare"
 node_dir="$build/bench/node"
 
 "$root/scripts/build" "${FE_BUILD_DIR:-build}" >/dev/null
-if ! dpkg -s weasyprint >/dev/null 2>&1; then
+renderers=(${FE_COMPARE_RENDERERS:-ours bare_xml bare pdfmake weasyprint})
+wants() { [[ " ${renderers[*]} " == *" $1 "* ]]; }
+if wants weasyprint && ! dpkg -s weasyprint >/dev/null 2>&1; then
   apt-get install -y -q weasyprint >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q weasyprint >/dev/null; }
 fi
-if [ ! -f "$node_dir/node_modules/pdfmake/package.json" ]; then
+if wants pdfmake && [ ! -f "$node_dir/node_modules/pdfmake/package.json" ]; then
   mkdir -p "$node_dir"
   npm install --prefix "$node_dir" --no-audit --no-fund --silent pdfmake@0.2.23 >/dev/null
 fi
@@ -45,7 +48,6 @@ set_cmd() {
     weasyprint) cmd=(/usr/bin/python3 "$root/bench/compare/weasyprint_page.py" "$work/factura.scene" "$work/qr.png" "$work/weasyprint.pdf" "$2") ;;
   esac
 }
-renderers=(ours bare_xml bare pdfmake weasyprint)
 docs_of() { case $1 in pdfmake | weasyprint) echo "$slow_loop" ;; *) echo "$loop" ;; esac; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
