@@ -5,6 +5,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -77,7 +78,7 @@ bool covers(const OwnFonts& own, const std::string& name) {
   return found;
 }
 
-bool ownFontsAreCurrent = false;  // set once, before any font map exists
+std::atomic<bool> ownFontsAreCurrent{false};  // set once, before any font map exists
 
 // A font map over one configuration for the running thread, released when the thread ends.
 struct ThreadFontMap {
