@@ -6,8 +6,8 @@
 #include <pango/pangocairo.h>
 
 #include <mutex>
-#include <unordered_map>
 #include <string_view>
+#include <unordered_map>
 
 namespace fe::report {
 namespace {
