@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/file_stamp.h"
 #include "report/render/picture_io.h"
+#include "report/render/report_walk.h"
 
 #include <pugixml.hpp>
 
@@ -331,24 +332,13 @@ class Loader {
   }
 
   // Handlers and the module find components by name, so a name may not be used twice.
-  void checkUniqueNames(Report& report) const {
+  void checkUniqueNames(const Report& report) const {
     std::set<std::string> seen;
     std::string duplicate;
-    auto visit = [&](auto&& self, Band& band) -> void {
-      for (auto& c : band.components) {
-        if (!c.name.empty() && !seen.insert(c.name).second && duplicate.empty()) duplicate = c.name;
-        if (c.subReport) {
-          Section& s = c.subReport->section;
-          for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) self(self, *b);
-          for (auto& g : s.groups) self(self, g.header), self(self, g.footer);
-        }
-      }
-    };
-    visit(visit, report.pageHeader);
-    visit(visit, report.pageFooter);
-    Section& s = report.body;
-    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visit(visit, *b);
-    for (auto& g : s.groups) visit(visit, g.header), visit(visit, g.footer);
+    forEachComponent(report, [&](const Component& c) {
+      if (!c.name.empty() && !seen.insert(c.name).second) duplicate = c.name;
+      return !duplicate.empty();
+    });
     if (!duplicate.empty())
       raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\": el nombre de componente \"" + duplicate +
                                       "\" está repetido");
@@ -378,34 +368,6 @@ Report readTemplateFile(const std::string& path) {
   text << in.rdbuf();
   if (!in.good() && !in.eof()) raise(kind::ETemplateError, "No se pudo leer la plantilla \"" + path + "\"");
   return parseTemplate(text.str(), path);
-}
-
-template <class Visit>
-void forEachComponent(const Section& section, const Visit& visit);
-
-template <class Visit>
-void forEachComponent(const Band& band, const Visit& visit) {
-  for (const auto& c : band.components) {
-    visit(c);
-    if (c.subReport) forEachComponent(c.subReport->section, visit);
-  }
-}
-
-template <class Visit>
-void forEachComponent(const Section& section, const Visit& visit) {
-  for (const Band* band : {&section.title, &section.columnHeader, &section.detail, &section.summary})
-    forEachComponent(*band, visit);
-  for (const auto& group : section.groups) {
-    forEachComponent(group.header, visit);
-    forEachComponent(group.footer, visit);
-  }
-}
-
-template <class Visit>
-void forEachComponent(const Report& report, const Visit& visit) {
-  forEachComponent(report.pageHeader, visit);
-  forEachComponent(report.pageFooter, visit);
-  forEachComponent(report.body, visit);
 }
 
 // What a parsed template holds in memory, counting its pictures (the rest is small beside them).
