@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/file_stamp.h"
+#include "common/xml_position.h"
 #include "report/render/picture_io.h"
 #include "report/render/report_walk.h"
 
@@ -94,7 +95,8 @@ class Loader {
   Report load() {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default);
-    if (!parsed) fail(static_cast<size_t>(parsed.offset), std::string("XML mal formado: ") + parsed.description());
+    if (!parsed)
+      raise(kind::ETemplateError, "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, parsed.description()));
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "report") fail(root, "el elemento raíz debe ser <report>");
     checkAttributes(root, {"name", "version"});
@@ -117,13 +119,9 @@ class Loader {
   }
 
  private:
-  [[noreturn]] void fail(size_t offset, const std::string& what) const {
-    const size_t end = std::min(offset, xml_.size());
-    const long line = 1 + std::count(xml_.begin(), xml_.begin() + static_cast<long>(end), '\n');
-    raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\", línea " + std::to_string(line) + ": " + what);
-  }
   [[noreturn]] void fail(pugi::xml_node n, const std::string& what) const {
-    fail(static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug())), what);
+    raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\", línea " +
+                                    std::to_string(positionAt(xml_, n.offset_debug()).line) + ": " + what);
   }
 
   void checkAttributes(pugi::xml_node n, const std::set<std::string>& allowed,
