@@ -3,7 +3,8 @@
 # a native renderer), pdfmake (npm) and WeasyPrint (Debian), as whole processes and per document
 # inside one process (after the first). Prints a Markdown table of medians and ratios.
 #   bench/compare_renderers.sh [RUNS]    (whole-process runs per renderer, default 11)
-# Installs WeasyPrint (apt) and pdfmake 0.2 (npm, into build/bench/node) when missing.
+# Installs WeasyPrint, node and npm through scripts/bootstrap (scripts/packages-bench.txt) and
+# pdfmake 0.2 (npm, into build/bench/node) when missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/${FE_BUILD_DIR:-build}"
@@ -14,9 +15,7 @@ work="$build/bench/compare"
 node_dir="$build/bench/node"
 
 "$root/scripts/build" "${FE_BUILD_DIR:-build}" >/dev/null
-if ! dpkg -s weasyprint >/dev/null 2>&1; then
-  apt-get install -y -q weasyprint >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q weasyprint >/dev/null; }
-fi
+"$root/scripts/bootstrap" "$root/scripts/packages.txt" "$root/scripts/packages-bench.txt"
 if [ ! -f "$node_dir/node_modules/pdfmake/package.json" ]; then
   mkdir -p "$node_dir"
   npm install --prefix "$node_dir" --no-audit --no-fund --silent pdfmake@0.2.23 >/dev/null
