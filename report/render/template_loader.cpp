@@ -80,11 +80,6 @@ struct GroupBandTag {
 const std::map<std::string, GroupBandTag> kGroupBands = {
     {"header", {BandKind::GroupHeader, &Group::header}}, {"footer", {BandKind::GroupFooter, &Group::footer}}};
 
-class Loader;
-
-// The elements a <report> may hold, each with the member that reads it.
-using ReportElementReader = void (Loader::*)(pugi::xml_node, Report&);
-
 class Loader {
  public:
   Loader(std::string_view xml, std::string fileName) : xml_(xml), fileName_(std::move(fileName)) {
@@ -103,7 +98,9 @@ class Loader {
     Report report;
     report.sourceFile = fileName_;
     report.name = root.attribute("name").value();
-    static const std::map<std::string, ReportElementReader> kReportElements = {
+    // The elements a <report> may hold, each with the member that reads it.
+    using ElementReader = void (Loader::*)(pugi::xml_node, Report&);
+    static const std::map<std::string, ElementReader> kReportElements = {
         {"page", &Loader::readPage},             {"parameter", &Loader::readParameter},
         {"pageHeader", &Loader::readPageHeader}, {"pageFooter", &Loader::readPageFooter},
         {"body", &Loader::readBody}};
