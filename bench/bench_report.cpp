@@ -84,7 +84,7 @@ void BM_Layout_Concepts(benchmark::State& state) {
   std::ofstream(path, std::ios::binary) << xml;
   fe::report::TdmodXMLtoPDF33 module(binDir());
   module.CargaPlantilla(kTemplate);
-  module.cargaDatos(path.string(), path.string());
+  module.loadData(path.string(), path.string());
   size_t pages = 0;
   for (auto _ : state) pages = module.layout().pages.size();
   state.counters["pages"] = static_cast<double>(pages);

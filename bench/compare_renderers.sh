@@ -7,7 +7,8 @@
 # Prints a Markdown table of medians and ratios; with FE_COMPARE_CALLGRIND=1 (valgrind), also the
 # instruction counts of ours and the two bare programs.
 #   bench/compare_renderers.sh [RUNS]    (whole-process runs per renderer, default 11)
-# Installs WeasyPrint (apt) and pdfmake 0.2 (npm, into build/bench/node) when missing.
+# Installs WeasyPrint, node and npm through scripts/bootstrap (scripts/packages-bench.txt) and
+# pdfmake 0.2 (npm, into build/bench/node) when missing.
 # FE_COMPARE_RENDERERS="ours bare_xml bare" leaves the slow two (and their installation) out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +23,8 @@ node_dir="$build/bench/node"
 "$root/scripts/build" "${FE_BUILD_DIR:-build}" >/dev/null
 renderers=(${FE_COMPARE_RENDERERS:-ours bare_xml bare pdfmake weasyprint})
 wants() { [[ " ${renderers[*]} " == *" $1 "* ]]; }
-if wants weasyprint && ! dpkg -s weasyprint >/dev/null 2>&1; then
-  apt-get install -y -q weasyprint >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q weasyprint >/dev/null; }
+if wants weasyprint || wants pdfmake; then
+  "$root/scripts/bootstrap" "$root/scripts/packages.txt" "$root/scripts/packages-bench.txt"
 fi
 if wants pdfmake && [ ! -f "$node_dir/node_modules/pdfmake/package.json" ]; then
   mkdir -p "$node_dir"

@@ -4,6 +4,7 @@
 #include "cfdi_model/xml_serializer.h"
 #include "common/error.h"
 #include "common/atomic_file.h"
+#include "common/xml_position.h"
 
 #include <cstring>
 
@@ -68,18 +69,8 @@ void XMLDocument::LoadFromText(std::string_view utf8) {
   pugi::xml_parse_result result =
       doc_.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
   if (!result) {
-    size_t line = 1, column = 1;
-    for (ptrdiff_t i = 0; i < result.offset && static_cast<size_t>(i) < utf8.size(); ++i) {
-      if (utf8[static_cast<size_t>(i)] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
     doc_.reset();
-    fe::raise(fe::kind::EDOMParseError,
-              fe::format("XML no valido en la linea %zu, columna %zu: %s", line, column, result.description()));
+    fe::raise(fe::kind::EDOMParseError, "El texto " + fe::notValidXmlAt(utf8, result.offset, result.description()));
   }
 }
 

@@ -125,9 +125,9 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
   for (size_t w = 0; w < slots; ++w) {
     for (size_t k = w; k < indices.size(); k += slots) workers[w].layouts.push_back(indices[k]);
     int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    if (::pipe(fds) != 0) fe::raise(fe::kind::Exception, std::string("pipe: ") + std::strerror(errno));
     pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (pid < 0) fe::raise(fe::kind::Exception, std::string("fork: ") + std::strerror(errno));
     if (pid == 0) {
       ::close(fds[0]);
       for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
@@ -138,6 +138,96 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
     workers[w].fd = fds[0];
   }
   return workers;
+}
+
+// What the batch knows of each layout, and the progress it draws as workers report.
+class Tally {
+ public:
+  Tally(const std::vector<std::string>& layouts, bool terminal)
+      : layouts_(layouts), terminal_(terminal), status_(layouts.size(), -1), messages_(layouts.size()) {}
+
+  void record(size_t index, bool ok, std::string message) {
+    status_[index] = ok ? 1 : 0;
+    messages_[index] = std::move(message);
+    ++done_;
+    if (!ok) ++failed_;
+    if (!terminal_) std::printf("%s %s: %s\n", ok ? "ok" : "FAILED", layouts_[index].c_str(), messages_[index].c_str());
+    drawProgress(done_, layouts_.size(), failed_, terminal_);
+  }
+
+  size_t failed() const { return failed_; }
+  bool terminal() const { return terminal_; }
+
+  // The closing lines: counts, speed, and each failed layout with its message.
+  void summarise(double seconds, size_t maxSlots) const {
+    if (terminal_) std::fputc('\n', stderr);
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const size_t total = layouts_.size();
+    std::printf("%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n",
+                total, total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots,
+                usage.ru_maxrss / 1024.0);
+    if (!failed_) return;
+    std::printf("failed:\n");
+    for (size_t i = 0; i < total; ++i)
+      if (!status_[i]) std::printf("  %s: %s\n", layouts_[i].c_str(), messages_[i].c_str());
+  }
+
+ private:
+  const std::vector<std::string>& layouts_;
+  bool terminal_;
+  std::vector<int> status_;  // -1 not reported, 0 failed, 1 done
+  std::vector<std::string> messages_;
+  size_t done_ = 0, failed_ = 0;
+};
+
+// Takes the whole lines a worker has sent so far; a line out of the worker's order is ignored.
+void takeReports(Worker& w, Tally& tally) {
+  for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, eol + 1)) {
+    std::string line = w.pending.substr(0, eol);
+    size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+    if (t1 == std::string::npos || t2 == std::string::npos) continue;
+    size_t index = std::stoul(line.substr(0, t1));
+    if (w.reported >= w.layouts.size() || w.layouts[w.reported] != index) continue;
+    ++w.reported;
+    tally.record(index, line[t1 + 1] == '1', line.substr(t2 + 1));
+  }
+}
+
+// Reads the workers' reports until every worker has closed its pipe, then waits for each. A
+// worker that stopped early fails the layout it was on; its unreported layouts after that one are
+// returned, for the next round.
+std::vector<size_t> collectReports(std::vector<Worker>& workers, Tally& tally) {
+  for (size_t open = workers.size(); open > 0;) {
+    std::vector<pollfd> fds;
+    for (auto& w : workers)
+      if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+    for (auto& w : workers) {
+      if (w.fd < 0) continue;
+      char buffer[4096];
+      ssize_t n = ::read(w.fd, buffer, sizeof buffer);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        ::close(w.fd);
+        w.fd = -1;
+        --open;
+        continue;
+      }
+      w.pending.append(buffer, static_cast<size_t>(n));
+      takeReports(w, tally);
+    }
+    if (!tally.terminal()) std::fflush(stdout);
+  }
+  std::vector<size_t> remaining;
+  for (auto& w : workers) {
+    int waitStatus = 0;
+    ::waitpid(w.pid, &waitStatus, 0);
+    if (w.reported == w.layouts.size()) continue;
+    tally.record(w.layouts[w.reported], false, workerEnd(waitStatus));
+    remaining.insert(remaining.end(), w.layouts.begin() + static_cast<long>(w.reported) + 1, w.layouts.end());
+  }
+  return remaining;
 }
 
 int run(const std::vector<std::string>& args) {
@@ -153,81 +243,22 @@ int run(const std::vector<std::string>& args) {
   if (refuseCollidingOutputs(layouts, parsed.option("--out", "."))) return 2;
   long jobs = std::strtol(parsed.option("--jobs", "2").c_str(), nullptr, 10);
   if (jobs < 1) jobs = 1;
-  const bool terminal = ::isatty(STDERR_FILENO);
-  auto start = std::chrono::steady_clock::now();
-
-  std::vector<int> status(layouts.size(), -1);  // -1 not reported, 0 failed, 1 done
-  std::vector<std::string> messages(layouts.size());
-  size_t done = 0, failed = 0, maxSlots = 0;
-  auto record = [&](size_t index, bool ok, std::string message) {
-    status[index] = ok ? 1 : 0;
-    messages[index] = std::move(message);
-    ++done;
-    if (!ok) ++failed;
-    if (!terminal) std::printf("%s %s: %s\n", ok ? "ok" : "FAILED", layouts[index].c_str(), messages[index].c_str());
-    drawProgress(done, layouts.size(), failed, terminal);
-  };
+  const auto start = std::chrono::steady_clock::now();
+  Tally tally(layouts, ::isatty(STDERR_FILENO));
 
   // Each round ends with every worker gone; a worker that died leaves its unreported layouts to
   // the next round, less the one it died on, so every round settles at least one layout.
+  size_t maxSlots = 0;
   std::vector<size_t> remaining(layouts.size());
   for (size_t i = 0; i < remaining.size(); ++i) remaining[i] = i;
   while (!remaining.empty()) {
     const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), remaining.size());
     maxSlots = std::max(maxSlots, slots);
     std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed);
-    for (size_t open = slots; open > 0;) {
-      std::vector<pollfd> fds;
-      for (auto& w : workers)
-        if (w.fd >= 0) fds.push_back({w.fd, POLLIN, 0});
-      if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
-      for (auto& w : workers) {
-        if (w.fd < 0) continue;
-        char buffer[4096];
-        ssize_t n = ::read(w.fd, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-          ::close(w.fd);
-          w.fd = -1;
-          --open;
-          continue;
-        }
-        w.pending.append(buffer, static_cast<size_t>(n));
-        for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, eol + 1)) {
-          std::string line = w.pending.substr(0, eol);
-          size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
-          if (t1 == std::string::npos || t2 == std::string::npos) continue;
-          size_t index = std::stoul(line.substr(0, t1));
-          if (w.reported >= w.layouts.size() || w.layouts[w.reported] != index) continue;
-          ++w.reported;
-          record(index, line[t1 + 1] == '1', line.substr(t2 + 1));
-        }
-      }
-      if (!terminal) std::fflush(stdout);
-    }
-    remaining.clear();
-    for (auto& w : workers) {
-      int waitStatus = 0;
-      ::waitpid(w.pid, &waitStatus, 0);
-      if (w.reported == w.layouts.size()) continue;
-      record(w.layouts[w.reported], false, workerEnd(waitStatus));
-      remaining.insert(remaining.end(), w.layouts.begin() + static_cast<long>(w.reported) + 1, w.layouts.end());
-    }
+    remaining = collectReports(workers, tally);
   }
-  if (terminal) std::fputc('\n', stderr);
-
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  std::printf("%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n",
-              layouts.size(), layouts.size() - failed, failed, seconds, seconds > 0 ? layouts.size() / seconds : 0.0,
-              maxSlots, usage.ru_maxrss / 1024.0);
-  if (failed) {
-    std::printf("failed:\n");
-    for (size_t i = 0; i < layouts.size(); ++i)
-      if (!status[i]) std::printf("  %s: %s\n", layouts[i].c_str(), messages[i].c_str());
-  }
-  return failed ? 1 : 0;
+  tally.summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), maxSlots);
+  return tally.failed() ? 1 : 0;
 }
 
 const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T]",

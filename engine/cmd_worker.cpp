@@ -83,10 +83,10 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
     out << queued.body;
     if (!out.flush()) fe::raise(fe::kind::EFileError, "No se puede escribir el archivo \"" + xml + "\"");
   }
-  std::string plantilla = queued.templatePath.empty() ? parsed.option("--template") : queued.templatePath;
+  std::string templateName = queued.templatePath.empty() ? parsed.option("--template") : queued.templatePath;
   // As `formatengine pdf`: the document's version picks the module, and without a template the
   // bundled one for its version and type.
-  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, plantilla);
+  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, templateName);
   if (pdf.empty()) return {OutcomeStatus::Failed, "no se pudo generar el PDF de " + queued.source, {}};
   return {OutcomeStatus::Done, "", fileNames({pdf})};
 }

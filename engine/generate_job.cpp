@@ -34,7 +34,7 @@ GenerateOutcome runGenerateJob(const GenerateJob& job) {
                                                job.seal);
   if (!outcome.succeeded) return outcome;
   outcome.xmlPath = outputXmlPath(job);
-  outcome.pdfPath = fe::report::rutaPDF(outcome.xmlPath);
+  outcome.pdfPath = fe::report::pdfPathFor(outcome.xmlPath);
   return outcome;
 }
 

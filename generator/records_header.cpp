@@ -1,7 +1,7 @@
 // Records 0, 100, 110, 120 and 130: the header line, the document's own attributes, related
 // documents, issuer and receiver.
 #include "generator/cfdi_version.h"
-#include "generator/fecha_hora.h"
+#include "generator/local_date_time.h"
 #include "generator/record_fields.h"
 #include "generator/record_handlers.h"
 
@@ -49,7 +49,7 @@ void handleComprobante(const RecordContext& r) {
   };
   writeIfNotEmpty(r, *root, kBeforeFecha);
   const std::string& fecha = r.seg(4);
-  root->Set_Fecha(formatFechaHora(fecha.empty() ? currentLocalFechaHora() : TextoAFechaHora(fecha)));
+  root->Set_Fecha(formatLocalDateTime(fecha.empty() ? currentLocalDateTime() : TextoAFechaHora(fecha)));
   writeIfNotEmpty(r, *root, kAfterFecha);
   // Reading back creates what is absent (empty), so these three are always present.
   root->Get_SubTotal();

@@ -121,8 +121,8 @@ struct ResolvedStep {
 std::string resolve(const char* text, const CfdiVersion& version) {
   if (!text) return {};
   std::string out = text;
-  reemplazaTodoEnSitio(out, "{cfdi}", version.cfdiNamespace);
-  reemplazaTodoEnSitio(out, "{pagos}", version.pagosPrefix);
+  replaceAllInPlace(out, "{cfdi}", version.cfdiNamespace);
+  replaceAllInPlace(out, "{pagos}", version.pagosPrefix);
   return out;
 }
 
@@ -160,8 +160,8 @@ std::string prefixInside(const std::string& text, const std::string& element, co
     if (end == std::string::npos) break;
     out.append(text, pos, start - pos);
     std::string block = text.substr(start, end - start);
-    reemplazaTodoEnSitio(block, "<cfdi:", "<" + prefix);
-    reemplazaTodoEnSitio(block, "</cfdi:", "</" + prefix);
+    replaceAllInPlace(block, "<cfdi:", "<" + prefix);
+    replaceAllInPlace(block, "</cfdi:", "</" + prefix);
     out += block;
     pos = end;
   }
@@ -242,7 +242,7 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
         text = toSingleByte(text);
         continue;
       case Operation::EntitiesToLatin1:
-        entidadesALatin1EnSitio(text);
+        entitiesToLatin1InPlace(text);
         continue;
       case Operation::PrefixInside:
         text = prefixInside(text, resolved.from, resolved.to);
@@ -267,9 +267,9 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
       default: from = resolved.from; break;
     }
     if (step.operation == Operation::All) {
-      reemplazaTodoEnSitio(text, from, resolved.to, &scratch);
+      replaceAllInPlace(text, from, resolved.to, &scratch);
     } else {
-      reemplazaPrimeroEnSitio(text, from, resolved.to);
+      replaceFirstInPlace(text, from, resolved.to);
     }
   }
 }

@@ -59,7 +59,7 @@ void replaceOnePass(std::string& text, std::string_view pattern, std::string_vie
 
 }  // namespace
 
-void reemplazaTodoEnSitio(std::string& text, std::string_view pattern, std::string_view replacement,
+void replaceAllInPlace(std::string& text, std::string_view pattern, std::string_view replacement,
                           std::string* scratch) {
   if (pattern.empty()) return;
   if (replacement.find(pattern) != std::string_view::npos)
@@ -71,38 +71,38 @@ void reemplazaTodoEnSitio(std::string& text, std::string_view pattern, std::stri
   for (size_t at; (at = text.find(pattern)) != std::string::npos;) replaceOnePass(text, pattern, replacement, at, out);
 }
 
-void reemplazaPrimeroEnSitio(std::string& text, std::string_view pattern, std::string_view replacement) {
+void replaceFirstInPlace(std::string& text, std::string_view pattern, std::string_view replacement) {
   const size_t at = pattern.empty() ? std::string::npos : text.find(pattern);
   if (at != std::string::npos) text.replace(at, pattern.size(), replacement);
 }
 
 std::string ReemplazaTodo(std::string_view pattern, std::string_view replacement, std::string_view text) {
   std::string result(text);
-  reemplazaTodoEnSitio(result, pattern, replacement);
+  replaceAllInPlace(result, pattern, replacement);
   return result;
 }
 
 std::string ReemplazaPrimero(std::string_view pattern, std::string_view replacement, std::string_view text) {
   std::string result(text);
-  reemplazaPrimeroEnSitio(result, pattern, replacement);
+  replaceFirstInPlace(result, pattern, replacement);
   return result;
 }
 
 std::string UTF8ALatin1(std::string_view text) {
   std::string result(text);
-  for (const auto& c : kSpanishCharacters) reemplazaTodoEnSitio(result, c.utf8, c.latin1);
+  for (const auto& c : kSpanishCharacters) replaceAllInPlace(result, c.utf8, c.latin1);
   return result;
 }
 
-void entidadesALatin1EnSitio(std::string& text) {
+void entitiesToLatin1InPlace(std::string& text) {
   // Every reference starts with "&#"; most texts hold none, and then one scan settles it.
   if (text.find("&#") == std::string::npos) return;
-  for (int row : kReferenceOrder) reemplazaTodoEnSitio(text, kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1);
+  for (int row : kReferenceOrder) replaceAllInPlace(text, kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1);
 }
 
 std::string EntidadesALatin1(std::string_view text) {
   std::string result(text);
-  entidadesALatin1EnSitio(result);
+  entitiesToLatin1InPlace(result);
   return result;
 }
 

@@ -28,9 +28,9 @@ std::string EntidadesALatin1(std::string_view text);
 // absent, and a replacement no longer than its pattern reuses the text's own storage. A longer one
 // builds into `scratch` when given (and leaves the old storage there for the next call), so a
 // series of replacements on a large text does not allocate fresh memory at every step.
-void reemplazaTodoEnSitio(std::string& text, std::string_view pattern, std::string_view replacement,
+void replaceAllInPlace(std::string& text, std::string_view pattern, std::string_view replacement,
                           std::string* scratch = nullptr);
-void reemplazaPrimeroEnSitio(std::string& text, std::string_view pattern, std::string_view replacement);
-void entidadesALatin1EnSitio(std::string& text);
+void replaceFirstInPlace(std::string& text, std::string_view pattern, std::string_view replacement);
+void entitiesToLatin1InPlace(std::string& text);
 
 }  // namespace fe::generator

@@ -56,7 +56,7 @@ EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std
 }
 
 // Fecha carries no zone; it is the issuer's time in Mexico, taken as UTC-6 (central time).
-bool parseFecha(std::string_view fecha, time_t& when) {
+bool parseIssueDate(std::string_view fecha, time_t& when) {
   std::tm parts{};
   int year, month, day, hour, minute, second;
   char tail;
@@ -107,7 +107,7 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
 
 void Csd::checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const {
   time_t when = 0;
-  if (!parseFecha(fecha, when))
+  if (!parseIssueDate(fecha, when))
     raise(kind::ESealError, "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
   const ASN1_TIME* notBefore = X509_get0_notBefore(certificate_.get());
   const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());

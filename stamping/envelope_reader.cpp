@@ -1,5 +1,6 @@
 // Parsing of requests, responses and faults (envelope.h).
 #include "common/error.h"
+#include "common/xml_position.h"
 #include "stamping/envelope.h"
 #include "stamping/lexical.h"
 #include "stamping/stamping_error.h"
@@ -33,8 +34,9 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
   const pugi::xml_parse_result parsed =
       open.document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!parsed) {
-    envelopeError("Envelope", format("the envelope is not well-formed XML: %s at offset %lld", parsed.description(),
-                                     static_cast<long long>(parsed.offset)));
+    const TextPosition at = positionAt(text, parsed.offset);
+    envelopeError("Envelope", format("the envelope is not well-formed XML (line %zu, column %zu): %s", at.line,
+                                     at.column, parsed.description()));
   }
   pugi::xml_node root;
   for (pugi::xml_node n : open.document.children()) {

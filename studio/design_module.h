@@ -3,7 +3,7 @@
 // transformation files, the sample dialog, the designer component and the design run itself.
 // Subclasses say which datasets exist and how a sample fills them.
 //
-//   auto module = std::make_unique<TdmodXMLtoPDF40>(owner, ui, programFolder);
+//   auto module = std::make_unique<DesignModule40>(owner, ui, programFolder);
 //   module->DisenaFormato(outputDir, templatePath);   // template, sample, RAP, modal designer
 
 #include "report/data/report_data.h"

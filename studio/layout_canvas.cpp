@@ -1,5 +1,6 @@
 #include "studio/layout_canvas.h"
 
+#include "report/render/report_walk.h"
 #include "studio/design_component_painter.h"
 #include "studio/palette_drag.h"
 #include "studio/template_document.h"
@@ -88,15 +89,12 @@ Band* bandOf(Report& report, const std::vector<BandSlot>& bandList, const std::s
 // be moved into itself.
 bool holdsBand(const Component& c, const Band* band) {
   if (!c.subReport) return false;
-  const Section& s = c.subReport->section;
-  std::vector<const Band*> bands = {&s.title, &s.columnHeader, &s.detail, &s.summary};
-  for (const auto& g : s.groups) bands.insert(bands.end(), {&g.header, &g.footer});
-  for (const Band* b : bands) {
-    if (b == band) return true;
-    for (const auto& inner : b->components)
-      if (holdsBand(inner, band)) return true;
-  }
-  return false;
+  bool held = false;
+  forEachBand(static_cast<const Section&>(c.subReport->section), [&](const Band& b) {
+    held = held || &b == band || std::any_of(b.components.begin(), b.components.end(),
+                                             [band](const Component& inner) { return holdsBand(inner, band); });
+  });
+  return held;
 }
 
 // Keeps a component where it can be seen and selected: inside its band and the page's width.

@@ -73,16 +73,6 @@ void addSection(std::vector<BandSlot>& out, Report& report, const Locator& secti
   if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3), pipeline);
 }
 
-void visitBand(Band& band, const std::function<void(Component&)>& visit) {
-  for (auto& c : band.components) {
-    visit(c);
-    if (!c.subReport) continue;
-    Section& s = c.subReport->section;
-    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visitBand(*b, visit);
-    for (auto& g : s.groups) visitBand(g.header, visit), visitBand(g.footer, visit);
-  }
-}
-
 }  // namespace
 
 std::vector<BandSlot> bandSlots(Report& report) {
@@ -102,13 +92,6 @@ Band* bandHolding(Report& report, const std::string& componentName) {
       if (c.name == componentName) return band;
   }
   return nullptr;
-}
-
-void forEachComponent(Report& report, const std::function<void(Component&)>& visit) {
-  for (Band* b : {&report.pageHeader, &report.pageFooter}) visitBand(*b, visit);
-  Section& s = report.body;
-  for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visitBand(*b, visit);
-  for (auto& g : s.groups) visitBand(g.header, visit), visitBand(g.footer, visit);
 }
 
 std::string freeComponentName(Report& report, const std::string& prefix) {

@@ -4,6 +4,7 @@
 // band again in another copy of the report (undo keeps whole copies, so pointers do not last).
 
 #include "report/render/report_model.h"
+#include "report/render/report_walk.h"  // forEachComponent, forEachBand
 
 #include <QString>
 
@@ -26,9 +27,6 @@ fe::report::Band* bandHolding(fe::report::Report& report, const std::string& com
 
 // Copies of a report are made with fe::report::cloneReport (report_model.h), which gives the copy
 // subreports of its own: an edit or a print handler must never reach through a copy.
-
-// Every component of the report, subreports included.
-void forEachComponent(fe::report::Report& report, const std::function<void(fe::report::Component&)>& visit);
 
 // A component name not used anywhere in the report: prefix + the lowest free number.
 std::string freeComponentName(fe::report::Report& report, const std::string& prefix);

@@ -9,8 +9,8 @@
 #include "studio/spanish_texts.h"
 #include "studio/studio_icons.h"
 #include "studio/studio_settings.h"
-#include "studio/tdmod_xml_to_pdf_33.h"
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module33.h"
+#include "studio/design_module40.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -124,8 +124,8 @@ void TFormTestNimboFormato::Ayuda1Click() { ui_.openUrl(StudioSettings::helpAddr
 
 std::unique_ptr<DesignModule> TFormTestNimboFormato::createModule(bool cfdi40) {
   const std::string folder = programFolder_.toStdString();
-  if (cfdi40) return std::make_unique<TdmodXMLtoPDF40>(this, ui_, folder);
-  return std::make_unique<TdmodXMLtoPDF33>(this, ui_, folder);
+  if (cfdi40) return std::make_unique<DesignModule40>(this, ui_, folder);
+  return std::make_unique<DesignModule33>(this, ui_, folder);
 }
 
 void TFormTestNimboFormato::Button1Click() {

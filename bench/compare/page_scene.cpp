@@ -70,10 +70,10 @@ int main(int argc, char** argv) {
   try {
     fe::report::TdmodXMLtoPDF33 module(std::string(argv[3]) + "/");
     module.CargaPlantilla(argv[2]);
-    module.cargaDatos(argv[1], argv[1]);
+    module.loadData(argv[1], argv[1]);
     const fe::report::LaidOutReport report = module.layout();
-    const auto& xml = module.datos().data().dataset("cdsXML");
-    const std::string qrText = fe::report::textoVerificacion(
+    const auto& xml = module.cfdiData().data().dataset("cdsXML");
+    const std::string qrText = fe::report::verificationText(
         fe::report::verificationAddress(), xml.fieldByName("UUID").asString(), xml.fieldByName("Emisor_Rfc").asString(),
         xml.fieldByName("Receptor_Rfc").asString(), xml.fieldByName("Total").asBcd().value_or(fe::report::Bcd{}),
         xml.fieldByName("Sello").asString());

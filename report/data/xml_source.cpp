@@ -1,6 +1,7 @@
 #include "report/data/xml_source.h"
 
 #include "common/error.h"
+#include "common/xml_position.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,19 +14,6 @@ namespace {
 // The standard options: comments, processing instructions and the declaration are skipped;
 // a byte-order mark and any declared "utf-8"/"UTF-8" spelling are handled by the parser.
 constexpr unsigned kParseOptions = pugi::parse_default;
-
-void lineAndColumn(std::string_view text, ptrdiff_t offset, size_t& line, size_t& column) {
-  line = 1;
-  column = 1;
-  for (ptrdiff_t i = 0; i < offset && static_cast<size_t>(i) < text.size(); ++i) {
-    if (text[static_cast<size_t>(i)] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-}
 
 bool allowedInXml(unsigned long c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -69,21 +57,16 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
   if (text.data() != source.text.data()) source.text.assign(text);
   pugi::xml_parse_result result = source.document.load_buffer(source.text.data(), source.text.size(), kParseOptions);
   if (!result) {
-    size_t line, column;
-    lineAndColumn(text, result.offset, line, column);
     source.document.reset();
-    fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no es XML válido (línea %zu, columna %zu): %s",
-                                         name.c_str(), line, column, result.description()));
+    fe::raise(parseErrorKind, "El archivo \"" + name + "\" " + notValidXmlAt(text, result.offset, result.description()));
   }
   unsigned long character = 0;
   if (const size_t at = firstForbiddenCharacter(source.text, character); at != std::string_view::npos) {
-    size_t line, column;
-    lineAndColumn(source.text, static_cast<ptrdiff_t>(at), line, column);
     source.document.reset();
     fe::raise(parseErrorKind,
-              fe::format("El archivo \"%s\" no es XML válido (línea %zu, columna %zu): el carácter U+%04lX no está "
-                         "permitido en XML",
-                         name.c_str(), line, column, character));
+              "El archivo \"" + name + "\" " +
+                  notValidXmlAt(source.text, static_cast<ptrdiff_t>(at),
+                                fe::format("el carácter U+%04lX no está permitido en XML", character)));
   }
   if (!source.document.document_element())
     fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no tiene elemento raíz", name.c_str()));
@@ -108,9 +91,7 @@ void loadXmlFile(XmlSource& source, const std::string& path, const char* readErr
 int lineOf(const XmlSource& source, pugi::xml_node node) {
   ptrdiff_t offset = node.offset_debug();
   if (offset < 0) return 0;
-  size_t line, column;
-  lineAndColumn(source.text, offset, line, column);
-  return static_cast<int>(line);
+  return static_cast<int>(positionAt(source.text, offset).line);
 }
 
 }  // namespace fe::report

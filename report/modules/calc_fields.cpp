@@ -36,8 +36,8 @@ const CfdiPrintRules kPrintRules33{
     {"TimbreFiscalDigital_Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda", "SelloCFD",
      "NoCertificadoSAT"},
     "UUID",
-    cadenaPorCampos,
-    totalParaQR};
+    certificationStringOfFields,
+    totalForQr};
 
 const CfdiPrintRules kPrintRules40{
     "Fecha",
@@ -45,8 +45,8 @@ const CfdiPrintRules kPrintRules40{
     {"Version1", "TimbreFiscalDigital_UUID", "FechaTimbrado1", "RfcProvCertif", "Leyenda_1", "SelloCFD",
      "NoCertificadoSAT"},
     "TimbreFiscalDigital_UUID",
-    cadenaTimbre11,
-    totalSinCerosQR};
+    certificationStringTfd11,
+    totalWithoutZerosForQr};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");
@@ -59,13 +59,13 @@ std::string CampoConSeparador(const Field* field) {
   return text.empty() ? "" : text + "|";
 }
 
-std::string cadenaPorCampos(const Dataset& stamp, const std::array<const char*, 7>& fields) {
+std::string certificationStringOfFields(const Dataset& stamp, const std::array<const char*, 7>& fields) {
   std::string text = "||";
   for (const char* name : fields) text += CampoConSeparador(stamp.findField(name));
   return text + "|";
 }
 
-std::string cadenaTimbre11(const Dataset& stamp, const std::array<const char*, 7>& fields) {
+std::string certificationStringTfd11(const Dataset& stamp, const std::array<const char*, 7>& fields) {
   std::string text = "|";
   for (size_t slot = 0; slot < fields.size(); ++slot) {
     const std::string value = collapseBlanks(textOf(stamp.findField(fields[slot])));
@@ -79,7 +79,7 @@ std::string CadenaCCDS(const ReportData& data, const CfdiPrintRules& rules) {
   return rules.certificationString(data.dataset(rules.stampDataset), rules.stampFields);
 }
 
-std::string totalParaQR(const Bcd& total) {
+std::string totalForQr(const Bcd& total) {
   const long long units = total.units() < 0 ? -total.units() : total.units();
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s%010lld.%04lld00", total.units() < 0 ? "-" : "", units / Bcd::kOne,
@@ -87,14 +87,14 @@ std::string totalParaQR(const Bcd& total) {
   return buffer;
 }
 
-std::string totalSinCerosQR(const Bcd& total) {
+std::string totalWithoutZerosForQr(const Bcd& total) {
   const std::string shortest = total.toString();
   return shortest.find('.') == std::string::npos ? shortest + ".0" : shortest;
 }
 
 namespace {
 
-std::string rfcParaQR(const std::string& rfc) {
+std::string rfcForQr(const std::string& rfc) {
   std::string out;
   for (char ch : rfc) out += ch == '&' ? std::string("&amp;") : std::string(1, ch);
   return out;
@@ -102,17 +102,17 @@ std::string rfcParaQR(const std::string& rfc) {
 
 }  // namespace
 
-std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
+std::string verificationText(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello,
                               std::string (*qrTotal)(const Bcd&)) {
   const std::string lastEight = sello.size() <= 8 ? sello : sello.substr(sello.size() - 8);
-  return utf8ToCp1252(address + "?id=" + uuid + "&re=" + rfcParaQR(emisorRfc) + "&rr=" + rfcParaQR(receptorRfc) +
+  return utf8ToCp1252(address + "?id=" + uuid + "&re=" + rfcForQr(emisorRfc) + "&rr=" + rfcForQr(receptorRfc) +
                       "&tt=" + qrTotal(total) + "&fe=" + lastEight);
 }
 
-std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rules) {
+std::string verificationText(const ReportData& data, const CfdiPrintRules& rules) {
   const Dataset& xml = data.dataset("cdsXML");
-  return textoVerificacion(verificationAddress(), data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
+  return verificationText(verificationAddress(), data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
                            xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
                            bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
 }
@@ -123,7 +123,7 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
   double amount = 0;
   std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
   // In the document's own currency: a dollar invoice says DOLARES ... USD, not PESOS ... M.N.
-  const uint8_t moneda = tipoMonedaDe(cdsXML.fieldByName("Moneda").asString());
+  const uint8_t moneda = currencyTypeOf(cdsXML.fieldByName("Moneda").asString());
   const std::string words = ImporteALetra(amount, moneda);
   cdsXML.fieldByName("ImporteConLetra").setAsString(words);
   cdsXML.fieldByName("ImporteconLetraIngles").setAsString(words);
@@ -136,7 +136,7 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
 }
 
 std::shared_ptr<Picture> verificationQrPicture(const ReportData& data, const CfdiPrintRules& rules) {
-  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(textoVerificacion(data, rules), 4, 3, 0);
+  std::unique_ptr<Bitmap32> qr = TQRCode::ImagenQR(verificationText(data, rules), 4, 3, 0);
   auto picture = std::make_shared<Picture>();
   picture->bitmap = std::move(*qr);
   picture->smooth = false;

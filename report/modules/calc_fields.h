@@ -41,28 +41,28 @@ std::string verificationAddress();
 std::string CampoConSeparador(const Field* field);
 
 // "||" + each stamp field with its separator (CampoConSeparador) + "|": empty fields leave no slot.
-std::string cadenaPorCampos(const Dataset& stamp, const std::array<const char*, 7>& fields);
+std::string certificationStringOfFields(const Dataset& stamp, const std::array<const char*, 7>& fields);
 // The published TFD 1.1 original string: "|" + "|value" for each required field (even when
 // empty) and for the legend only when present, each value with its blanks normalised, + "||".
-std::string cadenaTimbre11(const Dataset& stamp, const std::array<const char*, 7>& fields);
+std::string certificationStringTfd11(const Dataset& stamp, const std::array<const char*, 7>& fields);
 
 // The certification string of the current records, as the version's rules build it.
 std::string CadenaCCDS(const ReportData& data, const CfdiPrintRules& rules);
 
 // tt as printed on CFDI 3.3: at least ten integer digits and exactly six decimals.
-std::string totalParaQR(const Bcd& total);
+std::string totalForQr(const Bcd& total);
 // tt under the 4.0 rules: non-significant zeros omitted, at least one decimal ("1160.0", "0.5").
-std::string totalSinCerosQR(const Bcd& total);
+std::string totalWithoutZerosForQr(const Bcd& total);
 
 // The QR's verification text: address?id=UUID&re=..&rr=..&tt=..&fe= last eight of the seal, as the
 // 8-bit text the code carries (Windows-1252: an "Ñ" of an RFC is one byte). An "&" inside an RFC
 // is written "&amp;", as the tax authority's verification page expects, so that it does not start
 // another key. Arguments are UTF-8.
-std::string textoVerificacion(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
+std::string verificationText(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
                               const std::string& receptorRfc, const Bcd& total, const std::string& sello,
-                              std::string (*qrTotal)(const Bcd&) = totalParaQR);
+                              std::string (*qrTotal)(const Bcd&) = totalForQr);
 // The same from the current records, as the version's rules read them.
-std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rules);
+std::string verificationText(const ReportData& data, const CfdiPrintRules& rules);
 
 // The calculated fields of cdsXML's current record that every CFDI report derives: the total in
 // words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora` and

@@ -1,10 +1,13 @@
 #include "report/modules/cfdi_document_kind.h"
 
 #include "common/error.h"
+#include "common/xml_position.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace fe::report {
 namespace {
@@ -62,9 +65,12 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   if (parsed.status == pugi::status_file_not_found || parsed.status == pugi::status_io_error)
     raise(kind::EFileError, format("No se puede leer el archivo XML \"%s\"", xmlPath.c_str()));
   if (parsed.status == pugi::status_out_of_memory) raise(kind::EOutOfMemory, "Memoria insuficiente");
-  if (!parsed)
-    raise(kind::EDOMParseError, format("El archivo \"%s\" no es XML válido: %s (byte %lld)", xmlPath.c_str(),
-                                       parsed.description(), static_cast<long long>(parsed.offset)));
+  if (!parsed) {
+    // The text is read again only to say where it breaks.
+    std::ifstream in(xmlPath, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    raise(kind::EDOMParseError, "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, parsed.description()));
+  }
   const pugi::xml_node root = doc.document_element();
   if (!root) raise(kind::EDOMParseError, format("El archivo \"%s\" no tiene elemento raíz", xmlPath.c_str()));
 

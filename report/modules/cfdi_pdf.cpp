@@ -18,20 +18,20 @@ std::unique_ptr<CfdiReportModule> moduleFor(CfdiVersion version, const std::stri
 
 }  // namespace
 
-std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla,
+std::string renderCfdiPdf(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName,
                           const std::string& hostFolder) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(archivoXML, ec)) {
+  if (!std::filesystem::is_regular_file(xmlPath, ec)) {
     // Nothing to render, and no version to choose by: a given template is loaded all the same,
     // so that it fails as it would with the document present.
-    if (plantilla.empty()) return "";
-    return TdmodXMLtoPDF33(hostFolder).GeneraPDF(fuenteAdenda, archivoXML, plantilla);
+    if (templateName.empty()) return "";
+    return TdmodXMLtoPDF33(hostFolder).GeneraPDF(addendaSource, xmlPath, templateName);
   }
-  const CfdiDocumentKind document = identifyCfdi(archivoXML);
+  const CfdiDocumentKind document = identifyCfdi(xmlPath);
   const std::string templatePath =
-      plantilla.empty() ? bundledTemplateFor(document, bundledTemplatesFolder(hostFolder))
-                        : resolveTemplateName(plantilla, document, bundledTemplatesFolder(hostFolder));
-  return moduleFor(document.version, hostFolder)->GeneraPDF(fuenteAdenda, archivoXML, templatePath);
+      templateName.empty() ? bundledTemplateFor(document, bundledTemplatesFolder(hostFolder))
+                        : resolveTemplateName(templateName, document, bundledTemplatesFolder(hostFolder));
+  return moduleFor(document.version, hostFolder)->GeneraPDF(addendaSource, xmlPath, templatePath);
 }
 
 }  // namespace fe::report

@@ -9,11 +9,11 @@
 
 namespace fe::report {
 
-// GeneraPDF of the module of the file's version. `plantilla` empty means the bundled template of
+// GeneraPDF of the module of the file's version. `templateName` empty means the bundled template of
 // `hostFolder`/templates. Returns the PDF path, or "" when the XML file does not exist (a given
 // template is still loaded first, so a bad one fails). A file that is not a CFDI 3.3 or 4.0 raises
 // EUnsupportedDocument (EDOMParseError when it is not XML) and no PDF is written.
-std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla,
+std::string renderCfdiPdf(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName,
                           const std::string& hostFolder = fe::executableDir());
 
 }  // namespace fe::report

@@ -36,9 +36,9 @@ CfdiReportModule::CfdiReportModule(std::string hostFolder, Report defaultReport,
 
 void CfdiReportModule::DataModuleCreate() { AsignaTraductor(transformationPath(hostFolder_, mainTransformation_)); }
 
-void CfdiReportModule::CargaPlantilla(const std::string& archivo) {
-  ArchivoPlantilla = archivo;
-  ppReport = loadTemplate(archivo);
+void CfdiReportModule::CargaPlantilla(const std::string& path) {
+  ArchivoPlantilla = path;
+  ppReport = loadTemplate(path);
   bindComponents();
 }
 
@@ -54,19 +54,19 @@ LaidOutReport CfdiReportModule::layout() {
   return layoutReport(ppReport, pipelines, printHandlers(), layoutOptions, shaper);
 }
 
-std::string CfdiReportModule::GeneraPDF(const std::string& fuenteAdenda, const std::string& archivoXML,
-                                        const std::string& plantilla) {
+std::string CfdiReportModule::GeneraPDF(const std::string& addendaSource, const std::string& xmlPath,
+                                        const std::string& templateName) {
   std::string result;
-  CargaPlantilla(plantilla);
+  CargaPlantilla(templateName);
   AsignaTraductor(transformationPath(hostFolder_, mainTransformation_));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(archivoXML, ec)) return result;
-  const std::string pdfPath = rutaPDF(archivoXML);
+  if (!std::filesystem::is_regular_file(xmlPath, ec)) return result;
+  const std::string pdfPath = pdfPathFor(xmlPath);
   // "Z.PDF" would get the PDF written over it: the only copy of the CFDI would be lost.
-  if (pdfPath == archivoXML || std::filesystem::equivalent(pdfPath, archivoXML, ec))
-    raise(kind::EFileError, "El PDF de \"" + archivoXML + "\" se escribiría sobre el mismo archivo: el XML necesita "
+  if (pdfPath == xmlPath || std::filesystem::equivalent(pdfPath, xmlPath, ec))
+    raise(kind::EFileError, "El PDF de \"" + xmlPath + "\" se escribiría sobre el mismo archivo: el XML necesita "
                             "otra extensión que .PDF");
-  cargaDatos(fuenteAdenda, archivoXML);
+  loadData(addendaSource, xmlPath);
   result = pdfPath;
   DatasetPipelines pipelines(reportData());
   renderReportToPdf(ppReport, pipelines, printHandlers(), layoutOptions, pdfPath);

@@ -26,16 +26,16 @@ class CfdiReportModule {
   // Creation event: assigns the main transformation file of the host folder.
   void DataModuleCreate();
   // Sets the main transformation file (and the version's other ones). No file is opened here.
-  virtual void AsignaTraductor(const std::string& archivo) = 0;
+  virtual void AsignaTraductor(const std::string& path) = 0;
   // Loads a template (docs/templates.md), replacing the report's layout and settings. A missing or
   // malformed template raises ETemplateError naming the file (and the line).
-  void CargaPlantilla(const std::string& archivo);
+  void CargaPlantilla(const std::string& path);
   // Renders the CFDI XML file with the template into "<xml without extension>.PDF" next to it,
-  // the addenda taken from `fuenteAdenda` where the version reads them apart. Returns the PDF
+  // the addenda taken from `addendaSource` where the version reads them apart. Returns the PDF
   // path, or "" when the XML file does not exist (nothing is written then). The template is loaded
   // first, so a bad template fails even when the XML is missing. The PDF appears complete or not
   // at all.
-  std::string GeneraPDF(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla);
+  std::string GeneraPDF(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName);
 
   // Calculated fields of cdsXML, run by the dataset for each record it computes.
   void cdsXMLCalcFields(Dataset& dataset);
@@ -52,7 +52,7 @@ class CfdiReportModule {
 
   // Fills the datasets from the files without printing: GeneraPDF's transformation steps, which
   // the designer also needs.
-  virtual void cargaDatos(const std::string& fuenteAdenda, const std::string& archivoXML) = 0;
+  virtual void loadData(const std::string& addendaSource, const std::string& xmlPath) = 0;
   // Lays out the loaded report over the loaded data (GeneraPDF's pages, or a preview).
   LaidOutReport layout();
 

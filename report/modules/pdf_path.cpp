@@ -2,7 +2,7 @@
 
 namespace fe::report {
 
-std::string rutaPDF(const std::string& xmlPath) {
+std::string pdfPathFor(const std::string& xmlPath) {
   const size_t nameStart = xmlPath.find_last_of('/') == std::string::npos ? 0 : xmlPath.find_last_of('/') + 1;
   const size_t dot = xmlPath.find_last_of('.');
   if (dot == std::string::npos || dot < nameStart) return xmlPath + ".PDF";

@@ -14,14 +14,14 @@ TdmodXMLtoPDF33::TdmodXMLtoPDF33(std::string hostFolder)
   DataModuleCreate();
 }
 
-void TdmodXMLtoPDF33::AsignaTraductor(const std::string& archivo) {
-  ArchivoTraductor = archivo;
+void TdmodXMLtoPDF33::AsignaTraductor(const std::string& path) {
+  ArchivoTraductor = path;
   files_ = TransformationFiles33::inFolder(hostFolder());
-  files_.main = archivo;
+  files_.main = path;
 }
 
-void TdmodXMLtoPDF33::cargaDatos(const std::string& fuenteAdenda, const std::string& archivoXML) {
-  data_.runTransformations(files_, fuenteAdenda, archivoXML);
+void TdmodXMLtoPDF33::loadData(const std::string& addendaSource, const std::string& xmlPath) {
+  data_.runTransformations(files_, addendaSource, xmlPath);
 }
 
 }  // namespace fe::report

@@ -22,11 +22,11 @@ class TdmodXMLtoPDF33 : public CfdiReportModule {
 
   // Sets the main transformation file; the addenda and complement ones always come from the host
   // folder. No file is opened here.
-  void AsignaTraductor(const std::string& archivo) override;
-  // The three transformations, the addenda one from `fuenteAdenda`.
-  void cargaDatos(const std::string& fuenteAdenda, const std::string& archivoXML) override;
+  void AsignaTraductor(const std::string& path) override;
+  // The three transformations, the addenda one from `addendaSource`.
+  void loadData(const std::string& addendaSource, const std::string& xmlPath) override;
 
-  CfdiReportData33& datos() { return data_; }
+  CfdiReportData33& cfdiData() { return data_; }
 
  protected:
   ReportData& reportData() override { return data_.data(); }

@@ -13,10 +13,10 @@ TdmodXMLtoPDF40::TdmodXMLtoPDF40(std::string hostFolder)
   DataModuleCreate();
 }
 
-void TdmodXMLtoPDF40::AsignaTraductor(const std::string& archivo) { ArchivoTraductor = archivo; }
+void TdmodXMLtoPDF40::AsignaTraductor(const std::string& path) { ArchivoTraductor = path; }
 
-void TdmodXMLtoPDF40::cargaDatos(const std::string&, const std::string& archivoXML) {
-  data_.runTransformation(ArchivoTraductor, archivoXML);
+void TdmodXMLtoPDF40::loadData(const std::string&, const std::string& xmlPath) {
+  data_.runTransformation(ArchivoTraductor, xmlPath);
 }
 
 }  // namespace fe::report

@@ -20,12 +20,12 @@ class TdmodXMLtoPDF40 : public CfdiReportModule {
   explicit TdmodXMLtoPDF40(std::string hostFolder);
 
   // Sets the one transformation file. No file is opened here.
-  void AsignaTraductor(const std::string& archivo) override;
-  // The 4.0 transformation of the CFDI. `fuenteAdenda` is not read: the 4.0 schema takes the
+  void AsignaTraductor(const std::string& path) override;
+  // The 4.0 transformation of the CFDI. `addendaSource` is not read: the 4.0 schema takes the
   // addenda from the document's own Addenda.
-  void cargaDatos(const std::string& fuenteAdenda, const std::string& archivoXML) override;
+  void loadData(const std::string& addendaSource, const std::string& xmlPath) override;
 
-  CfdiReportData40& datos() { return data_; }
+  CfdiReportData40& cfdiData() { return data_; }
 
  protected:
   ReportData& reportData() override { return data_.data(); }

@@ -24,8 +24,8 @@ struct Wording {
   const char* abbreviation;
 };
 
-Wording wordingFor(uint8_t tipoMoneda) {
-  if (tipoMoneda == 1) return {"DOLARES", "DOLAR", "USD"};
+Wording wordingFor(uint8_t currencyType) {
+  if (currencyType == 1) return {"DOLARES", "DOLAR", "USD"};
   return {"PESOS", "PESO", "M.N."};
 }
 
@@ -95,6 +95,6 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
   return result;
 }
 
-uint8_t tipoMonedaDe(const std::string& moneda) { return moneda == "USD" ? 1 : 0; }
+uint8_t currencyTypeOf(const std::string& moneda) { return moneda == "USD" ? 1 : 0; }
 
 }  // namespace fe::report

@@ -18,6 +18,6 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
 
 // The TipoMoneda for a document's Moneda: 1 for "USD"; 0 (pesos) for "MXN", "XXX" (no currency
 // involved), an empty value and every currency the word tables do not know.
-uint8_t tipoMonedaDe(const std::string& moneda);
+uint8_t currencyTypeOf(const std::string& moneda);
 
 }  // namespace fe::report

@@ -37,8 +37,6 @@ class PrintContext {
   std::vector<ClippedLine> clipped;  // every line a box cut off, for the laid-out report
 
  private:
-  void collectSums(Band& band);
-  void collectSums(Section& section);
   [[noreturn]] void fail(const Component* c, const std::string& what) const;
 
   DataProvider& data_;

@@ -1,5 +1,6 @@
 #include "common/error.h"
 #include "report/render/layout_internal.h"
+#include "report/render/report_walk.h"
 
 #include <algorithm>
 
@@ -8,24 +9,9 @@ namespace fe::report::detail {
 PrintContext::PrintContext(Report& r, DataProvider& data, const PrintHandlers& handlers, const LayoutOptions& o,
                            TextShaper& s)
     : report(r), shaper(s), options(o), data_(data), handlers_(handlers) {
-  collectSums(report.pageHeader);
-  collectSums(report.pageFooter);
-  collectSums(report.body);
-}
-
-void PrintContext::collectSums(Band& band) {
-  for (auto& c : band.components) {
+  forEachComponent(report, [this](Component& c) {
     if (c.kind == ComponentKind::DBCalc) sums_.push_back(&c);
-    if (c.subReport) collectSums(c.subReport->section);
-  }
-}
-
-void PrintContext::collectSums(Section& section) {
-  for (Band* b : {&section.title, &section.columnHeader, &section.detail, &section.summary}) collectSums(*b);
-  for (auto& g : section.groups) {
-    collectSums(g.header);
-    collectSums(g.footer);
-  }
+  });
 }
 
 void PrintContext::fail(const Component* c, const std::string& what) const {

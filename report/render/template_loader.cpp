@@ -2,7 +2,9 @@
 
 #include "common/error.h"
 #include "common/file_stamp.h"
+#include "common/xml_position.h"
 #include "report/render/picture_io.h"
+#include "report/render/report_walk.h"
 
 #include <pugixml.hpp>
 
@@ -46,6 +48,38 @@ const std::map<std::string, CalcKind> kCalculations = {
     {"sum", CalcKind::Sum}, {"count", CalcKind::Count}, {"average", CalcKind::Average},
     {"min", CalcKind::Minimum}, {"max", CalcKind::Maximum}};
 
+const std::map<std::string, bool> kOrientations = {{"portrait", false}, {"landscape", true}};
+
+const std::map<std::string, Align> kAlignments = {
+    {"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}};
+
+const std::map<std::string, ResetOn> kResetScopes = {
+    {"report", ResetOn::Report}, {"page", ResetOn::Page}, {"group", ResetOn::Group}};
+
+const std::map<std::string, LineSide> kLineSides = {
+    {"top", LineSide::Top}, {"bottom", LineSide::Bottom}, {"left", LineSide::Left}, {"right", LineSide::Right}};
+
+// The bands a <body> or <subreport> may hold, and which flag says the template has it (the detail
+// band is always printed, so it has none).
+struct SectionBandTag {
+  BandKind kind;
+  Band Section::*band;
+  bool Section::*present;
+};
+const std::map<std::string, SectionBandTag> kSectionBands = {
+    {"title", {BandKind::Title, &Section::title, &Section::hasTitle}},
+    {"columnHeader", {BandKind::ColumnHeader, &Section::columnHeader, &Section::hasColumnHeader}},
+    {"detail", {BandKind::Detail, &Section::detail, nullptr}},
+    {"summary", {BandKind::Summary, &Section::summary, &Section::hasSummary}}};
+
+// The bands of a <group>.
+struct GroupBandTag {
+  BandKind kind;
+  Band Group::*band;
+};
+const std::map<std::string, GroupBandTag> kGroupBands = {
+    {"header", {BandKind::GroupHeader, &Group::header}}, {"footer", {BandKind::GroupFooter, &Group::footer}}};
+
 class Loader {
  public:
   Loader(std::string_view xml, std::string fileName) : xml_(xml), fileName_(std::move(fileName)) {
@@ -56,50 +90,35 @@ class Loader {
   Report load() {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default);
-    if (!parsed) fail(static_cast<size_t>(parsed.offset), std::string("XML mal formado: ") + parsed.description());
+    if (!parsed)
+      raise(kind::ETemplateError, "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, parsed.description()));
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "report") fail(root, "el elemento raíz debe ser <report>");
     checkAttributes(root, {"name", "version"});
     Report report;
     report.sourceFile = fileName_;
     report.name = root.attribute("name").value();
-    bool hasBody = false;
+    // The elements a <report> may hold, each with the member that reads it.
+    using ElementReader = void (Loader::*)(pugi::xml_node, Report&);
+    static const std::map<std::string, ElementReader> kReportElements = {
+        {"page", &Loader::readPage},             {"parameter", &Loader::readParameter},
+        {"pageHeader", &Loader::readPageHeader}, {"pageFooter", &Loader::readPageFooter},
+        {"body", &Loader::readBody}};
     for (pugi::xml_node n : root.children()) {
       if (n.type() != pugi::node_element) continue;
-      const std::string tag = n.name();
-      if (tag == "page") readPage(n, report.page);
-      else if (tag == "parameter") {
-        checkAttributes(n, {"name", "type", "value"});
-        report.parameters.push_back({required(n, "name"), n.attribute("type").as_string("string"),
-                                     n.attribute("value").value()});
-      } else if (tag == "pageHeader") {
-        readBand(n, report.pageHeader, BandKind::PageHeader);
-        report.hasPageHeader = true;
-      } else if (tag == "pageFooter") {
-        readBand(n, report.pageFooter, BandKind::PageFooter);
-        report.hasPageFooter = true;
-      } else if (tag == "body") {
-        checkAttributes(n, {"pipeline"});
-        report.body.pipeline = n.attribute("pipeline").value();
-        readSection(n, report.body);
-        hasBody = true;
-      } else {
-        fail(n, "elemento <" + tag + "> desconocido en <report>");
-      }
+      auto reader = kReportElements.find(n.name());
+      if (reader == kReportElements.end()) fail(n, "elemento <" + std::string(n.name()) + "> desconocido en <report>");
+      (this->*reader->second)(n, report);
     }
-    if (!hasBody) fail(root, "falta el elemento <body>");
+    if (!hasBody_) fail(root, "falta el elemento <body>");
     checkUniqueNames(report);
     return report;
   }
 
  private:
-  [[noreturn]] void fail(size_t offset, const std::string& what) const {
-    const size_t end = std::min(offset, xml_.size());
-    const long line = 1 + std::count(xml_.begin(), xml_.begin() + static_cast<long>(end), '\n');
-    raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\", línea " + std::to_string(line) + ": " + what);
-  }
   [[noreturn]] void fail(pugi::xml_node n, const std::string& what) const {
-    fail(static_cast<size_t>(std::max<ptrdiff_t>(0, n.offset_debug())), what);
+    raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\", línea " +
+                                    std::to_string(positionAt(xml_, n.offset_debug()).line) + ": " + what);
   }
 
   void checkAttributes(pugi::xml_node n, const std::set<std::string>& allowed,
@@ -156,13 +175,14 @@ class Loader {
     return it->second;
   }
 
-  void readPage(pugi::xml_node n, PageSetup& page) const {
+  void readPage(pugi::xml_node n, Report& report) {
+    PageSetup& page = report.page;
     checkAttributes(n, {"paper", "width", "height", "orientation", "marginTop", "marginBottom", "marginLeft",
                         "marginRight", "continuous"});
     page.paper = n.attribute("paper").as_string(page.paper.c_str());
     page.width = number(n, "width", page.width);
     page.height = number(n, "height", page.height);
-    page.landscape = choice<bool>(n, "orientation", {{"portrait", false}, {"landscape", true}}, false);
+    page.landscape = choice(n, "orientation", kOrientations, false);
     page.marginTop = number(n, "marginTop", page.marginTop);
     page.marginBottom = number(n, "marginBottom", page.marginBottom);
     page.marginLeft = number(n, "marginLeft", page.marginLeft);
@@ -170,17 +190,44 @@ class Loader {
     page.continuous = flag(n, "continuous", false);
   }
 
+  void readParameter(pugi::xml_node n, Report& report) {
+    checkAttributes(n, {"name", "type", "value"});
+    report.parameters.push_back({required(n, "name"), n.attribute("type").as_string("string"),
+                                 n.attribute("value").value()});
+  }
+
+  void readPageHeader(pugi::xml_node n, Report& report) {
+    readBand(n, report.pageHeader, BandKind::PageHeader);
+    report.hasPageHeader = true;
+  }
+
+  void readPageFooter(pugi::xml_node n, Report& report) {
+    readBand(n, report.pageFooter, BandKind::PageFooter);
+    report.hasPageFooter = true;
+  }
+
+  void readBody(pugi::xml_node n, Report& report) {
+    checkAttributes(n, {"pipeline"});
+    report.body.pipeline = n.attribute("pipeline").value();
+    readSection(n, report.body);
+    hasBody_ = true;
+  }
+
   void readSection(pugi::xml_node n, Section& section) {
     bool hasDetail = false;
     for (pugi::xml_node child : n.children()) {
       if (child.type() != pugi::node_element) continue;
       const std::string tag = child.name();
-      if (tag == "title") readBand(child, section.title, BandKind::Title), section.hasTitle = true;
-      else if (tag == "columnHeader") readBand(child, section.columnHeader, BandKind::ColumnHeader), section.hasColumnHeader = true;
-      else if (tag == "detail") readBand(child, section.detail, BandKind::Detail), hasDetail = true;
-      else if (tag == "summary") readBand(child, section.summary, BandKind::Summary), section.hasSummary = true;
-      else if (tag == "group") readGroup(child, section);
-      else fail(child, "elemento <" + tag + "> desconocido en <" + n.name() + ">");
+      if (tag == "group") {
+        readGroup(child, section);
+        continue;
+      }
+      auto band = kSectionBands.find(tag);
+      if (band == kSectionBands.end()) fail(child, "elemento <" + tag + "> desconocido en <" + n.name() + ">");
+      const SectionBandTag& t = band->second;
+      readBand(child, section.*t.band, t.kind);
+      if (t.present) section.*t.present = true;
+      else hasDetail = true;
     }
     if (!hasDetail) fail(n, "falta el elemento <detail> en <" + std::string(n.name()) + ">");
   }
@@ -192,10 +239,9 @@ class Loader {
     group.field = required(n, "field");
     for (pugi::xml_node child : n.children()) {
       if (child.type() != pugi::node_element) continue;
-      const std::string tag = child.name();
-      if (tag == "header") readBand(child, group.header, BandKind::GroupHeader);
-      else if (tag == "footer") readBand(child, group.footer, BandKind::GroupFooter);
-      else fail(child, "elemento <" + tag + "> desconocido en <group>");
+      auto band = kGroupBands.find(child.name());
+      if (band == kGroupBands.end()) fail(child, "elemento <" + std::string(child.name()) + "> desconocido en <group>");
+      readBand(child, group.*band->second.band, band->second.kind);
     }
     section.groups.push_back(std::move(group));
   }
@@ -267,8 +313,7 @@ class Loader {
     c.font.bold = flag(n, "bold", false);
     c.font.italic = flag(n, "italic", false);
     c.font.color = color(n, "color", 0xFF000000);
-    c.align = choice<Align>(n, "align", {{"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}},
-                            c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left);
+    c.align = choice(n, "align", kAlignments, c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left);
     const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
     c.wordWrap = flag(n, "wrap", multiLine);
     c.stretch = flag(n, "stretch", multiLine);
@@ -289,16 +334,14 @@ class Loader {
     }
     if (c.kind == ComponentKind::DBCalc) {
       c.calc = choice(n, "calc", kCalculations, CalcKind::Sum);
-      c.resetOn = choice<ResetOn>(n, "reset", {{"report", ResetOn::Report}, {"page", ResetOn::Page},
-                                               {"group", ResetOn::Group}}, ResetOn::Report);
+      c.resetOn = choice(n, "reset", kResetScopes, ResetOn::Report);
       c.resetGroup = n.attribute("group").value();
     }
   }
 
   void readShape(pugi::xml_node n, Component& c) {
     checkAttributes(n, kPlaced, {"side", "pen", "color", "fill", "stretchWithBand"});
-    c.lineSide = choice<LineSide>(n, "side", {{"top", LineSide::Top}, {"bottom", LineSide::Bottom},
-                                              {"left", LineSide::Left}, {"right", LineSide::Right}}, LineSide::Top);
+    c.lineSide = choice(n, "side", kLineSides, LineSide::Top);
     c.penWidth = number(n, "pen", c.kind == ComponentKind::Rectangle && n.attribute("fill") ? 0 : 0.25);
     c.penColor = color(n, "color", 0xFF000000);
     c.fillColor = color(n, "fill", 0);
@@ -331,24 +374,13 @@ class Loader {
   }
 
   // Handlers and the module find components by name, so a name may not be used twice.
-  void checkUniqueNames(Report& report) const {
+  void checkUniqueNames(const Report& report) const {
     std::set<std::string> seen;
     std::string duplicate;
-    auto visit = [&](auto&& self, Band& band) -> void {
-      for (auto& c : band.components) {
-        if (!c.name.empty() && !seen.insert(c.name).second && duplicate.empty()) duplicate = c.name;
-        if (c.subReport) {
-          Section& s = c.subReport->section;
-          for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) self(self, *b);
-          for (auto& g : s.groups) self(self, g.header), self(self, g.footer);
-        }
-      }
-    };
-    visit(visit, report.pageHeader);
-    visit(visit, report.pageFooter);
-    Section& s = report.body;
-    for (Band* b : {&s.title, &s.columnHeader, &s.detail, &s.summary}) visit(visit, *b);
-    for (auto& g : s.groups) visit(visit, g.header), visit(visit, g.footer);
+    forEachComponent(report, [&](const Component& c) {
+      if (!c.name.empty() && !seen.insert(c.name).second) duplicate = c.name;
+      return !duplicate.empty();
+    });
     if (!duplicate.empty())
       raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\": el nombre de componente \"" + duplicate +
                                       "\" está repetido");
@@ -358,6 +390,7 @@ class Loader {
   std::string fileName_;
   std::filesystem::path folder_;
   int subreportDepth_ = 0;
+  bool hasBody_ = false;
 };
 
 }  // namespace
@@ -378,34 +411,6 @@ Report readTemplateFile(const std::string& path) {
   text << in.rdbuf();
   if (!in.good() && !in.eof()) raise(kind::ETemplateError, "No se pudo leer la plantilla \"" + path + "\"");
   return parseTemplate(text.str(), path);
-}
-
-template <class Visit>
-void forEachComponent(const Section& section, const Visit& visit);
-
-template <class Visit>
-void forEachComponent(const Band& band, const Visit& visit) {
-  for (const auto& c : band.components) {
-    visit(c);
-    if (c.subReport) forEachComponent(c.subReport->section, visit);
-  }
-}
-
-template <class Visit>
-void forEachComponent(const Section& section, const Visit& visit) {
-  for (const Band* band : {&section.title, &section.columnHeader, &section.detail, &section.summary})
-    forEachComponent(*band, visit);
-  for (const auto& group : section.groups) {
-    forEachComponent(group.header, visit);
-    forEachComponent(group.footer, visit);
-  }
-}
-
-template <class Visit>
-void forEachComponent(const Report& report, const Visit& visit) {
-  forEachComponent(report.pageHeader, visit);
-  forEachComponent(report.pageFooter, visit);
-  forEachComponent(report.body, visit);
 }
 
 // What a parsed template holds in memory, counting its pictures (the rest is small beside them).

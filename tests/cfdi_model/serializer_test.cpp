@@ -83,7 +83,7 @@ TEST(Serializer, ReloadOfMalformedTextNamesLineAndColumn) {
     FAIL() << "malformed text loaded";
   } catch (const fe::Error& e) {
     EXPECT_EQ(e.kindName(), "EDOMParseError");
-    EXPECT_NE(e.message().find("linea 3"), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("(línea 3, columna 6)"), std::string::npos) << e.message();
   }
 }
 

@@ -164,8 +164,8 @@ TEST_F(Faults, UnusableTemplateKeepsTheXmlAndMakesNoPdf) {
     const char* name;
     const char* says;
   } cases[] = {{"as_folder.xml", "no es un archivo regular"}, {"fifo.xml", "no es un archivo regular"},
-               {"device.xml", "no es un archivo regular"},    {"empty.xml", "XML mal formado"},
-               {"truncated.xml", "XML mal formado"},          {"garbage.xml", "XML mal formado"},
+               {"device.xml", "no es un archivo regular"},    {"empty.xml", "no es XML v"},
+               {"truncated.xml", "no es XML v"},          {"garbage.xml", "no es XML v"},
                {"missing.xml", "No se encontr"}};
   for (const auto& [name, says] : cases) {
     const fs::path tpl = dir / "templates" / name;

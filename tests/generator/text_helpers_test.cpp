@@ -1,6 +1,6 @@
 // Text and date helpers: replacement functions, the two Latin-1 conversions, integer reading and
 // TextoAFechaHora with their error kinds and messages.
-#include "generator/fecha_hora.h"
+#include "generator/local_date_time.h"
 #include "generator/genera_cfdi33.h"
 #include "generator/integer_text.h"
 #include "generator/text_helpers.h"
@@ -96,7 +96,7 @@ TEST(IntegerTextTest, ReadsTheLayoutForms) {
   }
 }
 
-TEST(FechaHoraTest, ReadsFixedPositions) {
+TEST(LocalDateTimeTest, ReadsFixedPositions) {
   const struct {
     const char* text;
     const char* formatted;
@@ -108,10 +108,10 @@ TEST(FechaHoraTest, ReadsFixedPositions) {
       {"2024-02-29T23:59:59", "2024-02-29T23:59:59"},
       {"0001-01-01", "0001-01-01T00:00:00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatFechaHora(TextoAFechaHora(c.text)), c.formatted) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(formatLocalDateTime(TextoAFechaHora(c.text)), c.formatted) << c.text;
 }
 
-TEST(FechaHoraTest, RefusesWhatIsNoDate) {
+TEST(LocalDateTimeTest, RefusesWhatIsNoDate) {
   const struct {
     const char* text;
     const char* message;  // nullptr: only the kind is checked
@@ -141,8 +141,8 @@ TEST(FechaHoraTest, RefusesWhatIsNoDate) {
   }
 }
 
-TEST(FechaHoraTest, NowIsLocalTimeInTheTextForm) {
-  const std::string now = formatFechaHora(currentLocalFechaHora());
+TEST(LocalDateTimeTest, NowIsLocalTimeInTheTextForm) {
+  const std::string now = formatLocalDateTime(currentLocalDateTime());
   EXPECT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})"))) << now;
   std::time_t t = std::time(nullptr);
   std::tm local{};

@@ -32,7 +32,7 @@ const std::vector<Case> kCases = {
     {"empty", "Timbrado", "TimbraXML", "", "Envelope: the envelope is empty"},
     {"blank", "Timbrado", "TimbraXML", " \r\n\t", "Envelope: the envelope is empty"},
     {"truncated", "Timbrado", "TimbraXML", kEnvOpen + "<s:Body>",
-     "Envelope: the envelope is not well-formed XML: Start-end tags mismatch at offset ..."},
+     "Envelope: the envelope is not well-formed XML (line 1, column ..."},
     {"not XML", "Timbrado", "TimbraXML", "HTTP/1.1 502 Bad Gateway",
      "Envelope: text outside the document element: \"HTTP/1.1 502 Bad Gateway\""},
     {"no element", "Timbrado", "TimbraXML", "<?xml version=\"1.0\"?><!-- nothing -->", "Envelope: the text holds no element"},

@@ -8,8 +8,8 @@
 #include "studio/designer_window.h"
 #include "studio/preview_view.h"
 #include "studio/template_document.h"
-#include "studio/tdmod_xml_to_pdf_33.h"
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module33.h"
+#include "studio/design_module40.h"
 #endif
 #include "studio_test_support.h"
 
@@ -75,10 +75,10 @@ class DerivedFieldsTest : public QObject {
     std::unique_ptr<fe::studio::DesignModule> studio;
     std::unique_ptr<fe::report::CfdiReportModule> engine;
     if (cfdi40) {
-      studio = std::make_unique<fe::studio::TdmodXMLtoPDF40>(nullptr, ui, studioFolder().toStdString());
+      studio = std::make_unique<fe::studio::DesignModule40>(nullptr, ui, studioFolder().toStdString());
       engine = std::make_unique<fe::report::TdmodXMLtoPDF40>(FE_BIN_DIR);
     } else {
-      studio = std::make_unique<fe::studio::TdmodXMLtoPDF33>(nullptr, ui, studioFolder().toStdString());
+      studio = std::make_unique<fe::studio::DesignModule33>(nullptr, ui, studioFolder().toStdString());
       engine = std::make_unique<fe::report::TdmodXMLtoPDF33>(FE_BIN_DIR);
     }
     studio->CargaPlantilla(templatePath);
@@ -91,7 +91,7 @@ class DerivedFieldsTest : public QObject {
 
     // The engine's PDF path up to the pages it writes: template, the engine's transformations, layout.
     engine->CargaPlantilla(templatePath);
-    engine->cargaDatos(samplePathText, samplePathText);
+    engine->loadData(samplePathText, samplePathText);
     const Derived printed = derivedOf(engine->layout(), engine->ppReport, skipped);
 
     QVERIFY(!printed.texts.isEmpty());

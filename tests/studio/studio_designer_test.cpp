@@ -18,8 +18,8 @@
 #include "studio/property_editor.h"
 #include "studio/report_tree.h"
 #include "studio/studio_settings.h"
-#include "studio/tdmod_xml_to_pdf_33.h"
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module33.h"
+#include "studio/design_module40.h"
 #include "studio/template_document.h"
 #endif
 #include "studio_test_support.h"
@@ -51,8 +51,8 @@ struct Run {
   // With `freshPreferences`, the designer starts as on a first run (100 %, default window and
   // panels): the tests point at bands in pixels, and these preferences outlive a run.
   Run(bool cfdi40, const QString& sample, const QString& templatePath, bool freshPreferences = true) {
-    if (cfdi40) module = std::make_unique<TdmodXMLtoPDF40>(nullptr, ui, studioFolder().toStdString());
-    else module = std::make_unique<TdmodXMLtoPDF33>(nullptr, ui, studioFolder().toStdString());
+    if (cfdi40) module = std::make_unique<DesignModule40>(nullptr, ui, studioFolder().toStdString());
+    else module = std::make_unique<DesignModule33>(nullptr, ui, studioFolder().toStdString());
     module->CargaPlantilla(templatePath.toStdString());
     module->loadSample(sample.toStdString());
     module->setDesignRunParameter();

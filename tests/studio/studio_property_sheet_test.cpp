@@ -9,7 +9,7 @@
 #include "studio/property_editor.h"
 #include "studio/property_sheet.h"
 #include "studio/report_tree.h"
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module40.h"
 #include "studio/template_document.h"
 #endif
 #include "studio_test_support.h"
@@ -32,7 +32,7 @@ namespace {
 struct Run {
   ScriptedUi script;
   StudioUi ui = script.ui();
-  TdmodXMLtoPDF40 module{nullptr, ui, studioFolder().toStdString()};
+  DesignModule40 module{nullptr, ui, studioFolder().toStdString()};
   std::unique_ptr<DesignerWindow> designer;
 
   explicit Run(const QString& templatePath) {

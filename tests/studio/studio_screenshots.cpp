@@ -9,7 +9,7 @@
 #include "studio/property_editor.h"
 #include "studio/spanish_texts.h"
 #include "studio/t_form_test_nimbo_formato.h"
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module40.h"
 #include "studio_test_support.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
   window.show();
   save(window, out + "/studio-main-window.png");
 
-  fe::studio::TdmodXMLtoPDF40 module(nullptr, ui, studioFolder().toStdString());
+  fe::studio::DesignModule40 module(nullptr, ui, studioFolder().toStdString());
   module.ppDesigner->caption = "Generador de Formatos Tarvel";
   module.ppDesigner->mergeMenu = window.MainMenu1;
   module.CargaPlantilla(templatePath.toStdString());

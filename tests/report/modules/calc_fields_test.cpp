@@ -14,7 +14,7 @@ TEST(RutaPDF, ExtensionRules) {
       {"/datos/A1", "/datos/A1.PDF"},       {"/da.tos/A1", "/da.tos/A1.PDF"},
       {"A1.XML", "A1.PDF"},                 {"/datos/.xml", "/datos/.PDF"},
   };
-  for (const auto& [xml, pdf] : cases) EXPECT_EQ(rutaPDF(xml), pdf) << xml;
+  for (const auto& [xml, pdf] : cases) EXPECT_EQ(pdfPathFor(xml), pdf) << xml;
 }
 
 // tt as 3.3 prints it (padded) and as the 4.0 rules write it (non-significant zeros omitted).
@@ -35,10 +35,10 @@ TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
                         {99999999999999, "xy", "9999999999.999900", "9999999999.9999", "xy"},
                         {12345000, seal344.c_str(), "0000001234.500000", "1234.5", "12345678"}};
   for (const auto& c : cases) {
-    const std::pair<std::string (*)(const Bcd&), const char*> versions[] = {{totalParaQR, c.tt33},
-                                                                            {totalSinCerosQR, c.tt40}};
+    const std::pair<std::string (*)(const Bcd&), const char*> versions[] = {{totalForQr, c.tt33},
+                                                                            {totalWithoutZerosForQr, c.tt40}};
     for (const auto& [qrTotal, tt] : versions) {
-      const std::string text = textoVerificacion("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
+      const std::string text = verificationText("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
                                                  Bcd::fromUnits(c.totalUnits), c.sello, qrTotal);
       EXPECT_EQ(text, std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + tt +
                           "&fe=" + c.fe);
@@ -49,7 +49,7 @@ TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
 // An RFC with "Ñ" travels as one byte, and one with "&" keeps its "&" from starting a new key.
 TEST(TextoVerificacion, RfcsWithEnyeAndAmpersand) {
   const std::string text =
-      textoVerificacion("https://x/default.aspx", "U", "\xC3\x91\xC3\x91" "D68010919A", "H&E951128469",
+      verificationText("https://x/default.aspx", "U", "\xC3\x91\xC3\x91" "D68010919A", "H&E951128469",
                         Bcd::fromUnits(0), "");
   EXPECT_EQ(text, "https://x/default.aspx?id=U&re=\xD1\xD1" "D68010919A&rr=H&amp;E951128469&tt=0000000000.000000&fe=");
 }

@@ -122,7 +122,7 @@ TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
 
   TdmodXMLtoPDF33 module(FE_BIN_DIR);
   module.CargaPlantilla(kTemplates + "factura33.xml");
-  module.cargaDatos((dir / "grande.xml").string(), (dir / "grande.xml").string());
+  module.loadData((dir / "grande.xml").string(), (dir / "grande.xml").string());
   const LaidOutReport laid = module.layout();
   ASSERT_GT(laid.pages.size(), 10u);
   size_t pagesWithRows = 0;
@@ -187,8 +187,8 @@ const Invoice kInvoices[] = {
 };
 
 ReportData& dataOf(CfdiReportModule& module) {
-  if (auto* m40 = dynamic_cast<TdmodXMLtoPDF40*>(&module)) return m40->datos().data();
-  return dynamic_cast<TdmodXMLtoPDF33&>(module).datos().data();
+  if (auto* m40 = dynamic_cast<TdmodXMLtoPDF40*>(&module)) return m40->cfdiData().data();
+  return dynamic_cast<TdmodXMLtoPDF33&>(module).cfdiData().data();
 }
 
 TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
@@ -196,7 +196,7 @@ TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
     SCOPED_TRACE(c.sample);
     const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
     std::unique_ptr<CfdiReportModule> module = moduleFor(c.version);
-    module->cargaDatos(xml, xml);
+    module->loadData(xml, xml);
     ReportData& data = dataOf(*module);
     const Dataset& cdsXML = data.dataset("cdsXML");
     EXPECT_EQ(cdsXML.fieldByName("ImporteConLetra").asString(), c.words);
@@ -221,8 +221,8 @@ TEST_F(GeneraPDF, FourZeroStampStringFollowsThePublishedStylesheet) {
   xml.replace(xml.find(rfc), rfc.size(), "RfcProvCertif=\"\" Leyenda=\"  Leyenda   del\tPAC \"");
   { std::ofstream(dir / "N.xml", std::ios::binary) << xml; }
   TdmodXMLtoPDF40 module(FE_BIN_DIR);
-  module.cargaDatos("", (dir / "N.xml").string());
-  ReportData& data = module.datos().data();
+  module.loadData("", (dir / "N.xml").string());
+  ReportData& data = module.cfdiData().data();
   const std::string selloCfd = data.dataset("ClientDataSetComplementos").fieldByName("SelloCFD").asString();
   EXPECT_EQ(data.dataset("cdsXML").fieldByName("CadenaOriginalCCDS").asString(),
             "||1.1|E5F6A7B8-C9D0-4123-9F01-456789ABCDEF|2023-03-15T18:04:00||Leyenda del PAC|" + selloCfd +
@@ -293,7 +293,7 @@ TEST_F(GeneraPDF, BuiltInLayoutShowsQrUuidAndAddenda) {
   TdmodXMLtoPDF33 module(FE_BIN_DIR);
   ASSERT_NE(module.ppImageCFDI, nullptr);
   ASSERT_NE(module.ppReport.findParameter("RAP"), nullptr);
-  module.cargaDatos(xml, xml);
+  module.loadData(xml, xml);
   const LaidOutReport laid = module.layout();
   ASSERT_EQ(laid.pages.size(), 1u);
   bool qr = false, uuid = false, domicilio = false, designCaption = false;

@@ -205,7 +205,7 @@ class PrintedDocuments : public ::testing::Test {
     if (sample.templateName.back() == '0') return print40(xml, sample.templateName);
     TdmodXMLtoPDF33 module(FE_BIN_DIR);
     module.CargaPlantilla(kTemplates + sample.templateName + ".xml");
-    module.cargaDatos(xml, xml);
+    module.loadData(xml, xml);
     return module.layout();
   }
   fs::path dir;

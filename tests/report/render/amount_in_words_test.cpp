@@ -58,7 +58,7 @@ TEST(ImporteALetra, AmountsBeyondTheTablesGiveNoWordsInsteadOfReadingPastThem) {
   EXPECT_EQ(ImporteALetra(5e12, 0), " PESOS 00/100 M.N.");
 }
 
-TEST(PotenciaDiez, GroupDivisors) {
+TEST(PowerOfTen, GroupDivisors) {
   EXPECT_EQ(potenciaDiez(-2), 1);
   EXPECT_EQ(potenciaDiez(0), 1);
   EXPECT_EQ(potenciaDiez(3), 1000);
@@ -77,7 +77,7 @@ TEST(TipoMonedaDe, DollarsOnlyForUsdAndPesosOtherwise) {
                                                        {"XXX", "UN PESO 50/100 M.N."},
                                                        {"", "UN PESO 50/100 M.N."},
                                                        {"usd", "UN PESO 50/100 M.N."}};
-  for (const auto& [moneda, words] : cases) EXPECT_EQ(ImporteALetra(1.5, tipoMonedaDe(moneda)), words) << moneda;
+  for (const auto& [moneda, words] : cases) EXPECT_EQ(ImporteALetra(1.5, currencyTypeOf(moneda)), words) << moneda;
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
     } catch (const Error& e) {
       EXPECT_EQ(e.kindName(), "ETemplateError") << bad.what;
       EXPECT_NE(e.message().find("/plantillas/factura.xml"), std::string::npos) << bad.what << ": " << e.message();
-      EXPECT_NE(e.message().find("línea " + std::to_string(bad.line) + ":"), std::string::npos)
+      // "línea N:" where a part of the template is wrong, "(línea N, columna C):" where it does not parse.
+      const std::string line = "línea " + std::to_string(bad.line);
+      EXPECT_TRUE(e.message().find(line + ":") != std::string::npos || e.message().find(line + ",") != std::string::npos)
           << bad.what << ": " << e.message();
       EXPECT_NE(e.message().find(bad.mentions), std::string::npos) << bad.what << ": " << e.message();
     }

@@ -7,7 +7,7 @@
 namespace fe::generator {
 
 // A validated local date and time, no zone, whole seconds.
-struct FechaHora {
+struct LocalDateTime {
   int year = 0;
   int month = 0;
   int day = 0;
@@ -20,15 +20,15 @@ struct FechaHora {
 // (18-19); the separators at 5, 8, 11, 14 and 17 are not looked at. Year, month and day must be
 // integers (EConvertError "'%s' is not a valid integer value"); a time piece that is empty or not
 // an integer counts as 0. An impossible date or time fails with EConvertError.
-FechaHora TextoAFechaHora(std::string_view text);
+LocalDateTime TextoAFechaHora(std::string_view text);
 
 // Builds a date-time, or fails with EConvertError naming the impossible value.
-FechaHora makeFechaHora(int year, int month, int day, int hour, int minute, int second);
+LocalDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, int second);
 
 // yyyy-mm-ddThh:mm:ss on the 24-hour clock.
-std::string formatFechaHora(const FechaHora& value);
+std::string formatLocalDateTime(const LocalDateTime& value);
 
 // The current local date and time.
-FechaHora currentLocalFechaHora();
+LocalDateTime currentLocalDateTime();
 
 }  // namespace fe::generator

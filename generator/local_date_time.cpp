@@ -1,4 +1,4 @@
-#include "generator/fecha_hora.h"
+#include "generator/local_date_time.h"
 
 #include "common/error.h"
 #include "generator/integer_text.h"
@@ -23,7 +23,7 @@ int daysInMonth(int year, int month) {
 
 }  // namespace
 
-FechaHora makeFechaHora(int year, int month, int day, int hour, int minute, int second) {
+LocalDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, int second) {
   const bool dateOk = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
                       day <= daysInMonth(year, month);
   const bool timeOk = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
@@ -31,29 +31,29 @@ FechaHora makeFechaHora(int year, int month, int day, int hour, int minute, int 
     raise(kind::EConvertError,
           format("Fecha y hora no validas: %04d-%02d-%02dT%02d:%02d:%02d (año-mes-dia, hora:minuto:segundo)", year, month,
                  day, hour, minute, second));
-  return FechaHora{year, month, day, hour, minute, second};
+  return LocalDateTime{year, month, day, hour, minute, second};
 }
 
-FechaHora TextoAFechaHora(std::string_view text) {
+LocalDateTime TextoAFechaHora(std::string_view text) {
   const int year = parseInteger(piece(text, 1, 4));
   const int month = parseInteger(piece(text, 6, 2));
   const int day = parseInteger(piece(text, 9, 2));
   const int hour = parseIntegerOr(piece(text, 12, 2), 0);
   const int minute = parseIntegerOr(piece(text, 15, 2), 0);
   const int second = parseIntegerOr(piece(text, 18, 2), 0);
-  return makeFechaHora(year, month, day, hour, minute, second);
+  return makeLocalDateTime(year, month, day, hour, minute, second);
 }
 
-std::string formatFechaHora(const FechaHora& v) {
+std::string formatLocalDateTime(const LocalDateTime& v) {
   return format("%04d-%02d-%02dT%02d:%02d:%02d", v.year, v.month, v.day, v.hour, v.minute, v.second);
 }
 
-FechaHora currentLocalFechaHora() {
+LocalDateTime currentLocalDateTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   // A leap second (tm_sec 60) is folded into the last regular second.
-  return FechaHora{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                    local.tm_sec > 59 ? 59 : local.tm_sec};
 }
 

@@ -8,9 +8,9 @@
 
 namespace fe::studio {
 
-class TdmodXMLtoPDF33 : public DesignModule {
+class DesignModule33 : public DesignModule {
  public:
-  TdmodXMLtoPDF33(QObject* owner, const StudioUi& ui, std::string programFolder);
+  DesignModule33(QObject* owner, const StudioUi& ui, std::string programFolder);
 
   void loadSample(const std::string& samplePath) override;
   fe::report::ReportData& reportData() override { return data_.data(); }

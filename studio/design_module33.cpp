@@ -1,10 +1,10 @@
-#include "studio/tdmod_xml_to_pdf_33.h"
+#include "studio/design_module33.h"
 
 #include "report/modules/default_layout.h"
 
 namespace fe::studio {
 
-TdmodXMLtoPDF33::TdmodXMLtoPDF33(QObject* owner, const StudioUi& ui, std::string programFolder)
+DesignModule33::DesignModule33(QObject* owner, const StudioUi& ui, std::string programFolder)
     : DesignModule(owner, ui, std::move(programFolder)) {
   setObjectName("dmodXMLtoPDF33");
   installDerivedFields();
@@ -12,17 +12,17 @@ TdmodXMLtoPDF33::TdmodXMLtoPDF33(QObject* owner, const StudioUi& ui, std::string
   AsignaTraductor(fe::report::transformationPath(this->programFolder(), mainTransformationName()));
 }
 
-void TdmodXMLtoPDF33::assignTransformations(const std::string& mainTransformationPath) {
+void DesignModule33::assignTransformations(const std::string& mainTransformationPath) {
   // The addenda and complement files always come from the program folder.
   files_ = fe::report::TransformationFiles33::inFolder(programFolder());
   files_.main = mainTransformationPath;
 }
 
-void TdmodXMLtoPDF33::loadSample(const std::string& samplePath) {
+void DesignModule33::loadSample(const std::string& samplePath) {
   // One sample feeds all three datasets, the addenda included.
   data_.runTransformations(files_, samplePath, samplePath);
 }
 
-fe::report::Report TdmodXMLtoPDF33::builtInLayout() const { return fe::report::defaultReport33(); }
+fe::report::Report DesignModule33::builtInLayout() const { return fe::report::defaultReport33(); }
 
 }  // namespace fe::studio

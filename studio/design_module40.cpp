@@ -1,10 +1,10 @@
-#include "studio/tdmod_xml_to_pdf_40.h"
+#include "studio/design_module40.h"
 
 #include "report/modules/default_layout.h"
 
 namespace fe::studio {
 
-TdmodXMLtoPDF40::TdmodXMLtoPDF40(QObject* owner, const StudioUi& ui, std::string programFolder)
+DesignModule40::DesignModule40(QObject* owner, const StudioUi& ui, std::string programFolder)
     : DesignModule(owner, ui, std::move(programFolder)) {
   setObjectName("dmodXMLtoPDF40");
   installDerivedFields();
@@ -12,15 +12,15 @@ TdmodXMLtoPDF40::TdmodXMLtoPDF40(QObject* owner, const StudioUi& ui, std::string
   AsignaTraductor(fe::report::transformationPath(this->programFolder(), mainTransformationName()));
 }
 
-void TdmodXMLtoPDF40::assignTransformations(const std::string& mainTransformationPath) {
+void DesignModule40::assignTransformations(const std::string& mainTransformationPath) {
   mainTransformation_ = mainTransformationPath;
 }
 
-void TdmodXMLtoPDF40::loadSample(const std::string& samplePath) {
+void DesignModule40::loadSample(const std::string& samplePath) {
   data_.runTransformation(mainTransformation_, samplePath);
 }
 
-fe::report::Report TdmodXMLtoPDF40::builtInLayout() const {
+fe::report::Report DesignModule40::builtInLayout() const {
   // The same layout as the 3.3 module, except that the 4.0 cdsXML has no UUID: the stamp lies in
   // the complements dataset, so the UUID text reads it there. Bound to the 3.3 field, a new 4.0
   // template could not even be previewed.

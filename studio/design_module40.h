@@ -8,9 +8,9 @@
 
 namespace fe::studio {
 
-class TdmodXMLtoPDF40 : public DesignModule {
+class DesignModule40 : public DesignModule {
  public:
-  TdmodXMLtoPDF40(QObject* owner, const StudioUi& ui, std::string programFolder);
+  DesignModule40(QObject* owner, const StudioUi& ui, std::string programFolder);
 
   void loadSample(const std::string& samplePath) override;
   fe::report::ReportData& reportData() override { return data_.data(); }
