@@ -37,10 +37,10 @@ render_abi::Entry loadEntry() {
 
 }  // namespace
 
-std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla,
+std::string renderCfdiPdf(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName,
                           const std::string& hostFolder) {
   render_abi::Outcome outcome;
-  loadEntry()({fuenteAdenda, archivoXML, plantilla, hostFolder}, outcome);
+  loadEntry()({addendaSource, xmlPath, templateName, hostFolder}, outcome);
   switch (outcome.failure) {
     case render_abi::Failure::None:
       return outcome.pdfPath;

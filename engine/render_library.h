@@ -14,7 +14,7 @@ namespace fe::engine {
 // fe::report::renderCfdiPdf (report/modules/cfdi_pdf.h): the same result, and its errors arrive
 // as the same fe::Error kinds and messages. A render library that cannot be loaded is an
 // EFileError that names it.
-std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla,
+std::string renderCfdiPdf(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName,
                           const std::string& hostFolder = fe::executableDir());
 
 // What crosses between the command and libFormatEngineRender.so; both are built by the same
@@ -25,9 +25,9 @@ inline constexpr const char* kLibraryName = "libFormatEngineRender.so";
 inline constexpr const char* kEntryName = "FormatEngineRenderCfdiPdf";
 
 struct Request {
-  const std::string& fuenteAdenda;
-  const std::string& archivoXML;
-  const std::string& plantilla;
+  const std::string& addendaSource;
+  const std::string& xmlPath;
+  const std::string& templateName;
   const std::string& hostFolder;
 };
 

@@ -17,7 +17,7 @@ extern "C" __attribute__((visibility("default"))) void FormatEngineRenderCfdiPdf
   (void)ownFonts;
   try {
     outcome.pdfPath =
-        fe::report::renderCfdiPdf(request.fuenteAdenda, request.archivoXML, request.plantilla, request.hostFolder);
+        fe::report::renderCfdiPdf(request.addendaSource, request.xmlPath, request.templateName, request.hostFolder);
   } catch (const fe::Error& e) {
     outcome = {"", Failure::Error, e.kindName(), e.message()};
   } catch (const std::bad_alloc&) {

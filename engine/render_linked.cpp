@@ -5,9 +5,9 @@
 
 namespace fe::engine {
 
-std::string renderCfdiPdf(const std::string& fuenteAdenda, const std::string& archivoXML, const std::string& plantilla,
+std::string renderCfdiPdf(const std::string& addendaSource, const std::string& xmlPath, const std::string& templateName,
                           const std::string& hostFolder) {
-  return fe::report::renderCfdiPdf(fuenteAdenda, archivoXML, plantilla, hostFolder);
+  return fe::report::renderCfdiPdf(addendaSource, xmlPath, templateName, hostFolder);
 }
 
 }  // namespace fe::engine
