@@ -157,7 +157,7 @@ const FieldRun kClientDataSetSubContratacionFields[] = {
     {"PorcentajeTiempo", kBcd},
 };
 
-// ClientDataSetPago (16 fields)
+// ClientDataSetPago (16 fields, and the payment's own taxes after them)
 const FieldRun kClientDataSetPagoFields[] = {
     {"FechaPago", kDate},
     {"FormaDePagoP MonedaP", kString, 31},
@@ -172,6 +172,7 @@ const FieldRun kClientDataSetPagoFields[] = {
     {"CadPago", kString, 8192},
     {"SelloPago", kString, 31},
     {"DoctoRelacionado", kDataset},
+    {"RetencionP TrasladoP", kDataset},
 };
 
 // ClientDataSet1PagoDoctoRelacionado (12 fields)
@@ -185,6 +186,27 @@ const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"ImpSaldoAnt ImpPagado ImpSaldoInsoluto", kBcd},
     {"ObjetoImpDR", kString, 31},
     {"RetencionDR TrasladoDR", kDataset},
+};
+
+// Details added to the published tree so that templates can print them: the property accounts of
+// a concept (a 4.0 concept may carry several), and the taxes of each paid document and of each
+// payment (Pagos 2.0). Names follow the tree's pattern; what the tree fixes is unchanged.
+const FieldRun kClientDataSetConceptoCuentaPredialFields[] = {
+    {"Numero", kString, 150},
+};
+// The fields of RetencionDR and TrasladoDR, in the order the transformation has always given them.
+const FieldRun kClientDataSetPagoImpuestoDRFields[] = {
+    {"ImpuestoDR TipoFactorDR", kString, 31},
+    {"BaseDR TasaOCuotaDR ImporteDR", kBcd},
+};
+const FieldRun kClientDataSetPagoRetencionPFields[] = {
+    {"ImpuestoP", kString, 31},
+    {"ImporteP", kBcd},
+};
+const FieldRun kClientDataSetPagoTrasladoPFields[] = {
+    {"BaseP", kBcd},
+    {"ImpuestoP TipoFactorP", kString, 31},
+    {"TasaOCuotaP ImporteP", kBcd},
 };
 
 // ClientDataSetCfdiRelacionado (1 fields)
@@ -431,6 +453,12 @@ const std::vector<DatasetLink> kLinks40 = {
     {"ClientDataSetSubContratacion", "ClientDataSetComplementos", "SubContratacion", "DataSourceSubContratacion", "ppDBPipelineSubContratacion", "DatosSubContratacion"},
     {"ClientDataSetPago", "ClientDataSetComplementos", "Pago", "DataSourcePago", "ppDBPipelinePAgo", "DatosPago"},
     {"ClientDataSet1PagoDoctoRelacionado", "ClientDataSetPago", "DoctoRelacionado", "DataSourcePagoDoctoRelacionado", "ppDBPipelinePagoDoctoRelacionado", "DatosPagoDoctoRelacionado"},
+    // Added details (see their field tables).
+    {"ClientDataSetConceptoCuentaPredial", "cdsConcepto", "CuentaPredial", "DataSourceConceptoCuentaPredial", "ppDBPipelineConceptoCuentaPredial", "DatosConceptoCuentaPredial"},
+    {"ClientDataSetPagoRetencionDR", "ClientDataSet1PagoDoctoRelacionado", "RetencionDR", "DataSourcePagoRetencionDR", "ppDBPipelinePagoRetencionDR", "DatosPagoRetencionDR"},
+    {"ClientDataSetPagoTrasladoDR", "ClientDataSet1PagoDoctoRelacionado", "TrasladoDR", "DataSourcePagoTrasladoDR", "ppDBPipelinePagoTrasladoDR", "DatosPagoTrasladoDR"},
+    {"ClientDataSetPagoRetencionP", "ClientDataSetPago", "RetencionP", "DataSourcePagoRetencionP", "ppDBPipelinePagoRetencionP", "DatosPagoRetencionP"},
+    {"ClientDataSetPagoTrasladoP", "ClientDataSetPago", "TrasladoP", "DataSourcePagoTrasladoP", "ppDBPipelinePagoTrasladoP", "DatosPagoTrasladoP"},
 };
 // clang-format on
 
@@ -460,6 +488,11 @@ const SchemaSpec& schema40() {
                                    {"ClientDataSetCfdiRelacionado", kClientDataSetCfdiRelacionadoFields},
                                    {"ClientDataSetComplementos", kClientDataSetComplementosFields},
                                    {"ClientDataSetNimboSys", nimboSys},
+                                   {"ClientDataSetConceptoCuentaPredial", kClientDataSetConceptoCuentaPredialFields},
+                                   {"ClientDataSetPagoRetencionDR", kClientDataSetPagoImpuestoDRFields},
+                                   {"ClientDataSetPagoTrasladoDR", kClientDataSetPagoImpuestoDRFields},
+                                   {"ClientDataSetPagoRetencionP", kClientDataSetPagoRetencionPFields},
+                                   {"ClientDataSetPagoTrasladoP", kClientDataSetPagoTrasladoPFields},
                                },
                                kLinks40};
   return schema;

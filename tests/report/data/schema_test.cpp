@@ -27,8 +27,12 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetOtroPago12", 8, 8}, {"ClientDataSetIncapacidad12", 3, 3}, {"ClientDataSetHorasExtra12", 4, 4},
       {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 5, 5},
       {"ClientDataSetConceptoRetencion", 5, 5}, {"ClientDataSetSubContratacion", 2, 2},
-      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 16, 16}, {"ClientDataSet1PagoDoctoRelacionado", 10, 12},
+      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 16, 18}, {"ClientDataSet1PagoDoctoRelacionado", 10, 12},
       {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 379},
+      // Added to the 4.0 tree: a concept's property accounts and the Pagos 2.0 taxes, which the
+      // published tree leaves unreachable (the payment gains RetencionP and TrasladoP after its 16).
+      {"ClientDataSetConceptoCuentaPredial", -1, 1}, {"ClientDataSetPagoRetencionDR", -1, 5},
+      {"ClientDataSetPagoTrasladoDR", -1, 5}, {"ClientDataSetPagoRetencionP", -1, 2}, {"ClientDataSetPagoTrasladoP", -1, 5},
   };
   ReportData r33(schema33Engine()), r40(schema40());
   for (const auto& c : cases) {
@@ -44,7 +48,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
     }
   }
   EXPECT_EQ(r33.datasets().size(), 20u);
-  EXPECT_EQ(r40.datasets().size(), 20u);
+  EXPECT_EQ(r40.datasets().size(), 25u);
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
@@ -165,10 +169,11 @@ struct PipelineCase {
   const char* userName;
   const char* dataset;
   const char* dataSource;
+  bool only40 = false;  // added to the 4.0 tree for the bundled templates
 };
 
 TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
-  const PipelineCase shared[] = {
+  const PipelineCase cases[] = {
       {"ppDBPipelineDatosFactura", "DatosFactura", "cdsXML", "DataSourceGenerales"},
       {"ppDBPipelineDatosDetalleFactura", "DatosDetalleFactura", "cdsConcepto", "DataSourceConcepto"},
       {"ppDBPipelineConceptoInformacionAduanera", "DatosInformacionAduanera", "cdsInfoAduanera", "DataSourceConceptoInformacionAduanera"},
@@ -187,11 +192,20 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
       {"ppDBPipelinePAgo", "DatosPago", "ClientDataSetPago", "DataSourcePago"},
       {"ppDBPipelinePagoDoctoRelacionado", "DatosPagoDoctoRelacionado", "ClientDataSet1PagoDoctoRelacionado", "DataSourcePagoDoctoRelacionado"},
       {"ppDBPipelineCfdiRelacionado", "DatosCFDIRelacionado", "ClientDataSetCfdiRelacionado", "DataSourceCfdiRelacionado"},
+      {"ppDBPipelineConceptoCuentaPredial", "DatosConceptoCuentaPredial", "ClientDataSetConceptoCuentaPredial", "DataSourceConceptoCuentaPredial", true},
+      {"ppDBPipelinePagoRetencionDR", "DatosPagoRetencionDR", "ClientDataSetPagoRetencionDR", "DataSourcePagoRetencionDR", true},
+      {"ppDBPipelinePagoTrasladoDR", "DatosPagoTrasladoDR", "ClientDataSetPagoTrasladoDR", "DataSourcePagoTrasladoDR", true},
+      {"ppDBPipelinePagoRetencionP", "DatosPagoRetencionP", "ClientDataSetPagoRetencionP", "DataSourcePagoRetencionP", true},
+      {"ppDBPipelinePagoTrasladoP", "DatosPagoTrasladoP", "ClientDataSetPagoTrasladoP", "DataSourcePagoTrasladoP", true},
   };
   CfdiReportData33 d33;
   CfdiReportData40 d40;
   for (ReportData* data : {&d33.data(), &d40.data()}) {
-    for (const auto& c : shared) {
+    for (const auto& c : cases) {
+      if (c.only40 && data == &d33.data()) {
+        EXPECT_EQ(data->findPipeline(c.component), nullptr) << c.component;
+        continue;
+      }
       Pipeline* p = data->findPipeline(c.component);
       ASSERT_NE(p, nullptr) << c.component;
       EXPECT_EQ(p->userName, c.userName);
@@ -207,7 +221,7 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").userName, "Complementos");
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").dataSource->name, "DataSourceComplementos");
   EXPECT_EQ(r33.pipelines().size(), 19u);
-  EXPECT_EQ(r40.pipelines().size(), 20u);
+  EXPECT_EQ(r40.pipelines().size(), 25u);
   EXPECT_EQ(r33.findPipeline("ppDBPipelineComplementos"), nullptr);
   // The second view of the 3.3 document has neither data source nor pipeline.
   for (const auto& p : r33.pipelines()) EXPECT_NE(p.dataset().name(), "ClientDataSetCFDI33");

@@ -8,6 +8,7 @@
 #include "report/render/report_layout.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
+#include "tests/support/run_shell.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -151,7 +152,14 @@ const std::vector<Sample> kSamplesToPrint = {
     {"cfdi33_factura.xml", "factura33", kInvoice}, {"cfdi33_nomina.xml", "nomina33", kPayroll},
     {"cfdi33_pago.xml", "pago33", kPayment},       {"cfdi40_factura.xml", "factura40", kInvoice},
     {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment},
-    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice}};
+    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice},
+    // What real documents carry besides the plain fields: concepts with a discount, customs numbers,
+    // property accounts and a third party; payroll with overtime, disabilities and a replaced
+    // receipt; payments in dollars of several documents, with their taxes (Pagos 2.0).
+    {"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, {"cfdi40_factura_conceptos.xml", "factura40", kInvoice},
+    {"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, {"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice},
+    {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll}, {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
+    {"cfdi33_pago_dolares.xml", "pago33", kPayment},           {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
@@ -220,7 +228,7 @@ TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {
       // To look at them: FE_PRINTED_PDF_DIR=/some/folder keeps every printed document there.
       if (const char* keep = std::getenv("FE_PRINTED_PDF_DIR")) {
         TextShaper shaper;
-        std::string name = sample.templateName + "_" + shape.name + ".pdf";
+        std::string name = fs::path(sample.file).stem().string() + "_" + sample.templateName + "_" + shape.name + ".pdf";
         std::replace(name.begin(), name.end(), ' ', '_');
         writePdf(laid, (fs::path(keep) / name).string(), shaper);
       }
@@ -253,6 +261,71 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
   const LaidOutReport local = print(factura, shapeNamed("local taxes"));
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
+}
+
+// Blanks collapsed: pdftotext and the printed pedimento ("21  47  3807  8003832") space words their way.
+std::string words(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\f';
+    if (!blank) out += ch;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
+// The details print where the document has them, and nothing (no empty label) where it has not.
+TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
+  struct Case {
+    Sample sample;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<std::string> concepts33 = {"Descuento: $2,500.00", "Descuento: $1,200.00", "Cuenta predial: 1405012345",
+                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
+                                               "Pedimento: 21 47 3807 8003832"};
+  const std::vector<std::string> concepts40 = {"Descuento: $2,500.00", "Cuenta predial: 1405012345", "Cuenta predial: U07060123",
+                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
+                                               "Pedimento: 23 47 3807 3000123", "Pedimento: 23 47 3807 3000124"};
+  const std::vector<Case> cases = {
+      {{"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, concepts33, {}},
+      {{"cfdi40_factura_conceptos.xml", "factura40", kInvoice}, concepts40, {}},
+      {{"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, concepts33, {}},
+      {{"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice}, concepts40, {}},
+      {{"cfdi40_factura.xml", "factura40", kInvoice}, {"Pedimento: 23 47 3807 3000123"}, {"Descuento:", "Cuenta predial:"}},
+      {{"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
+       {"Registro patronal", "B5510768108", "Antigüedad", "P227W", "Tipo de contrato", "Tipo de régimen",
+        "CFDI relacionados, tipo de relación 04", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC", "INCAPACIDADES", "Importe monetario: $1,230.50",
+        "Horas extra Días: 2 Tipo: 01 Horas: 4 Importe pagado: $600.00", "Días: 1 Tipo: 02 Horas: 2 Importe pagado: $400.00"},
+       {}},
+      {{"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
+       {"B5510768108", "P318W", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF", "INCAPACIDADES",
+        "Días de incapacidad: 2 Tipo de incapacidad: 02 Importe monetario: $400.00", "Importe pagado: $600.00"},
+       {}},
+      {{"cfdi40_nomina.xml", "nomina40", kPayroll}, {"Registro patronal"}, {"INCAPACIDADES", "CFDI relacionados", "Horas extra"}},
+      {{"cfdi33_pago_dolares.xml", "pago33", kPayment},
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD T. C. 17.50", "Tipo de cambio 17.50", "Tipo de cambio 0.92",
+        "Método de pago PPD"},
+       {}},
+      {{"cfdi40_pago_dolares.xml", "pago40", kPayment},
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD T. C. 17.50", "Retención 001 Tasa 0.100000 Base $17,500.00 Importe $1,750.00",
+        "Traslado del pago 002 Tasa 0.160000 Base $3,000.00 Importe $480.00", "Retención del pago 001 Importe $100.00",
+        "TOTALES DE LOS PAGOS", "Monto total de los pagos $59,150.00", "Retenciones de ISR $1,750.00",
+        "Base de IVA trasladado al 16 % $52,500.00", "IVA trasladado al 16 % $8,400.00"},
+       {"Retenciones de IVA", "al 8 %"}},
+      {{"cfdi40_pago.xml", "pago40", kPayment}, {"Traslado del pago"}, {"CFDI relacionados", "Retenciones de"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
+    const LaidOutReport laid = print(c.sample, shapeNamed("as shipped"));
+    const std::string pdf = (dir / (c.sample.templateName + ".pdf")).string();
+    TextShaper shaper;
+    writePdf(laid, pdf, shaper);
+    const auto text = fe::test::runShell("pdftotext -layout '" + pdf + "' -", true);
+    ASSERT_EQ(text.status, 0) << "pdftotext";
+    const std::string printed = words(text.out);
+    for (const std::string& expected : c.present) EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
+    for (const std::string& unexpected : c.absent) EXPECT_EQ(printed.find(unexpected), std::string::npos) << unexpected;
+  }
 }
 
 // The 80 mm roll: one page as long as what it prints, sixty concepts included, with the QR code.
