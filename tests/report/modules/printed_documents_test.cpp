@@ -2,6 +2,7 @@
 // long serie and folio, local taxes, dollars, two payroll complements, sixty concepts): no line is
 // clipped, and the printed amounts add up to the printed total.
 #include "report/data/cfdi_report_data.h"
+#include "report/modules/calc_fields.h"
 #include "report/modules/dataset_pipelines.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/pdf_writer.h"
@@ -94,6 +95,34 @@ void dollars(pugi::xml_node c) {
   setText(c, "TipoCambio", "20.123456");
 }
 
+void euros(pugi::xml_node c) {
+  c.attribute("Moneda").set_value("EUR");
+  setText(c, "TipoCambio", "21.5");
+}
+
+// A credit note: same amounts, another document type and so another title.
+void creditNote(pugi::xml_node c) { c.attribute("TipoDeComprobante").set_value("E"); }
+
+// The longest descriptions of the catalogues the templates print beside their codes.
+void longCatalogTexts(pugi::xml_node c) {
+  const bool v40 = std::string(c.attribute("Version").value()) == "4.0";
+  child(c, "Emisor").attribute("RegimenFiscal").set_value("625");
+  setText(child(c, "Receptor"), "UsoCFDI", "D09");
+  if (v40) {
+    setText(child(c, "Receptor"), "RegimenFiscalReceptor", "625");
+    setText(c, "Exportacion", "04");
+  }
+  if (c.attribute("FormaPago")) c.attribute("FormaPago").set_value("30");
+  if (c.attribute("MetodoPago")) c.attribute("MetodoPago").set_value("PPD");
+}
+
+// Quantities and unit prices with six decimals, the amounts still adding up to cents.
+void sixDecimals(pugi::xml_node c) {
+  pugi::xml_node concepto = child(child(c, "Conceptos"), "Concepto");
+  setText(concepto, "Cantidad", "12345.678901");
+  setText(concepto, "ValorUnitario", "1.123456");
+}
+
 // Sixty copies of the last concept, with the document's amounts to match.
 void sixtyConcepts(pugi::xml_node c) {
   pugi::xml_node conceptos = child(c, "Conceptos");
@@ -135,6 +164,10 @@ const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"long values", longValues, kInvoice},
                                     {"local taxes", localTaxes, kInvoice},
                                     {"dollars", dollars, kInvoice},
+                                    {"euros", euros, kInvoice},
+                                    {"credit note", creditNote, kInvoice},
+                                    {"long catalogue texts", longCatalogTexts, kAny},
+                                    {"six decimals", sixDecimals, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
                                     {"two payroll complements", twoPayrolls, kPayroll}};
 
@@ -157,6 +190,7 @@ const std::vector<Sample> kSamplesToPrint = {
 // code and the original string, which play no part in what is checked here.
 LaidOutReport print40(const std::string& xml, const std::string& templateName) {
   CfdiReportData40 data;
+  data.data().dataset("cdsXML").onCalcFields = [&data](Dataset& ds) { computeDerivedFields(ds, data.data(), kPrintRules40); };
   data.runTransformation(FE_BIN_DIR "/TraductorCFDI40.xtr", xml);
   DatasetPipelines pipelines(data.data());
   Report report = loadTemplate(kTemplates + templateName + ".xml");
@@ -253,6 +287,47 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
   const LaidOutReport local = print(factura, shapeNamed("local taxes"));
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
+}
+
+// What customers and accountants read: the title of the document type, codes with their
+// meaning, date-times, six-decimal quantities and prices, and the total in the document's currency.
+TEST_F(PrintedDocuments, ValuesPrintWithTheirMeaning) {
+  struct Case {
+    const char* templateName;
+    const char* shape;
+    const char* component;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"factura33", "as shipped", "encTitulo", "FACTURA"},
+      {"factura33", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"factura40", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"ticket80_33", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"ticket80_40", "as shipped", "encTitulo", "FACTURA"},
+      {"factura33", "as shipped", "formaPago", "03 - Transferencia electrónica de fondos"},
+      {"factura33", "as shipped", "trImpuesto", "IVA"},
+      {"factura33", "as shipped", "reImpuesto", "ISR"},
+      {"factura33", "as shipped", "fecha", "15/03/2021 10:20:30"},
+      {"factura33", "as shipped", "fechaTimbrado", "15/03/2021 10:25:41"},
+      {"factura40", "as shipped", "fecha", "10/02/2023 09:15:00"},
+      {"factura40", "as shipped", "fechaTimbrado", "10/02/2023 09:16:30"},
+      {"factura40", "as shipped", "receptorUso", "S01 - Sin efectos fiscales"},
+      {"factura40", "long catalogue texts", "emisorReg",
+       "625 - Régimen de las Actividades Empresariales con ingresos a través de Plataformas Tecnológicas"},
+      {"nomina33", "as shipped", "receptorUso", "P01 - Por definir"},
+      {"nomina40", "as shipped", "tipoNomina", "O - Nómina ordinaria"},
+      {"nomina40", "as shipped", "periodicidad", "04 - Quincenal"},
+      {"pago40", "as shipped", "pForma", "03 - Transferencia electrónica de fondos"},
+      {"factura33", "six decimals", "conCantidad", "12,345.678901"},
+      {"factura40", "six decimals", "conValor", "$1.123456"},
+      {"factura33", "euros", "letra", "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA EUROS 00/100 EUR"},
+  };
+  for (const Case& c : cases) {
+    const Sample& sample =
+        *std::find_if(kSamplesToPrint.begin(), kSamplesToPrint.end(), [&](const Sample& s) { return s.templateName == c.templateName; });
+    const std::string printed = textOf(print(sample, shapeNamed(c.shape)), c.component);
+    EXPECT_EQ(printed.substr(0, std::string(c.text).size()), c.text) << c.templateName << ", " << c.shape << ", " << c.component;
+  }
 }
 
 // The 80 mm roll: one page as long as what it prints, sixty concepts included, with the QR code.
