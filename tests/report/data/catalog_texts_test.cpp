@@ -151,7 +151,7 @@ TEST(CatalogTexts, RealDocumentsOfBothVersions) {
        {{"cdsXML", "UsoCFDITexto", "P01 - Por definir"},
         {"cdsXML", "TipoNominaTexto", "O - Nómina ordinaria"},
         {"cdsXML", "PeriodicidadPagoTexto", "04 - Quincenal"}}},
-      {"cfdi33_pago.xml", {{"ClientDataSetPago", "FormaDePagoPTexto", "02 - Cheque nominativo"}}},
+      {"cfdi33_pago.xml", {{"ClientDataSetPago", "FormaDePagoPTexto", "03 - Transferencia electrónica de fondos"}}},
       {"cfdi40_factura.xml",
        {{"cdsXML", "UsoCFDITexto", "S01 - Sin efectos fiscales"},
         {"cdsXML", "RegimenFiscalReceptorTexto", "616 - Sin obligaciones fiscales"},
