@@ -124,7 +124,7 @@ std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rule
                            bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
 }
 
-std::string fechaHoraImpresa(const Field* field) {
+std::string printedDateTime(const Field* field) {
   if (!field || field->isNull()) return "";
   std::optional<DateTime> value;
   bool withTime = true;
@@ -140,7 +140,7 @@ std::string fechaHoraImpresa(const Field* field) {
   return formatDate(d, withTime ? "dd/mm/yyyy hh:nn:ss" : "dd/mm/yyyy");
 }
 
-std::string tituloComprobante(const std::string& tipoDeComprobante) {
+std::string documentTitle(const std::string& tipoDeComprobante) {
   static const std::pair<const char*, const char*> kTitles[] = {
       {"I", "FACTURA"},          {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"},
       {"N", "RECIBO DE NÓMINA"}, {"P", "RECIBO DE PAGO"},
@@ -168,13 +168,13 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
   // Printable forms, for schemas that declare them (a bare test schema may not).
   fillCatalogTexts(cdsXML, rules.cfdiVersion);
   if (Field* issued = cdsXML.findField("FechaEmisionTexto"))
-    issued->setAsString(fechaHoraImpresa(cdsXML.findField(rules.dateField)));
+    issued->setAsString(printedDateTime(cdsXML.findField(rules.dateField)));
   if (Field* stamped = cdsXML.findField("FechaTimbradoTexto")) {
     const Dataset* stamp = data.findDataset(rules.stampDataset);
-    stamped->setAsString(stamp ? fechaHoraImpresa(stamp->findField(rules.stampFields[kStampDateSlot])) : "");
+    stamped->setAsString(stamp ? printedDateTime(stamp->findField(rules.stampFields[kStampDateSlot])) : "");
   }
   if (Field* title = cdsXML.findField("TituloComprobante"))
-    title->setAsString(tituloComprobante(cdsXML.fieldByName("TipoDeComprobante").asString()));
+    title->setAsString(documentTitle(cdsXML.fieldByName("TipoDeComprobante").asString()));
 }
 
 std::shared_ptr<Picture> verificationQrPicture(const ReportData& data, const CfdiPrintRules& rules) {

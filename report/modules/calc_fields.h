@@ -68,11 +68,11 @@ std::string textoVerificacion(const ReportData& data, const CfdiPrintRules& rule
 // "dd/mm/yyyy hh:nn:ss" of a date field that carries its time of day, or of a text holding a CFDI
 // date-time ("2021-03-15T10:20:30"); "dd/mm/yyyy" of a date loaded without time; another text as
 // it is; "" when null or missing.
-std::string fechaHoraImpresa(const Field* field);
+std::string printedDateTime(const Field* field);
 
 // The printed title of a document type (TipoDeComprobante): "FACTURA" for I, "NOTA DE CRÉDITO"
 // for E, "TRASLADO", "RECIBO DE NÓMINA", "RECIBO DE PAGO"; "COMPROBANTE FISCAL DIGITAL" otherwise.
-std::string tituloComprobante(const std::string& tipoDeComprobante);
+std::string documentTitle(const std::string& tipoDeComprobante);
 
 // The calculated fields of cdsXML's current record that every CFDI report derives: the total in
 // words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora`, the
