@@ -22,6 +22,7 @@ constexpr CatalogText kCatalogTexts[] = {
     {"FormaPago", "c_FormaPago", Shown::CodeAndDescription},
     {"FormaDePagoP", "c_FormaPago", Shown::CodeAndDescription},
     {"MetodoPago", "c_MetodoPago", Shown::CodeAndDescription},
+    {"MetodoDePagoDR", "c_MetodoPago", Shown::CodeAndDescription},
     {"UsoCFDI", "c_UsoCFDI", Shown::CodeAndDescription},
     {"RegimenFiscal", "c_RegimenFiscal", Shown::CodeAndDescription},
     {"RegimenFiscalReceptor", "c_RegimenFiscal", Shown::CodeAndDescription},

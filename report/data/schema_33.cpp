@@ -447,7 +447,7 @@ const FieldRun kClientDataSetPagoFields[] = {
     {"FormaDePagoPTexto", kString, 255, kCalc},
 };
 
-// ClientDataSet1PagoDoctoRelacionado (10 fields)
+// ClientDataSet1PagoDoctoRelacionado (11 fields)
 const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"IdDocumento", kString, 36},
     {"Serie", kString, 25},
@@ -457,6 +457,7 @@ const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"MetodoDePagoDR", kString, 399},
     {"NumParcialidad", kInteger},
     {"ImpSaldoAnt ImpPagado ImpSaldoInsoluto", kBcd},
+    {"MetodoDePagoDRTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetCfdiRelacionado (1 fields)

@@ -29,7 +29,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetOtroPago12", 8, 8}, {"ClientDataSetIncapacidad12", 3, 3}, {"ClientDataSetHorasExtra12", 4, 4},
       {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 6, 6},
       {"ClientDataSetConceptoRetencion", 6, 6}, {"ClientDataSetSubContratacion", 2, 2},
-      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 17, 17}, {"ClientDataSet1PagoDoctoRelacionado", 10, 13},
+      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 17, 17}, {"ClientDataSet1PagoDoctoRelacionado", 11, 13},
       {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 385},
   };
   ReportData r33(schema33Engine()), r40(schema40());
