@@ -21,18 +21,21 @@ struct CountCase {
 
 TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
   const CountCase cases[] = {
-      {"cdsXML", 356, 49}, {"cdsConcepto", 33, 19}, {"cdsInfoAduanera", 0, 1},
-      {"ClientDataSetTraslado", 4, 5}, {"ClientDataSetRetencion", 2, 2}, {"ClientDataSetConceptoParte", 7, 8},
+      // The listed fields plus, at the end, the printable forms of codes, dates and the title
+      // (14 and 10 in cdsXML, one tax name in each tax dataset, ...).
+      {"cdsXML", 370, 59}, {"cdsConcepto", 33, 20}, {"cdsInfoAduanera", 0, 1},
+      {"ClientDataSetTraslado", 5, 6}, {"ClientDataSetRetencion", 3, 3}, {"ClientDataSetConceptoParte", 7, 8},
       {"ClientDataSetNimboSys", 200, 200}, {"ClientDataSetPercepcion12", 8, 8}, {"ClientDataSetDeduccion12", 4, 4},
       {"ClientDataSetOtroPago12", 8, 8}, {"ClientDataSetIncapacidad12", 3, 3}, {"ClientDataSetHorasExtra12", 4, 4},
-      {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 5, 5},
-      {"ClientDataSetConceptoRetencion", 5, 5}, {"ClientDataSetSubContratacion", 2, 2},
-      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 16, 18}, {"ClientDataSet1PagoDoctoRelacionado", 10, 12},
-      {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 379},
+      {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 6, 6},
+      {"ClientDataSetConceptoRetencion", 6, 6}, {"ClientDataSetSubContratacion", 2, 2},
+      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 17, 19}, {"ClientDataSet1PagoDoctoRelacionado", 11, 13},
+      {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 385},
       // Added to the 4.0 tree: a concept's property accounts and the Pagos 2.0 taxes, which the
-      // published tree leaves unreachable (the payment gains RetencionP and TrasladoP after its 16).
-      {"ClientDataSetConceptoCuentaPredial", -1, 1}, {"ClientDataSetPagoRetencionDR", -1, 5},
-      {"ClientDataSetPagoTrasladoDR", -1, 5}, {"ClientDataSetPagoRetencionP", -1, 2}, {"ClientDataSetPagoTrasladoP", -1, 5},
+      // published tree leaves unreachable (the payment gains RetencionP and TrasladoP after its 16,
+      // before its printable payment form), each tax with its printable name.
+      {"ClientDataSetConceptoCuentaPredial", -1, 1}, {"ClientDataSetPagoRetencionDR", -1, 6},
+      {"ClientDataSetPagoTrasladoDR", -1, 6}, {"ClientDataSetPagoRetencionP", -1, 3}, {"ClientDataSetPagoTrasladoP", -1, 6},
   };
   ReportData r33(schema33Engine()), r40(schema40());
   for (const auto& c : cases) {
@@ -86,6 +89,8 @@ TEST(Schemas, Cfdi33FieldsKeepTheirTypeWidthAndPlace) {
       {"cdsXML", "NumAniosServicio", FieldType::Integer, 0, false, 105},
       {"cdsXML", "Anio1", FieldType::SmallInt, 0, false, 132},
       {"cdsXML", "CuentaBancaria", FieldType::String, 40, false, 355},
+      {"cdsXML", "FormaPagoTexto", FieldType::String, 255, true, 356},
+      {"cdsXML", "TituloComprobante", FieldType::String, 255, true, 369},
       {"cdsConcepto", "Parte_2", FieldType::Dataset, 0, false, 32},
       {"ClientDataSetNimboSys", "Emisor_RFC", FieldType::String, 15, false, 3},
       {"ClientDataSetNimboSys", "Detalle_Fecha_5", FieldType::Date, 0, false, 199},
@@ -114,6 +119,7 @@ TEST(Schemas, Cfdi40FieldsKeepTheirTypeWidthAndPlace) {
       {"ClientDataSetComplementos", "CuentaBancaria", FieldType::String, 40, false, 63},
       {"ClientDataSetComplementos", "NumAñosServicio", FieldType::Integer, 0, false, 78},
       {"ClientDataSetComplementos", "Leyenda_2", FieldType::Dataset, 0, false, 378},
+      {"ClientDataSetComplementos", "TipoNominaTexto", FieldType::String, 255, true, 379},
       {"ClientDataSetNimboSys", "Emisor_Numero", FieldType::String, 31, false, 0},
       {"ClientDataSetNimboSys", "Emisor_RFC", FieldType::String, 15, false, 3},
       {"ClientDataSetNimboSys", "Emisor_CP", FieldType::String, 10, false, 8},
