@@ -436,9 +436,10 @@ TEST_F(PrintedDocuments, PartyFramesEndAboveTheDocumentDataPanel) {
         if (item.component == "emisorNombre" || item.component == "receptorNombre" || item.component == "emisorDom" ||
             item.component == "receptorDom")
           EXPECT_LE(item.y + item.height, issuer->y + issuer->height + 0.001) << item.component;
-      // and the panel holds every value printed in it
-      const PageItem* lastInPanel = first(laid, sample.kind == kPayroll ? "tipoRegimen" : "condiciones");
-      if (lastInPanel) EXPECT_LE(lastInPanel->y + lastInPanel->height, panel->y + panel->height + 0.001);
+      // and the panel holds every line of the value that grows in it
+      const std::string lastInPanel = sample.kind == kPayroll ? "tipoRegimen" : "condiciones";
+      for (const auto& item : laid.pages[0].items)
+        if (item.component == lastInPanel) EXPECT_LE(item.y + item.height, panel->y + panel->height + 0.001);
     }
   }
 }

@@ -101,13 +101,16 @@ TEST(BandGrowth, ShiftRelativeToFollowsANamedComponentWithoutSharedWidth) {
 }
 
 // A frame that ends with its text ends there, however much grows further down the band ("corto").
+// "nombreB" shares its row with the long "nombreA".
 TEST(BandGrowth, StretchToEndsAFrameWithTheComponentItSurrounds) {
   for (const std::string& name : {std::string("CLIENTE"), kLongName}) {
     const Printed p = print(kLongName, name, "1");
     const PageItem* marco = p.first("marcoB");
-    const PageItem* nombre = p.first("nombreB");
-    ASSERT_TRUE(marco && nombre);
-    EXPECT_NEAR(marco->y + marco->height, nombre->y + nombre->height + 1, 0.001) << name;
+    ASSERT_TRUE(marco);
+    double nameBottom = 0;  // of the last line of the taller name: the row prints them as tall
+    for (const auto& item : p.laid.pages[0].items)
+      if (item.component == "nombreA" || item.component == "nombreB") nameBottom = std::max(nameBottom, item.y + item.height);
+    EXPECT_NEAR(marco->y + marco->height, nameBottom + 1, 0.001) << name;
     EXPECT_LT(marco->y + marco->height, p.first("monedaTit")->y + 0.001) << name;
   }
 }
