@@ -223,6 +223,7 @@ std::vector<PropertyRow> buildRows() {
       row("Grosor de línea", "pen", PropertyInput::Line, shapes, millimetresOf(MEMBER(c.penWidth))),
       row("Relleno", "fill", PropertyInput::Line, {K::Rectangle}, fill),
       row("Alto de la banda", "stretchWithBand", PropertyInput::Check, shapes, flagOf(MEMBER(c.stretchWithBand))),
+      row("Termina con", "stretchTo", PropertyInput::Sibling, shapes, textOf(MEMBER(c.stretchTo))),
       row("Fila", "row", PropertyInput::Line, placed, textOf(MEMBER(c.row))),
       row("Se mueve con", "shiftRelativeTo", PropertyInput::Sibling, placed, textOf(MEMBER(c.shiftRelativeTo))),
       row("Visible", "visible", PropertyInput::Check, all, flagOf(MEMBER(c.visible))),

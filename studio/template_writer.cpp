@@ -134,6 +134,8 @@ class Writer {
     // name from outside the band would make the template unreadable.
     if (!c.shiftRelativeTo.empty() && c.shiftRelativeTo != c.name && bandNames.count(c.shiftRelativeTo))
       n.append_attribute("shiftRelativeTo") = c.shiftRelativeTo.c_str();
+    if (!c.stretchTo.empty() && c.stretchTo != c.name && bandNames.count(c.stretchTo))
+      n.append_attribute("stretchTo") = c.stretchTo.c_str();
     switch (c.kind) {
       case ComponentKind::Image: image(n, c); break;
       case ComponentKind::Line:

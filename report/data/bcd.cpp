@@ -5,7 +5,7 @@
 namespace fe::report {
 namespace {
 
-constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000};
+constexpr std::int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 
 // Divides by 10^drop rounding half away from zero.
 std::int64_t dropDigits(std::int64_t value, int drop) {
@@ -37,13 +37,13 @@ std::optional<Bcd> Bcd::parse(std::string_view text) {
     ++i;
   }
   bool anyDigit = i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9';
-  std::int64_t fraction = 0;  // first kScale + 1 decimals, the extra one for rounding
+  std::int64_t fraction = 0;  // first kCarriedScale + 1 decimals, the extra one for rounding
   int fracDigits = 0;
   if (i < n && text[i] == '.') {
     ++i;
     while (i < n && text[i] >= '0' && text[i] <= '9') {
       anyDigit = true;
-      if (fracDigits < kScale + 1) {
+      if (fracDigits < kCarriedScale + 1) {
         fraction = fraction * 10 + (text[i] - '0');
         ++fracDigits;
       }  // later digits cannot change a half-away-from-zero rounding
@@ -51,27 +51,33 @@ std::optional<Bcd> Bcd::parse(std::string_view text) {
     }
   }
   if (i != n || !anyDigit) return std::nullopt;
-  while (fracDigits < kScale + 1) {
+  while (fracDigits < kCarriedScale + 1) {
     fraction *= 10;
     ++fracDigits;
   }
-  std::int64_t units = integer * kOne * 10 + fraction;  // in 10^-5
-  units = dropDigits(units, 1);
+  // Both values round from the text itself, so that the declared one is what it always was.
+  const std::int64_t exact = integer * kPow10[kCarriedScale + 1] + fraction;  // in 10^-7
+  const std::int64_t units = dropDigits(exact, kCarriedScale + 1 - kScale);
   if (units > kMaxUnits) return std::nullopt;
-  return fromUnits(negative ? -units : units);
+  Bcd b;
+  b.units_ = negative ? -units : units;
+  const std::int64_t micros = dropDigits(exact, 1);
+  b.micros_ = negative ? -micros : micros;
+  return b;
 }
 
 Bcd Bcd::roundedTo(int places) const {
   if (places >= kScale) return *this;
   if (places < 0) places = 0;
+  // From the declared 4-decimal value, as the report has always rounded ("0.00" of a total).
   int drop = kScale - places;
-  return fromUnits(dropDigits(units_, drop) * kPow10[drop]);
+  return fromUnits(dropDigits(units(), drop) * kPow10[drop]);
 }
 
 std::string Bcd::toFixed(int places) const {
   if (places > kScale) places = kScale;
   if (places < 0) places = 0;
-  std::int64_t v = roundedTo(places).units_;
+  std::int64_t v = roundedTo(places).units();
   bool negative = v < 0;
   std::uint64_t mag = negative ? static_cast<std::uint64_t>(-v) : static_cast<std::uint64_t>(v);
   std::string out = std::to_string(mag / kOne);

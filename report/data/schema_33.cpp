@@ -14,7 +14,7 @@ constexpr FieldType kString = FieldType::String, kBcd = FieldType::Bcd, kDate = 
                     kDataset = FieldType::Dataset;
 constexpr bool kCalc = true;
 
-// cdsXML (356 fields)
+// cdsXML (370 fields)
 const FieldRun kCdsXMLFields[] = {
     {"ImporteconLetraIngles ImporteConLetra ImporteLetra ImporteIngles", kString, 255, kCalc},
     {"fechahora", kString, 20, kCalc},
@@ -209,6 +209,10 @@ const FieldRun kCdsXMLFields[] = {
     {"RegimenFiscal", kString, 399},
     {"NSCuerpo SubContratacion", kDataset},
     {"CuentaBancaria", kString, 40},
+    // Printable forms: codes with their catalogue descriptions, dates with their time, the title.
+    {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto TipoDeComprobanteTexto "
+     "TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto "
+     "RiesgoPuestoTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc},
 };
 
 // cdsConcepto (33 fields)
@@ -231,16 +235,18 @@ const FieldRun kCdsConceptoFields[] = {
     {"Traslado Retencion InformacionAduanera_1 Parte_1 Retencion_1 Traslado_1 Parte_2", kDataset},
 };
 
-// ClientDataSetTraslado (4 fields)
+// ClientDataSetTraslado (5 fields)
 const FieldRun kClientDataSetTrasladoFields[] = {
     {"Impuesto TipoFactor", kString, 399},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
-// ClientDataSetRetencion (2 fields)
+// ClientDataSetRetencion (3 fields)
 const FieldRun kClientDataSetRetencionFields[] = {
     {"Impuesto", kString, 399},
     {"Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetConceptoParte (7 fields)
@@ -374,18 +380,20 @@ const FieldRun kClientDataSetCFDIRelacionadosFields[] = {
     {"UUID", kString, 399},
 };
 
-// ClientDataSetConceptoTraslado (5 fields)
+// ClientDataSetConceptoTraslado (6 fields)
 const FieldRun kClientDataSetConceptoTrasladoFields[] = {
     {"Base", kBcd},
     {"Impuesto TipoFactor", kString, 399},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
-// ClientDataSetConceptoRetencion (5 fields)
+// ClientDataSetConceptoRetencion (6 fields)
 const FieldRun kClientDataSetConceptoRetencionFields[] = {
     {"Base", kBcd},
     {"Impuesto TipoFactor", kString, 399},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetSubContratacion (2 fields)
@@ -422,7 +430,7 @@ const FieldRun kClientDataSetCFDI33Fields[] = {
     {"SelloCFD NoCertificadoSAT SelloSAT", kString, 399},
 };
 
-// ClientDataSetPago (16 fields)
+// ClientDataSetPago (17 fields)
 const FieldRun kClientDataSetPagoFields[] = {
     {"DoctoRelacionado", kDataset},
     {"FechaPago FormaDePagoP MonedaP", kString, 399},
@@ -436,9 +444,10 @@ const FieldRun kClientDataSetPagoFields[] = {
     {"TipoCadPago CertPago", kString, 399},
     {"CadPago", kString, 8192},
     {"SelloPago", kString, 399},
+    {"FormaDePagoPTexto", kString, 255, kCalc},
 };
 
-// ClientDataSet1PagoDoctoRelacionado (10 fields)
+// ClientDataSet1PagoDoctoRelacionado (11 fields)
 const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"IdDocumento", kString, 36},
     {"Serie", kString, 25},
@@ -448,6 +457,7 @@ const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"MetodoDePagoDR", kString, 399},
     {"NumParcialidad", kInteger},
     {"ImpSaldoAnt ImpPagado ImpSaldoInsoluto", kBcd},
+    {"MetodoDePagoDRTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetCfdiRelacionado (1 fields)

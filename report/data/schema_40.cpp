@@ -15,7 +15,7 @@ constexpr FieldType kString = FieldType::String, kBcd = FieldType::Bcd, kDate = 
                     kDataset = FieldType::Dataset;
 constexpr bool kCalc = true;
 
-// cdsXML (49 fields)
+// cdsXML (59 fields)
 const FieldRun kCdsXMLFields[] = {
     {"ImporteconLetraIngles ImporteConLetra ImporteLetra ImporteIngles", kString, 255, kCalc},
     {"fechahora", kString, 20, kCalc},
@@ -42,9 +42,12 @@ const FieldRun kCdsXMLFields[] = {
     {"RegimenFiscalReceptor UsoCFDI", kString, 31},
     {"TotalImpuestosRetenidos TotalImpuestosTrasladados", kBcd},
     {"CfdiRelacionados Concepto Retencion Traslado Complemento NSCuerpo", kDataset},
+    // Printable forms: codes with their catalogue descriptions, dates with their time, the title.
+    {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto RegimenFiscalReceptorTexto "
+     "TipoDeComprobanteTexto ExportacionTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc},
 };
 
-// cdsConcepto (19 fields)
+// cdsConcepto (20 fields)
 const FieldRun kCdsConceptoFields[] = {
     {"ClaveProdServ", kString, 31},
     {"NoIdentificacion", kString, 100},
@@ -58,6 +61,7 @@ const FieldRun kCdsConceptoFields[] = {
     {"NombreACuentaTerceros", kString, 254},
     {"RegimenFiscalACuentaTerceros DomicilioFiscalACuentaTerceros", kString, 31},
     {"Traslado Retencion InformacionAduanera CuentaPredial Parte", kDataset},
+    {"ObjetoImpTexto", kString, 255, kCalc},
 };
 
 // cdsInfoAduanera (1 fields)
@@ -65,17 +69,19 @@ const FieldRun kCdsInfoAduaneraFields[] = {
     {"NumeroPedimento", kString, 31},
 };
 
-// ClientDataSetTraslado (5 fields)
+// ClientDataSetTraslado (6 fields)
 const FieldRun kClientDataSetTrasladoFields[] = {
     {"Base", kBcd},
     {"Impuesto TipoFactor", kString, 31},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
-// ClientDataSetRetencion (2 fields)
+// ClientDataSetRetencion (3 fields)
 const FieldRun kClientDataSetRetencionFields[] = {
     {"Impuesto", kString, 31},
     {"Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetConceptoParte (8 fields)
@@ -137,18 +143,20 @@ const FieldRun kClientDataSetCFDIRelacionadosFields[] = {
     {"CfdiRelacionado", kDataset},
 };
 
-// ClientDataSetConceptoTraslado (5 fields)
+// ClientDataSetConceptoTraslado (6 fields)
 const FieldRun kClientDataSetConceptoTrasladoFields[] = {
     {"Base", kBcd},
     {"Impuesto TipoFactor", kString, 31},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
-// ClientDataSetConceptoRetencion (5 fields)
+// ClientDataSetConceptoRetencion (6 fields)
 const FieldRun kClientDataSetConceptoRetencionFields[] = {
     {"Base", kBcd},
     {"Impuesto TipoFactor", kString, 31},
     {"TasaOCuota Importe", kBcd},
+    {"ImpuestoTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetSubContratacion (2 fields)
@@ -157,7 +165,7 @@ const FieldRun kClientDataSetSubContratacionFields[] = {
     {"PorcentajeTiempo", kBcd},
 };
 
-// ClientDataSetPago (16 fields)
+// ClientDataSetPago (16 fields, the payment's own taxes and the printable payment form)
 const FieldRun kClientDataSetPagoFields[] = {
     {"FechaPago", kDate},
     {"FormaDePagoP MonedaP", kString, 31},
@@ -172,9 +180,11 @@ const FieldRun kClientDataSetPagoFields[] = {
     {"CadPago", kString, 8192},
     {"SelloPago", kString, 31},
     {"DoctoRelacionado", kDataset},
+    {"RetencionP TrasladoP", kDataset},
+    {"FormaDePagoPTexto", kString, 255, kCalc},
 };
 
-// ClientDataSet1PagoDoctoRelacionado (12 fields)
+// ClientDataSet1PagoDoctoRelacionado (13 fields)
 const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"IdDocumento", kString, 36},
     {"Serie", kString, 25},
@@ -185,6 +195,31 @@ const FieldRun kClientDataSet1PagoDoctoRelacionadoFields[] = {
     {"ImpSaldoAnt ImpPagado ImpSaldoInsoluto", kBcd},
     {"ObjetoImpDR", kString, 31},
     {"RetencionDR TrasladoDR", kDataset},
+    {"ObjetoImpDRTexto", kString, 255, kCalc},
+};
+
+// Details added to the published tree so that templates can print them: the property accounts of
+// a concept (a 4.0 concept may carry several), and the taxes of each paid document and of each
+// payment (Pagos 2.0). Names follow the tree's pattern; what the tree fixes is unchanged.
+const FieldRun kClientDataSetConceptoCuentaPredialFields[] = {
+    {"Numero", kString, 150},
+};
+// The fields of RetencionDR and TrasladoDR, in the order the transformation has always given them.
+const FieldRun kClientDataSetPagoImpuestoDRFields[] = {
+    {"ImpuestoDR TipoFactorDR", kString, 31},
+    {"BaseDR TasaOCuotaDR ImporteDR", kBcd},
+    {"ImpuestoDRTexto", kString, 255, kCalc},
+};
+const FieldRun kClientDataSetPagoRetencionPFields[] = {
+    {"ImpuestoP", kString, 31},
+    {"ImporteP", kBcd},
+    {"ImpuestoPTexto", kString, 255, kCalc},
+};
+const FieldRun kClientDataSetPagoTrasladoPFields[] = {
+    {"BaseP", kBcd},
+    {"ImpuestoP TipoFactorP", kString, 31},
+    {"TasaOCuotaP ImporteP", kBcd},
+    {"ImpuestoPTexto", kString, 255, kCalc},
 };
 
 // ClientDataSetCfdiRelacionado (1 fields)
@@ -192,7 +227,7 @@ const FieldRun kClientDataSetCfdiRelacionadoFields[] = {
     {"UUID", kString, 31},
 };
 
-// ClientDataSetComplementos (379 fields)
+// ClientDataSetComplementos (385 fields)
 const FieldRun kClientDataSetComplementosFields[] = {
     {"SubContratacion Percepcion Deduccion OtroPago Incapacidad Pago Cargo Propietario "
      "Destinatario Mercancia ConceptoConsumoDeCombustibles Customs lineItem "
@@ -396,6 +431,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"numeroMotor numeroSerie NIV3", kString, 17},
     {"valor", kBcd},
     {"Leyenda_2", kDataset},
+    {"TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto "
+     "RiesgoPuestoTexto", kString, 255, kCalc},
 };
 
 // The addenda fields of 3.3 with every 255-wide text narrowed to 31; other widths stay.
@@ -431,6 +468,12 @@ const std::vector<DatasetLink> kLinks40 = {
     {"ClientDataSetSubContratacion", "ClientDataSetComplementos", "SubContratacion", "DataSourceSubContratacion", "ppDBPipelineSubContratacion", "DatosSubContratacion"},
     {"ClientDataSetPago", "ClientDataSetComplementos", "Pago", "DataSourcePago", "ppDBPipelinePAgo", "DatosPago"},
     {"ClientDataSet1PagoDoctoRelacionado", "ClientDataSetPago", "DoctoRelacionado", "DataSourcePagoDoctoRelacionado", "ppDBPipelinePagoDoctoRelacionado", "DatosPagoDoctoRelacionado"},
+    // Added details (see their field tables).
+    {"ClientDataSetConceptoCuentaPredial", "cdsConcepto", "CuentaPredial", "DataSourceConceptoCuentaPredial", "ppDBPipelineConceptoCuentaPredial", "DatosConceptoCuentaPredial"},
+    {"ClientDataSetPagoRetencionDR", "ClientDataSet1PagoDoctoRelacionado", "RetencionDR", "DataSourcePagoRetencionDR", "ppDBPipelinePagoRetencionDR", "DatosPagoRetencionDR"},
+    {"ClientDataSetPagoTrasladoDR", "ClientDataSet1PagoDoctoRelacionado", "TrasladoDR", "DataSourcePagoTrasladoDR", "ppDBPipelinePagoTrasladoDR", "DatosPagoTrasladoDR"},
+    {"ClientDataSetPagoRetencionP", "ClientDataSetPago", "RetencionP", "DataSourcePagoRetencionP", "ppDBPipelinePagoRetencionP", "DatosPagoRetencionP"},
+    {"ClientDataSetPagoTrasladoP", "ClientDataSetPago", "TrasladoP", "DataSourcePagoTrasladoP", "ppDBPipelinePagoTrasladoP", "DatosPagoTrasladoP"},
 };
 // clang-format on
 
@@ -460,6 +503,11 @@ const SchemaSpec& schema40() {
                                    {"ClientDataSetCfdiRelacionado", kClientDataSetCfdiRelacionadoFields},
                                    {"ClientDataSetComplementos", kClientDataSetComplementosFields},
                                    {"ClientDataSetNimboSys", nimboSys},
+                                   {"ClientDataSetConceptoCuentaPredial", kClientDataSetConceptoCuentaPredialFields},
+                                   {"ClientDataSetPagoRetencionDR", kClientDataSetPagoImpuestoDRFields},
+                                   {"ClientDataSetPagoTrasladoDR", kClientDataSetPagoImpuestoDRFields},
+                                   {"ClientDataSetPagoRetencionP", kClientDataSetPagoRetencionPFields},
+                                   {"ClientDataSetPagoTrasladoP", kClientDataSetPagoTrasladoPFields},
                                },
                                kLinks40};
   return schema;

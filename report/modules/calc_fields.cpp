@@ -1,6 +1,8 @@
 #include "report/modules/calc_fields.h"
 
 #include "common/encoding.h"
+#include "report/data/catalog_texts.h"
+#include "report/data/date_value.h"
 #include "report/data/dataset.h"
 #include "report/render/amount_in_words.h"
 #include "report/render/qr_code.h"
@@ -10,11 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <utility>
 
 namespace fe::report {
 namespace {
 
 constexpr size_t kLegendSlot = 4;  // the one optional attribute of the stamp
+constexpr size_t kStampDateSlot = 2;
 
 // The field's text, or "" when it is missing or cannot be read.
 std::string textOf(const Field* field) {
@@ -37,7 +42,8 @@ const CfdiPrintRules kPrintRules33{
      "NoCertificadoSAT"},
     "UUID",
     certificationStringOfFields,
-    totalForQr};
+    totalForQr,
+    "3.3"};
 
 const CfdiPrintRules kPrintRules40{
     "Fecha",
@@ -46,7 +52,8 @@ const CfdiPrintRules kPrintRules40{
      "NoCertificadoSAT"},
     "TimbreFiscalDigital_UUID",
     certificationStringTfd11,
-    totalWithoutZerosForQr};
+    totalWithoutZerosForQr,
+    "4.0"};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");
@@ -117,14 +124,39 @@ std::string verificationText(const ReportData& data, const CfdiPrintRules& rules
                            bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
 }
 
+std::string printedDateTime(const Field* field) {
+  if (!field || field->isNull()) return "";
+  std::optional<DateTime> value;
+  bool withTime = true;
+  if (field->dataType() == FieldType::Date) {
+    value = field->asDateTime();
+    const PacketColumn* column = field->dataset().loadedColumn(field->index());
+    withTime = column && column->kind == PacketKind::DateTime;
+  } else {
+    value = parseDateTime(field->asString());
+    if (!value) return field->asString();
+  }
+  const DateTimeValue d{value->date.year, value->date.month, value->date.day, value->hour, value->minute, value->second};
+  return formatDate(d, withTime ? "dd/mm/yyyy hh:nn:ss" : "dd/mm/yyyy");
+}
+
+std::string documentTitle(const std::string& tipoDeComprobante) {
+  static const std::pair<const char*, const char*> kTitles[] = {
+      {"I", "FACTURA"},          {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"},
+      {"N", "RECIBO DE NÓMINA"}, {"P", "RECIBO DE PAGO"},
+  };
+  for (const auto& [tipo, title] : kTitles)
+    if (tipoDeComprobante == tipo) return title;
+  return "COMPROBANTE FISCAL DIGITAL";
+}
+
 void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules) {
   // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
   const std::string cents = bcdOrZero(cdsXML.fieldByName("Total")).toFixed(2);
   double amount = 0;
   std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
   // In the document's own currency: a dollar invoice says DOLARES ... USD, not PESOS ... M.N.
-  const uint8_t moneda = currencyTypeOf(cdsXML.fieldByName("Moneda").asString());
-  const std::string words = ImporteALetra(amount, moneda);
+  const std::string words = ImporteALetra(amount, cdsXML.fieldByName("Moneda").asString());
   cdsXML.fieldByName("ImporteConLetra").setAsString(words);
   cdsXML.fieldByName("ImporteconLetraIngles").setAsString(words);
   // A date field reads as the short date without time of day; the field keeps at most 20 characters.
@@ -133,6 +165,16 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
     cdsXML.fieldByName("CadenaOriginalCCDS").setAsString(CadenaCCDS(data, rules));
   } catch (const std::exception&) {
   }
+  // Printable forms, for schemas that declare them (a bare test schema may not).
+  fillCatalogTexts(cdsXML, rules.cfdiVersion);
+  if (Field* issued = cdsXML.findField("FechaEmisionTexto"))
+    issued->setAsString(printedDateTime(cdsXML.findField(rules.dateField)));
+  if (Field* stamped = cdsXML.findField("FechaTimbradoTexto")) {
+    const Dataset* stamp = data.findDataset(rules.stampDataset);
+    stamped->setAsString(stamp ? printedDateTime(stamp->findField(rules.stampFields[kStampDateSlot])) : "");
+  }
+  if (Field* title = cdsXML.findField("TituloComprobante"))
+    title->setAsString(documentTitle(cdsXML.fieldByName("TipoDeComprobante").asString()));
 }
 
 std::shared_ptr<Picture> verificationQrPicture(const ReportData& data, const CfdiPrintRules& rules) {

@@ -24,6 +24,7 @@ struct CfdiPrintRules {
   std::string (*certificationString)(const Dataset& stamp, const std::array<const char*, 7>& fields);
   // The total as the QR's tt value.
   std::string (*qrTotal)(const Bcd& total);
+  const char* cfdiVersion;  // "3.3" or "4.0": which catalogue descriptions apply
 };
 
 // CFDI 3.3: everything in cdsXML, the certification string and the tt value as the report has
@@ -64,9 +65,19 @@ std::string verificationText(const std::string& address, const std::string& uuid
 // The same from the current records, as the version's rules read them.
 std::string verificationText(const ReportData& data, const CfdiPrintRules& rules);
 
+// "dd/mm/yyyy hh:nn:ss" of a date field that carries its time of day, or of a text holding a CFDI
+// date-time ("2021-03-15T10:20:30"); "dd/mm/yyyy" of a date loaded without time; another text as
+// it is; "" when null or missing.
+std::string printedDateTime(const Field* field);
+
+// The printed title of a document type (TipoDeComprobante): "FACTURA" for I, "NOTA DE CRÉDITO"
+// for E, "TRASLADO", "RECIBO DE NÓMINA", "RECIBO DE PAGO"; "COMPROBANTE FISCAL DIGITAL" otherwise.
+std::string documentTitle(const std::string& tipoDeComprobante);
+
 // The calculated fields of cdsXML's current record that every CFDI report derives: the total in
-// words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora` and
-// the certification string CadenaOriginalCCDS. The engine's modules and the designer's preview
+// words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora`, the
+// certification string CadenaOriginalCCDS, the catalogue texts (FormaPagoTexto...), the issue and
+// certification date-times (FechaEmisionTexto, FechaTimbradoTexto) and TituloComprobante. The engine's modules and the designer's preview
 // both compute them here, so that a preview shows what the PDF will print. A stamp that cannot be
 // read leaves CadenaOriginalCCDS as it was; the rest of the record still prints.
 void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules);

@@ -24,10 +24,35 @@ struct Wording {
   const char* abbreviation;
 };
 
-Wording wordingFor(uint8_t currencyType) {
-  if (currencyType == 1) return {"DOLARES", "DOLAR", "USD"};
-  return {"PESOS", "PESO", "M.N."};
-}
+constexpr Wording kPesos{"PESOS", "PESO", "M.N."};
+constexpr Wording kDollars{"DOLARES", "DOLAR", "USD"};
+
+Wording wordingFor(uint8_t tipoMoneda) { return tipoMoneda == 1 ? kDollars : kPesos; }
+
+// The currencies Mexican invoices are commonly made out in, by ISO 4217 code, written as the word
+// tables are: upper case without accents. Pesos of other countries name their country, so that
+// no foreign amount reads as Mexican pesos.
+struct CurrencyWording {
+  const char* code;
+  Wording wording;
+};
+constexpr CurrencyWording kCurrencies[] = {
+    {"MXN", kPesos},
+    {"XXX", kPesos},  // no currency involved (payments, transfers): the document's own pesos
+    {"USD", kDollars},
+    {"EUR", {"EUROS", "EURO", "EUR"}},
+    {"CAD", {"DOLARES CANADIENSES", "DOLAR CANADIENSE", "CAD"}},
+    {"AUD", {"DOLARES AUSTRALIANOS", "DOLAR AUSTRALIANO", "AUD"}},
+    {"GBP", {"LIBRAS ESTERLINAS", "LIBRA ESTERLINA", "GBP"}},
+    {"CHF", {"FRANCOS SUIZOS", "FRANCO SUIZO", "CHF"}},
+    {"JPY", {"YENES", "YEN", "JPY"}},
+    {"CNY", {"YUANES", "YUAN", "CNY"}},
+    {"BRL", {"REALES", "REAL", "BRL"}},
+    {"ARS", {"PESOS ARGENTINOS", "PESO ARGENTINO", "ARS"}},
+    {"CLP", {"PESOS CHILENOS", "PESO CHILENO", "CLP"}},
+    {"COP", {"PESOS COLOMBIANOS", "PESO COLOMBIANO", "COP"}},
+    {"GTQ", {"QUETZALES", "QUETZAL", "GTQ"}},
+};
 
 // The words of one group value v (0..999) of group g, following the table rules: hundreds, then
 // tens, then either the scale word that stands for "one thousand"/"one million" or the unit word
@@ -65,8 +90,13 @@ int32_t potenciaDiez(int32_t n) {
   return result;
 }
 
-std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
-  const Wording w = wordingFor(TipoMoneda);
+namespace {
+
+// Every wording follows one rule; a wording without a currency word (an unknown currency) names
+// only the amount and leaves the currency to the code after the cents.
+std::string amountInWords(double Importe, const Wording& w) {
+  const std::string unit = *w.plural ? std::string(" ") + w.plural : std::string();
+  const std::string unitOne = *w.singular ? std::string(" ") + w.singular : std::string();
 
   // Fixed notation independent of the host's locale; only the last two characters are used.
   char fixed[400];
@@ -77,8 +107,8 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
   const bool inRange = Importe >= 0.0 && Importe < 1000000000.0;
   int32_t n = inRange ? static_cast<int32_t>(std::trunc(Importe)) : 0;
 
-  if (inRange && n == 1) return std::string("UN ") + w.singular + " " + cents;
-  if (inRange && n == 1000000) return std::string("UN MILLON DE ") + w.plural + " " + cents;
+  if (inRange && n == 1) return "UN" + unitOne + " " + cents;
+  if (inRange && n == 1000000) return (*w.plural ? "UN MILLON DE" + unit : std::string("UN MILLON")) + " " + cents;
 
   std::string words;
   if (inRange) {
@@ -89,12 +119,25 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda) {
       n -= (n / d) * d;
     }
   }
-  std::string result = words + " " + w.plural + " " + cents;
+  std::string result = words + unit + " " + cents;
   for (char& c : result)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return result;
 }
 
-uint8_t currencyTypeOf(const std::string& moneda) { return moneda == "USD" ? 1 : 0; }
+}  // namespace
+
+std::string ImporteALetra(double Importe, uint8_t TipoMoneda) { return amountInWords(Importe, wordingFor(TipoMoneda)); }
+
+std::string ImporteALetra(double Importe, const std::string& moneda) {
+  if (moneda.empty()) return amountInWords(Importe, kPesos);
+  std::string code = moneda;
+  for (char& c : code)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const CurrencyWording& c : kCurrencies)
+    if (code == c.code) return amountInWords(Importe, c.wording);
+  // A currency the table does not know: its code, never the pesos' words.
+  return amountInWords(Importe, Wording{"", "", code.c_str()});
+}
 
 }  // namespace fe::report

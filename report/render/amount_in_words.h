@@ -16,8 +16,10 @@ int32_t potenciaDiez(int32_t n);
 // Amounts of one thousand million or more, or that do not fit 32 bits, get no number words.
 std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
 
-// The TipoMoneda for a document's Moneda: 1 for "USD"; 0 (pesos) for "MXN", "XXX" (no currency
-// involved), an empty value and every currency the word tables do not know.
-uint8_t currencyTypeOf(const std::string& moneda);
+// The same in the document's own currency, by its ISO 4217 code (the CFDI's `Moneda`): MXN, XXX
+// (no currency involved) and an empty code keep the pesos wording; USD, EUR and the other common
+// currencies have words of their own ("DOLARES", "EUROS", "LIBRAS ESTERLINAS"); any other code
+// gets the number words and the code after the cents ("CIEN 00/100 SEK"), never pesos.
+std::string ImporteALetra(double Importe, const std::string& moneda);
 
 }  // namespace fe::report

@@ -206,6 +206,17 @@ void applyShifts(std::vector<Prepared>& prepared) {
     prepared[i].shift = shifted[i].shift;
     prepared[i].height = shifted[i].height;
   }
+  // Frames that end with a component: their bottom keeps its design distance to that component's
+  // printed bottom. They push nothing themselves; what they surround already has.
+  for (Prepared& p : prepared) {
+    const Component& c = *p.c;
+    auto it = c.stretchTo.empty() ? indexOfName.end() : indexOfName.find(c.stretchTo);
+    if (it == indexOfName.end()) continue;
+    const Prepared& target = prepared[static_cast<size_t>(it->second)];
+    const double targetBottom = target.c->y + target.shift + target.height;
+    const double bottom = targetBottom + (c.y + c.height) - (target.c->y + target.c->height);
+    p.height = std::max(p.height, bottom - (c.y + p.shift));
+  }
 }
 
 }  // namespace

@@ -91,6 +91,9 @@ struct Component {
   uint32_t penColor = 0xFF000000;
   uint32_t fillColor = 0;  // 0: not filled
   bool stretchWithBand = false;  // bottom follows the band's printed height (cell borders)
+  // Names a component of the band whose bottom this one's bottom follows, at their design
+  // distance: a frame that ends where the texts it surrounds end, whatever grows below it.
+  std::string stretchTo;
 
   SystemVariableKind variable = SystemVariableKind::PageNumber;
   CalcKind calc = CalcKind::Sum;  // running calculations

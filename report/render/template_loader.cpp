@@ -262,9 +262,10 @@ class Loader {
     std::set<std::string> names;
     for (const auto& c : band.components) names.insert(c.name);
     for (size_t i = 0; i < band.components.size(); ++i) {
-      const std::string& other = band.components[i].shiftRelativeTo;
-      if (!other.empty() && !names.count(other))
-        fail(nodes[i], "shiftRelativeTo=\"" + other + "\" no nombra un componente de la misma banda");
+      const Component& c = band.components[i];
+      for (const auto& [attribute, other] : {std::pair{"shiftRelativeTo", &c.shiftRelativeTo}, std::pair{"stretchTo", &c.stretchTo}})
+        if (!other->empty() && !names.count(*other))
+          fail(nodes[i], std::string(attribute) + "=\"" + *other + "\" no nombra un componente de la misma banda");
     }
   }
 
@@ -340,12 +341,13 @@ class Loader {
   }
 
   void readShape(pugi::xml_node n, Component& c) {
-    checkAttributes(n, kPlaced, {"side", "pen", "color", "fill", "stretchWithBand"});
+    checkAttributes(n, kPlaced, {"side", "pen", "color", "fill", "stretchWithBand", "stretchTo"});
     c.lineSide = choice(n, "side", kLineSides, LineSide::Top);
     c.penWidth = number(n, "pen", c.kind == ComponentKind::Rectangle && n.attribute("fill") ? 0 : 0.25);
     c.penColor = color(n, "color", 0xFF000000);
     c.fillColor = color(n, "fill", 0);
     c.stretchWithBand = flag(n, "stretchWithBand", false);
+    c.stretchTo = n.attribute("stretchTo").value();
   }
 
   void readImage(pugi::xml_node n, Component& c) {

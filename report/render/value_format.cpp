@@ -3,16 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace fe::report {
 namespace {
 
+// Literal text may be quoted with either quote mark.
+bool isQuote(char c) { return c == '"' || c == '\''; }
+
 std::vector<std::string> splitSections(const std::string& pattern) {
   std::vector<std::string> sections(1);
   bool quoted = false;
   for (char c : pattern) {
-    if (c == '"' || c == '\'') quoted = !quoted;
+    if (isQuote(c)) quoted = !quoted;
     if (c == ';' && !quoted) sections.emplace_back();
     else sections.back() += c;
   }
@@ -24,7 +28,7 @@ bool isPlaceholder(char c) { return c == '0' || c == '#'; }
 std::string stripQuotes(const std::string& text) {
   std::string out;
   for (char c : text)
-    if (c != '"' && c != '\'') out += c;
+    if (!isQuote(c)) out += c;
   return out;
 }
 
@@ -39,11 +43,25 @@ std::string groupThousands(const std::string& digits) {
   return out;
 }
 
+// Where the digit placeholders of a section begin and end, outside quoted text: "'Tasa 0 %: '0.00"
+// has its literal zero in quotes. npos when there is none.
+std::pair<size_t, size_t> placeholderSpan(const std::string& section) {
+  size_t first = std::string::npos, last = std::string::npos;
+  bool quoted = false;
+  for (size_t i = 0; i < section.size(); ++i) {
+    if (isQuote(section[i])) quoted = !quoted;
+    else if (!quoted && isPlaceholder(section[i])) {
+      if (first == std::string::npos) first = i;
+      last = i;
+    }
+  }
+  return {first, last};
+}
+
 // One section applied to a non-negative value.
 std::string applySection(double value, const std::string& section) {
-  size_t firstDigit = section.find_first_of("0#");
+  const auto [firstDigit, lastDigit] = placeholderSpan(section);
   if (firstDigit == std::string::npos) return stripQuotes(section);
-  size_t lastDigit = section.find_last_of("0#");
   const std::string prefix = stripQuotes(section.substr(0, firstDigit));
   const std::string suffix = stripQuotes(section.substr(lastDigit + 1));
   const std::string body = section.substr(firstDigit, lastDigit - firstDigit + 1);
@@ -79,6 +97,26 @@ std::string twoDigits(int v) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d", v);
   return b;
+}
+
+// The text placeholder '@' of spreadsheet formats, outside quotes, in the first section that has
+// one; npos when there is none.
+std::pair<std::string, size_t> textSection(const std::string& pattern) {
+  for (const std::string& section : splitSections(pattern)) {
+    bool quoted = false;
+    for (size_t i = 0; i < section.size(); ++i) {
+      if (isQuote(section[i])) quoted = !quoted;
+      else if (section[i] == '@' && !quoted) return {section, i};
+    }
+  }
+  return {"", std::string::npos};
+}
+
+std::string formatText(const std::string& text, const std::string& pattern) {
+  const auto [section, at] = textSection(pattern);
+  if (at == std::string::npos) return text;
+  if (text.empty()) return "";  // a label with nothing after it would say the value is missing
+  return stripQuotes(section.substr(0, at)) + text + stripQuotes(section.substr(at + 1));
 }
 
 }  // namespace
@@ -120,7 +158,7 @@ std::string formatDate(const DateTimeValue& d, const std::string& pattern) {
 std::string formatValue(const FieldValue& value, const std::string& pattern) {
   switch (value.type) {
     case FieldValue::Type::Null: return "";
-    case FieldValue::Type::Text: return value.text;
+    case FieldValue::Type::Text: return formatText(value.text, pattern);
     case FieldValue::Type::Number:
     case FieldValue::Type::Integer: return formatNumber(value.number, pattern);
     case FieldValue::Type::Date: return formatDate(value.date, pattern);

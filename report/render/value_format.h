@@ -21,7 +21,9 @@ std::string formatDate(const DateTimeValue& date, const std::string& pattern);
 // breaks of a name typed over several lines would otherwise push it out of its box.
 std::string collapseBlanks(const std::string& text);
 
-// Any field value; null prints as the empty text.
+// Any field value; null prints as the empty text. A text takes the pattern's section with the
+// placeholder '@' ("'Cuenta predial: '@"), and prints nothing when it is empty; without '@' a
+// text prints as it is.
 std::string formatValue(const FieldValue& value, const std::string& pattern);
 
 }  // namespace fe::report

@@ -23,8 +23,10 @@
 namespace {
 
 // The fields of cdsXML that the report computes rather than reads.
-const std::set<std::string> kDerivedFields = {"ImporteConLetra", "ImporteconLetraIngles", "fechahora",
-                                              "CadenaOriginalCCDS"};
+const std::set<std::string> kDerivedFields = {
+    "ImporteConLetra",   "ImporteconLetraIngles", "fechahora",         "CadenaOriginalCCDS",
+    "FechaEmisionTexto", "FechaTimbradoTexto",    "TituloComprobante", "FormaPagoTexto",
+    "MetodoPagoTexto",   "UsoCFDITexto",          "RegimenFiscalTexto", "TipoDeComprobanteTexto"};
 
 struct Derived {
   QMap<QString, QString> texts;  // component name -> its printed lines, joined

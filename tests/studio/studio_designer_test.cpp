@@ -590,7 +590,7 @@ class DesignerTest : public QObject {
     {
       Run run(false, samplePath("cfdi33_factura.xml"), path);
       QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
-      run.designer->canvas()->setSelection({"encTitulo"});
+      run.designer->canvas()->setSelection({"encSerieTit"});  // a fixed label of every one of them
       QVERIFY(run.designer->properties()->setProperty("Texto", "COMPROBANTE"));
       QVERIFY(run.designer->save());
     }

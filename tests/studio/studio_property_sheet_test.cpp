@@ -95,7 +95,7 @@ class PropertySheetTest : public QObject {
                             << QStringList{"Texto", "Fuente", "Pipeline", "Color de línea"};
     QTest::newRow("línea") << ComponentKind::Line << QStringList{"Lado", "Grosor de línea", "Color de línea"}
                            << QStringList{"Texto", "Fuente", "Relleno"};
-    QTest::newRow("rectángulo") << ComponentKind::Rectangle << QStringList{"Relleno", "Grosor de línea"}
+    QTest::newRow("rectángulo") << ComponentKind::Rectangle << QStringList{"Relleno", "Grosor de línea", "Termina con"}
                                 << QStringList{"Lado", "Fuente"};
     QTest::newRow("subreporte") << ComponentKind::SubReport << QStringList{"Pipeline"}
                                 << QStringList{"Campo", "Fuente", "Texto"};
@@ -173,6 +173,8 @@ class PropertySheetTest : public QObject {
     QTest::newRow("fila, imagen") << ComponentKind::Image << "Fila" << "pie" << "row" << "";
     QTest::newRow("se mueve con, dato") << ComponentKind::DBText << "Se mueve con" << "" << "shiftRelativeTo" << "";
     QTest::newRow("se mueve con, línea") << ComponentKind::Line << "Se mueve con" << "" << "shiftRelativeTo" << "";
+    QTest::newRow("termina con, marco") << ComponentKind::Rectangle << "Termina con" << "" << "stretchTo" << "";
+    QTest::newRow("termina con, línea") << ComponentKind::Line << "Termina con" << "" << "stretchTo" << "";
     QTest::newRow("reducir, etiqueta") << ComponentKind::Label << "Reducir para caber" << "1" << "shrink" << "true";
     QTest::newRow("reducir, memo") << ComponentKind::Memo << "Reducir para caber" << "1" << "shrink" << "true";
     QTest::newRow("reducir, memo de datos") << ComponentKind::DBMemo << "Reducir para caber" << "1" << "shrink" << "true";

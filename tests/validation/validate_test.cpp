@@ -48,7 +48,10 @@ TEST_P(StampedSample, WithOneDigitOfTotalChangedIsInvalid) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, StampedSample,
                          ::testing::Values("cfdi33_factura.xml", "cfdi33_nomina.xml", "cfdi33_pago.xml",
-                                           "cfdi40_factura.xml", "cfdi40_nomina.xml", "cfdi40_pago.xml"));
+                                           "cfdi40_factura.xml", "cfdi40_nomina.xml", "cfdi40_pago.xml",
+                                           "cfdi33_factura_conceptos.xml", "cfdi33_nomina_incapacidades.xml",
+                                           "cfdi33_pago_dolares.xml", "cfdi40_factura_conceptos.xml",
+                                           "cfdi40_nomina_incapacidades.xml", "cfdi40_pago_dolares.xml"));
 
 // Each fault, made in a valid invoice, gives at least its own finding at its place.
 TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {

@@ -92,7 +92,9 @@ TEST_F(Cfdi33Load, InvoiceFillsHeaderConceptsTaxesStampAndAddenda) {
   EXPECT_EQ(text("cdsInfoAduanera", "NumeroPedimento"), "21  47  3807  8003832");
   EXPECT_EQ(text("ClientDataSetConceptoParte", "descripcion"), "Cable de red de 2 metros");
   ds("ClientDataSetConceptoParte").next();
-  EXPECT_EQ(bcd("ClientDataSetConceptoParte", "valorUnitario"), *Bcd::parse("33.3333"));  // 33.333333 in the document
+  // 33.333333 in the document: the field's declared four decimals, and all six for printing.
+  EXPECT_EQ(bcd("ClientDataSetConceptoParte", "valorUnitario").units(), 333333);
+  EXPECT_EQ(bcd("ClientDataSetConceptoParte", "valorUnitario").micros(), 33333333);
   EXPECT_EQ(bcd("ClientDataSetConceptoParte", "cantidad"), *Bcd::parse("1.5"));
 
   // Our addenda: dates and numbers in each accepted form.
@@ -105,7 +107,7 @@ TEST_F(Cfdi33Load, InvoiceFillsHeaderConceptsTaxesStampAndAddenda) {
   EXPECT_TRUE(addenda.fieldByName("Detalle_Unidades").isNull());
   addenda.next();
   EXPECT_EQ(text("ClientDataSetNimboSys", "Detalle_Descripcion"), "Instalación");
-  EXPECT_EQ(bcd("ClientDataSetNimboSys", "Detalle_Numerico_5"), *Bcd::parse("-3.1416"));
+  EXPECT_EQ(bcd("ClientDataSetNimboSys", "Detalle_Numerico_5").units(), -31416);  // -3.14159 in the addenda
 
   // Second view of the document: no payments in an invoice; calculated fields stay empty.
   EXPECT_TRUE(ds("ClientDataSetCFDI33").active());

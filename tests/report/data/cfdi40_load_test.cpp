@@ -99,6 +99,32 @@ TEST_F(Cfdi40Load, PaymentsWithTotalsAndRelatedDocuments) {
   EXPECT_EQ(text("ClientDataSet1PagoDoctoRelacionado", "ObjetoImpDR"), "02");
 }
 
+// The details added to the tree: each follows its master's current record.
+TEST_F(Cfdi40Load, PropertyAccountsAndPaymentTaxesAreReachable) {
+  load("cfdi40_factura_conceptos.xml");
+  EXPECT_EQ(records("ppDBPipelineConceptoCuentaPredial"), 2);
+  EXPECT_EQ(text("ClientDataSetConceptoCuentaPredial", "Numero"), "1405012345");
+  ds("cdsConcepto").next();
+  EXPECT_EQ(records("ppDBPipelineConceptoCuentaPredial"), 0);
+  EXPECT_EQ(records("ppDBPipelineConceptoInformacionAduanera"), 2);
+
+  load("cfdi40_pago_dolares.xml");
+  EXPECT_EQ(records("ppDBPipelinePagoDoctoRelacionado"), 3);
+  EXPECT_EQ(records("ppDBPipelinePagoTrasladoDR"), 1);
+  EXPECT_EQ(records("ppDBPipelinePagoRetencionDR"), 0);
+  ds("ClientDataSet1PagoDoctoRelacionado").next();
+  EXPECT_EQ(records("ppDBPipelinePagoRetencionDR"), 1);
+  EXPECT_EQ(text("ClientDataSetPagoRetencionDR", "ImpuestoDR"), "001");
+  EXPECT_EQ(bcd("ClientDataSetPagoRetencionDR", "ImporteDR"), *Bcd::parse("1750"));
+  EXPECT_EQ(bcd("ClientDataSetPagoTrasladoDR", "TasaOCuotaDR"), *Bcd::parse("0.16"));
+  EXPECT_EQ(records("ppDBPipelinePagoRetencionP"), 1);
+  EXPECT_EQ(bcd("ClientDataSetPagoRetencionP", "ImporteP"), *Bcd::parse("100"));
+  EXPECT_EQ(records("ppDBPipelinePagoTrasladoP"), 1);
+  EXPECT_EQ(bcd("ClientDataSetPagoTrasladoP", "BaseP"), *Bcd::parse("3000"));
+  EXPECT_EQ(text("ClientDataSetPagoTrasladoP", "TipoFactorP"), "Tasa");
+  EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalRetencionesISR"), *Bcd::parse("1750"));
+}
+
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {
   try {
     data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml"));

@@ -19,6 +19,12 @@ TEST(Samples, ValidateAgainstThePublishedSchemas) {
       {"cfdi33_factura.xml", "cfdi33-bundle-addenda.xsd"}, {"cfdi33_nomina.xml", "cfdi33-bundle-addenda.xsd"},
       {"cfdi33_pago.xml", "cfdi33-bundle-addenda.xsd"},    {"cfdi40_factura.xml", "cfdi40-bundle-addenda.xsd"},
       {"cfdi40_nomina.xml", "cfdi40-bundle-addenda.xsd"},  {"cfdi40_pago.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi33_factura_conceptos.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi33_nomina_incapacidades.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi33_pago_dolares.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi40_factura_conceptos.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi40_nomina_incapacidades.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi40_pago_dolares.xml", "cfdi40-bundle-addenda.xsd"},
   };
   for (const auto& c : cases) {
     const std::string command = "cd '" + sat + "' && XML_CATALOG_FILES=catalog.xml xmllint --nonet --noout --schema " +

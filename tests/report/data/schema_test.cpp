@@ -21,14 +21,21 @@ struct CountCase {
 
 TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
   const CountCase cases[] = {
-      {"cdsXML", 356, 49}, {"cdsConcepto", 33, 19}, {"cdsInfoAduanera", 0, 1},
-      {"ClientDataSetTraslado", 4, 5}, {"ClientDataSetRetencion", 2, 2}, {"ClientDataSetConceptoParte", 7, 8},
+      // The listed fields plus, at the end, the printable forms of codes, dates and the title
+      // (14 and 10 in cdsXML, one tax name in each tax dataset, ...).
+      {"cdsXML", 370, 59}, {"cdsConcepto", 33, 20}, {"cdsInfoAduanera", 0, 1},
+      {"ClientDataSetTraslado", 5, 6}, {"ClientDataSetRetencion", 3, 3}, {"ClientDataSetConceptoParte", 7, 8},
       {"ClientDataSetNimboSys", 200, 200}, {"ClientDataSetPercepcion12", 8, 8}, {"ClientDataSetDeduccion12", 4, 4},
       {"ClientDataSetOtroPago12", 8, 8}, {"ClientDataSetIncapacidad12", 3, 3}, {"ClientDataSetHorasExtra12", 4, 4},
-      {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 5, 5},
-      {"ClientDataSetConceptoRetencion", 5, 5}, {"ClientDataSetSubContratacion", 2, 2},
-      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 16, 16}, {"ClientDataSet1PagoDoctoRelacionado", 10, 12},
-      {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 379},
+      {"ClientDataSetCFDIRelacionados", 1, 2}, {"ClientDataSetConceptoTraslado", 6, 6},
+      {"ClientDataSetConceptoRetencion", 6, 6}, {"ClientDataSetSubContratacion", 2, 2},
+      {"ClientDataSetCFDI33", 43, -1}, {"ClientDataSetPago", 17, 19}, {"ClientDataSet1PagoDoctoRelacionado", 11, 13},
+      {"ClientDataSetCfdiRelacionado", 1, 1}, {"ClientDataSetComplementos", -1, 385},
+      // Added to the 4.0 tree: a concept's property accounts and the Pagos 2.0 taxes, which the
+      // published tree leaves unreachable (the payment gains RetencionP and TrasladoP after its 16,
+      // before its printable payment form), each tax with its printable name.
+      {"ClientDataSetConceptoCuentaPredial", -1, 1}, {"ClientDataSetPagoRetencionDR", -1, 6},
+      {"ClientDataSetPagoTrasladoDR", -1, 6}, {"ClientDataSetPagoRetencionP", -1, 3}, {"ClientDataSetPagoTrasladoP", -1, 6},
   };
   ReportData r33(schema33Engine()), r40(schema40());
   for (const auto& c : cases) {
@@ -44,7 +51,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
     }
   }
   EXPECT_EQ(r33.datasets().size(), 20u);
-  EXPECT_EQ(r40.datasets().size(), 20u);
+  EXPECT_EQ(r40.datasets().size(), 25u);
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
@@ -82,6 +89,8 @@ TEST(Schemas, Cfdi33FieldsKeepTheirTypeWidthAndPlace) {
       {"cdsXML", "NumAniosServicio", FieldType::Integer, 0, false, 105},
       {"cdsXML", "Anio1", FieldType::SmallInt, 0, false, 132},
       {"cdsXML", "CuentaBancaria", FieldType::String, 40, false, 355},
+      {"cdsXML", "FormaPagoTexto", FieldType::String, 255, true, 356},
+      {"cdsXML", "TituloComprobante", FieldType::String, 255, true, 369},
       {"cdsConcepto", "Parte_2", FieldType::Dataset, 0, false, 32},
       {"ClientDataSetNimboSys", "Emisor_RFC", FieldType::String, 15, false, 3},
       {"ClientDataSetNimboSys", "Detalle_Fecha_5", FieldType::Date, 0, false, 199},
@@ -110,6 +119,7 @@ TEST(Schemas, Cfdi40FieldsKeepTheirTypeWidthAndPlace) {
       {"ClientDataSetComplementos", "CuentaBancaria", FieldType::String, 40, false, 63},
       {"ClientDataSetComplementos", "NumAñosServicio", FieldType::Integer, 0, false, 78},
       {"ClientDataSetComplementos", "Leyenda_2", FieldType::Dataset, 0, false, 378},
+      {"ClientDataSetComplementos", "TipoNominaTexto", FieldType::String, 255, true, 379},
       {"ClientDataSetNimboSys", "Emisor_Numero", FieldType::String, 31, false, 0},
       {"ClientDataSetNimboSys", "Emisor_RFC", FieldType::String, 15, false, 3},
       {"ClientDataSetNimboSys", "Emisor_CP", FieldType::String, 10, false, 8},
@@ -165,10 +175,11 @@ struct PipelineCase {
   const char* userName;
   const char* dataset;
   const char* dataSource;
+  bool only40 = false;  // added to the 4.0 tree for the bundled templates
 };
 
 TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
-  const PipelineCase shared[] = {
+  const PipelineCase cases[] = {
       {"ppDBPipelineDatosFactura", "DatosFactura", "cdsXML", "DataSourceGenerales"},
       {"ppDBPipelineDatosDetalleFactura", "DatosDetalleFactura", "cdsConcepto", "DataSourceConcepto"},
       {"ppDBPipelineConceptoInformacionAduanera", "DatosInformacionAduanera", "cdsInfoAduanera", "DataSourceConceptoInformacionAduanera"},
@@ -187,11 +198,20 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
       {"ppDBPipelinePAgo", "DatosPago", "ClientDataSetPago", "DataSourcePago"},
       {"ppDBPipelinePagoDoctoRelacionado", "DatosPagoDoctoRelacionado", "ClientDataSet1PagoDoctoRelacionado", "DataSourcePagoDoctoRelacionado"},
       {"ppDBPipelineCfdiRelacionado", "DatosCFDIRelacionado", "ClientDataSetCfdiRelacionado", "DataSourceCfdiRelacionado"},
+      {"ppDBPipelineConceptoCuentaPredial", "DatosConceptoCuentaPredial", "ClientDataSetConceptoCuentaPredial", "DataSourceConceptoCuentaPredial", true},
+      {"ppDBPipelinePagoRetencionDR", "DatosPagoRetencionDR", "ClientDataSetPagoRetencionDR", "DataSourcePagoRetencionDR", true},
+      {"ppDBPipelinePagoTrasladoDR", "DatosPagoTrasladoDR", "ClientDataSetPagoTrasladoDR", "DataSourcePagoTrasladoDR", true},
+      {"ppDBPipelinePagoRetencionP", "DatosPagoRetencionP", "ClientDataSetPagoRetencionP", "DataSourcePagoRetencionP", true},
+      {"ppDBPipelinePagoTrasladoP", "DatosPagoTrasladoP", "ClientDataSetPagoTrasladoP", "DataSourcePagoTrasladoP", true},
   };
   CfdiReportData33 d33;
   CfdiReportData40 d40;
   for (ReportData* data : {&d33.data(), &d40.data()}) {
-    for (const auto& c : shared) {
+    for (const auto& c : cases) {
+      if (c.only40 && data == &d33.data()) {
+        EXPECT_EQ(data->findPipeline(c.component), nullptr) << c.component;
+        continue;
+      }
       Pipeline* p = data->findPipeline(c.component);
       ASSERT_NE(p, nullptr) << c.component;
       EXPECT_EQ(p->userName, c.userName);
@@ -207,7 +227,7 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").userName, "Complementos");
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").dataSource->name, "DataSourceComplementos");
   EXPECT_EQ(r33.pipelines().size(), 19u);
-  EXPECT_EQ(r40.pipelines().size(), 20u);
+  EXPECT_EQ(r40.pipelines().size(), 25u);
   EXPECT_EQ(r33.findPipeline("ppDBPipelineComplementos"), nullptr);
   // The second view of the 3.3 document has neither data source nor pipeline.
   for (const auto& p : r33.pipelines()) EXPECT_NE(p.dataset().name(), "ClientDataSetCFDI33");

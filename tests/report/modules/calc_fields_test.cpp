@@ -1,3 +1,5 @@
+#include "report/data/dataset.h"
+#include "report/data/transformation.h"
 #include "report/modules/calc_fields.h"
 #include "report/modules/pdf_path.h"
 
@@ -63,6 +65,38 @@ TEST(VerificationAddress, DefaultAndEnvironment) {
 }
 
 TEST(CampoConSeparador, MissingFieldGivesNothing) { EXPECT_EQ(CampoConSeparador(nullptr), ""); }
+
+TEST(DocumentTitle, FromTheDocumentType) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"I", "FACTURA"},           {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"},
+      {"N", "RECIBO DE NÓMINA"},  {"P", "RECIBO DE PAGO"},  {"", "COMPROBANTE FISCAL DIGITAL"},
+      {"X", "COMPROBANTE FISCAL DIGITAL"}};
+  for (const auto& [tipo, title] : cases) EXPECT_EQ(documentTitle(tipo), title) << tipo;
+}
+
+// A date field with its time, one loaded without it, a date-time text, any other text, nothing.
+TEST(PrintedDateTime, DateFieldsAndTexts) {
+  const char* xml = R"(<D><R F="2021-03-15T10:20:30" T="2021-03-15T10:25:41"/><R F="2021-03-15" T="15 de marzo"/><R/></D>)";
+  const char* xtr = R"(<transformation dataset="D">
+  <rows select="D/R">
+    <datetime name="WithTime" from="@F"/>
+    <date name="DateOnly" from="@F"/>
+    <text name="Text" from="@T"/>
+  </rows>
+</transformation>)";
+  Dataset d("D", {{"WithTime", FieldType::Date}, {"DateOnly", FieldType::Date}, {"Text", FieldType::String, 40}});
+  d.load(Transformation::fromText(xtr, "d.xtr").runOnText(xml, "d.xml"));
+  EXPECT_EQ(printedDateTime(d.findField("WithTime")), "15/03/2021 10:20:30");
+  EXPECT_EQ(printedDateTime(d.findField("DateOnly")), "15/03/2021");
+  EXPECT_EQ(printedDateTime(d.findField("Text")), "15/03/2021 10:25:41");
+  d.next();
+  EXPECT_EQ(printedDateTime(d.findField("WithTime")), "15/03/2021 00:00:00");  // a date-time column reads a date alone as midnight
+  EXPECT_EQ(printedDateTime(d.findField("Text")), "15 de marzo");
+  d.next();
+  EXPECT_EQ(printedDateTime(d.findField("WithTime")), "");
+  EXPECT_EQ(printedDateTime(d.findField("Text")), "");
+  EXPECT_EQ(printedDateTime(nullptr), "");
+}
 
 }  // namespace
 }  // namespace fe::report

@@ -192,7 +192,7 @@ TEST_F(CfdiPdf, TemplateOfTheOtherSchemaFailsAndWritesNothing) {
     const char* sample;
     const char* templateName;
     const char* missingField;
-  } cases[] = {{"F40.xml", "factura33.xml", "\"Fecha1\""}, {"F33.xml", "factura40.xml", "\"Fecha\""}};
+  } cases[] = {{"F40.xml", "factura33.xml", "\"Serie1\""}, {"F33.xml", "factura40.xml", "\"RegimenFiscalReceptorTexto\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
     const std::string xml = (dir / c.sample).string();

@@ -2,12 +2,14 @@
 // long serie and folio, local taxes, dollars, two payroll complements, sixty concepts): no line is
 // clipped, and the printed amounts add up to the printed total.
 #include "report/data/cfdi_report_data.h"
+#include "report/modules/calc_fields.h"
 #include "report/modules/dataset_pipelines.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/pdf_writer.h"
 #include "report/render/report_layout.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
+#include "tests/support/run_shell.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -68,6 +70,15 @@ void longValues(pugi::xml_node c) {
   }
 }
 
+// Both ends of the top of the page growing at once: the parties' frames and the document-data
+// panel under them.
+void longNamesAndConditions(pugi::xml_node c) {
+  longNames(c);
+  setText(c, "CondicionesDePago",
+          "PAGO EN TRES EXHIBICIONES: 40 % AL PEDIDO, 30 % A LA ENTREGA DE LA MERCANCIA Y 30 % A LOS 60 DIAS "
+          "NATURALES CONTADOS A PARTIR DE LA FECHA DE RECEPCION, SALVO ACUERDO POR ESCRITO");
+}
+
 void longFolio(pugi::xml_node c) {
   c.attribute("Serie").set_value("CFDI33-SUCURSAL-NORTE-01");       // 24 of at most 25 characters
   c.attribute("Folio").set_value("0010020040050060070080090100110120");  // 34 of at most 40
@@ -92,6 +103,34 @@ void localTaxes(pugi::xml_node c) {
 void dollars(pugi::xml_node c) {
   c.attribute("Moneda").set_value("USD");
   setText(c, "TipoCambio", "20.123456");
+}
+
+void euros(pugi::xml_node c) {
+  c.attribute("Moneda").set_value("EUR");
+  setText(c, "TipoCambio", "21.5");
+}
+
+// A credit note: same amounts, another document type and so another title.
+void creditNote(pugi::xml_node c) { c.attribute("TipoDeComprobante").set_value("E"); }
+
+// The longest descriptions of the catalogues the templates print beside their codes.
+void longCatalogTexts(pugi::xml_node c) {
+  const bool v40 = std::string(c.attribute("Version").value()) == "4.0";
+  child(c, "Emisor").attribute("RegimenFiscal").set_value("625");
+  setText(child(c, "Receptor"), "UsoCFDI", "D09");
+  if (v40) {
+    setText(child(c, "Receptor"), "RegimenFiscalReceptor", "625");
+    setText(c, "Exportacion", "04");
+  }
+  if (c.attribute("FormaPago")) c.attribute("FormaPago").set_value("30");
+  if (c.attribute("MetodoPago")) c.attribute("MetodoPago").set_value("PPD");
+}
+
+// Quantities and unit prices with six decimals, the amounts still adding up to cents.
+void sixDecimals(pugi::xml_node c) {
+  pugi::xml_node concepto = child(child(c, "Conceptos"), "Concepto");
+  setText(concepto, "Cantidad", "12345.678901");
+  setText(concepto, "ValorUnitario", "1.123456");
 }
 
 // Sixty copies of the last concept, with the document's amounts to match.
@@ -131,10 +170,15 @@ struct Shape {
 
 const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"long names", longNames, kAny},
+                                    {"long names and conditions", longNamesAndConditions, kAny},
                                     {"long serie and folio", longFolio, kAny},
                                     {"long values", longValues, kInvoice},
                                     {"local taxes", localTaxes, kInvoice},
                                     {"dollars", dollars, kInvoice},
+                                    {"euros", euros, kInvoice},
+                                    {"credit note", creditNote, kInvoice},
+                                    {"long catalogue texts", longCatalogTexts, kAny},
+                                    {"six decimals", sixDecimals, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
                                     {"two payroll complements", twoPayrolls, kPayroll}};
 
@@ -151,12 +195,20 @@ const std::vector<Sample> kSamplesToPrint = {
     {"cfdi33_factura.xml", "factura33", kInvoice}, {"cfdi33_nomina.xml", "nomina33", kPayroll},
     {"cfdi33_pago.xml", "pago33", kPayment},       {"cfdi40_factura.xml", "factura40", kInvoice},
     {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment},
-    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice}};
+    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice},
+    // What real documents carry besides the plain fields: concepts with a discount, customs numbers,
+    // property accounts and a third party; payroll with overtime, disabilities and a replaced
+    // receipt; payments in dollars of several documents, with their taxes (Pagos 2.0).
+    {"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, {"cfdi40_factura_conceptos.xml", "factura40", kInvoice},
+    {"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, {"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice},
+    {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll}, {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
+    {"cfdi33_pago_dolares.xml", "pago33", kPayment},           {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
 LaidOutReport print40(const std::string& xml, const std::string& templateName) {
   CfdiReportData40 data;
+  data.data().dataset("cdsXML").onCalcFields = [&data](Dataset& ds) { computeDerivedFields(ds, data.data(), kPrintRules40); };
   data.runTransformation(FE_BIN_DIR "/TraductorCFDI40.xtr", xml);
   DatasetPipelines pipelines(data.data());
   Report report = loadTemplate(kTemplates + templateName + ".xml");
@@ -220,7 +272,7 @@ TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {
       // To look at them: FE_PRINTED_PDF_DIR=/some/folder keeps every printed document there.
       if (const char* keep = std::getenv("FE_PRINTED_PDF_DIR")) {
         TextShaper shaper;
-        std::string name = sample.templateName + "_" + shape.name + ".pdf";
+        std::string name = fs::path(sample.file).stem().string() + "_" + sample.templateName + "_" + shape.name + ".pdf";
         std::replace(name.begin(), name.end(), ' ', '_');
         writePdf(laid, (fs::path(keep) / name).string(), shaper);
       }
@@ -253,6 +305,143 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   EXPECT_NE(textOf(usd, "letra").find("/100 USD"), std::string::npos);
   const LaidOutReport local = print(factura, shapeNamed("local taxes"));
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
+}
+
+// Blanks collapsed: pdftotext and the printed pedimento ("21  47  3807  8003832") space words their way.
+std::string words(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    const bool blank = ch == ' ' || ch == '\n' || ch == '\t' || ch == '\f';
+    if (!blank) out += ch;
+    else if (!out.empty() && out.back() != ' ') out += ' ';
+  }
+  return out;
+}
+
+// The details print where the document has them, and nothing (no empty label) where it has not.
+TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
+  struct Case {
+    Sample sample;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<std::string> concepts33 = {"Descuento: $2,500.00", "Descuento: $1,200.00", "Cuenta predial: 1405012345",
+                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
+                                               "Pedimento: 21 47 3807 8003832"};
+  const std::vector<std::string> concepts40 = {"Descuento: $2,500.00", "Cuenta predial: 1405012345", "Cuenta predial: U07060123",
+                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
+                                               "Pedimento: 23 47 3807 3000123", "Pedimento: 23 47 3807 3000124"};
+  const std::vector<Case> cases = {
+      {{"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, concepts33, {}},
+      {{"cfdi40_factura_conceptos.xml", "factura40", kInvoice}, concepts40, {}},
+      {{"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, concepts33, {}},
+      {{"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice}, concepts40, {}},
+      {{"cfdi40_factura.xml", "factura40", kInvoice}, {"Pedimento: 23 47 3807 3000123"}, {"Descuento:", "Cuenta predial:"}},
+      {{"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
+       {"Registro patronal", "B5510768108", "Antigüedad", "P227W", "Tipo de contrato", "Tipo de régimen",
+        "CFDI relacionados, tipo de relación 04", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC", "INCAPACIDADES", "Importe monetario: $1,230.50",
+        "Horas extra Días: 2 Tipo: 01 Horas: 4 Importe pagado: $600.00", "Días: 1 Tipo: 02 Horas: 2 Importe pagado: $400.00"},
+       {}},
+      {{"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
+       {"B5510768108", "P318W", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF", "INCAPACIDADES",
+        "Días de incapacidad: 2 Tipo de incapacidad: 02 Importe monetario: $400.00", "Importe pagado: $600.00"},
+       {}},
+      {{"cfdi40_nomina.xml", "nomina40", kPayroll}, {"Registro patronal"}, {"INCAPACIDADES", "CFDI relacionados", "Horas extra"}},
+      {{"cfdi33_pago_dolares.xml", "pago33", kPayment},
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50", "Tipo de cambio 17.50", "Tipo de cambio 0.92",
+        "Método de pago PPD"},
+       {}},
+      {{"cfdi40_pago_dolares.xml", "pago40", kPayment},
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50", "Retención ISR Tasa 0.100000 Base $17,500.00 Importe $1,750.00",
+        "Traslado del pago IVA Tasa 0.160000 Base $3,000.00 Importe $480.00", "Retención del pago ISR Importe $100.00",
+        "TOTALES DE LOS PAGOS", "Monto total de los pagos $59,150.00", "Retenciones de ISR $1,750.00",
+        "Base de IVA trasladado al 16 % $52,500.00", "IVA trasladado al 16 % $8,400.00"},
+       {"Retenciones de IVA", "al 8 %"}},
+      {{"cfdi40_pago.xml", "pago40", kPayment}, {"Traslado del pago"}, {"CFDI relacionados", "Retenciones de"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
+    const LaidOutReport laid = print(c.sample, shapeNamed("as shipped"));
+    const std::string pdf = (dir / (c.sample.templateName + ".pdf")).string();
+    TextShaper shaper;
+    writePdf(laid, pdf, shaper);
+    const auto text = fe::test::runShell("pdftotext -layout '" + pdf + "' -", true);
+    ASSERT_EQ(text.status, 0) << "pdftotext";
+    const std::string printed = words(text.out);
+    for (const std::string& expected : c.present) EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
+    for (const std::string& unexpected : c.absent) EXPECT_EQ(printed.find(unexpected), std::string::npos) << unexpected;
+  }
+}
+
+// What customers and accountants read: the title of the document type, codes with their
+// meaning, date-times, six-decimal quantities and prices, and the total in the document's currency.
+TEST_F(PrintedDocuments, ValuesPrintWithTheirMeaning) {
+  struct Case {
+    const char* templateName;
+    const char* shape;
+    const char* component;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"factura33", "as shipped", "encTitulo", "FACTURA"},
+      {"factura33", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"factura40", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"ticket80_33", "credit note", "encTitulo", "NOTA DE CRÉDITO"},
+      {"ticket80_40", "as shipped", "encTitulo", "FACTURA"},
+      {"factura33", "as shipped", "formaPago", "03 - Transferencia electrónica de fondos"},
+      {"factura33", "as shipped", "trImpuesto", "IVA"},
+      {"factura33", "as shipped", "reImpuesto", "ISR"},
+      {"factura33", "as shipped", "fecha", "15/03/2021 10:20:30"},
+      {"factura33", "as shipped", "fechaTimbrado", "15/03/2021 10:25:41"},
+      {"factura40", "as shipped", "fecha", "10/02/2023 09:15:00"},
+      {"factura40", "as shipped", "fechaTimbrado", "10/02/2023 09:16:30"},
+      {"factura40", "as shipped", "receptorUso", "S01 - Sin efectos fiscales"},
+      {"factura40", "long catalogue texts", "emisorReg",
+       "625 - Régimen de las Actividades Empresariales con ingresos a través de Plataformas Tecnológicas"},
+      {"nomina33", "as shipped", "receptorUso", "P01 - Por definir"},
+      {"nomina40", "as shipped", "tipoNomina", "O - Nómina ordinaria"},
+      {"nomina40", "as shipped", "periodicidad", "04 - Quincenal"},
+      {"pago40", "as shipped", "pForma", "03 - Transferencia electrónica de fondos"},
+      {"factura33", "six decimals", "conCantidad", "12,345.678901"},
+      {"factura40", "six decimals", "conValor", "$1.123456"},
+      {"factura33", "euros", "letra", "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA EUROS 00/100 EUR"},
+  };
+  for (const Case& c : cases) {
+    const Sample& sample =
+        *std::find_if(kSamplesToPrint.begin(), kSamplesToPrint.end(), [&](const Sample& s) { return s.templateName == c.templateName; });
+    const std::string printed = textOf(print(sample, shapeNamed(c.shape)), c.component);
+    EXPECT_EQ(printed.substr(0, std::string(c.text).size()), c.text) << c.templateName << ", " << c.shape << ", " << c.component;
+  }
+}
+
+// The parties' frames end where their own content ends, level with each other, and the panel under
+// them starts below both, however long the names and the conditions of payment.
+TEST_F(PrintedDocuments, PartyFramesEndAboveTheDocumentDataPanel) {
+  auto first = [](const LaidOutReport& laid, const std::string& component) -> const PageItem* {
+    for (const auto& item : laid.pages.at(0).items)
+      if (item.component == component) return &item;
+    return nullptr;
+  };
+  for (const Sample& sample : kSamplesToPrint) {
+    if (sample.templateName.rfind("ticket", 0) == 0) continue;  // the roll has no frames
+    for (const char* shapeName : {"as shipped", "long names and conditions", "long catalogue texts"}) {
+      SCOPED_TRACE(sample.file + " on " + sample.templateName + ", " + shapeName);
+      const LaidOutReport laid = print(sample, shapeNamed(shapeName));
+      const PageItem* issuer = first(laid, "emisorMarco");
+      const PageItem* receiver = first(laid, "receptorMarco");
+      const PageItem* panel = first(laid, sample.kind == kPayroll ? "empleadoFondo" : "datosFondo");
+      ASSERT_TRUE(issuer && receiver && panel);
+      EXPECT_NEAR(issuer->y + issuer->height, receiver->y + receiver->height, 0.001);
+      EXPECT_LE(issuer->y + issuer->height, panel->y + 0.001);
+      for (const auto& item : laid.pages[0].items)  // the frames hold their names and addresses
+        if (item.component == "emisorNombre" || item.component == "receptorNombre" || item.component == "emisorDom" ||
+            item.component == "receptorDom")
+          EXPECT_LE(item.y + item.height, issuer->y + issuer->height + 0.001) << item.component;
+      // and the panel holds every line of the value that grows in it
+      const std::string lastInPanel = sample.kind == kPayroll ? "tipoRegimen" : "condiciones";
+      for (const auto& item : laid.pages[0].items)
+        if (item.component == lastInPanel) EXPECT_LE(item.y + item.height, panel->y + panel->height + 0.001);
+    }
+  }
 }
 
 // The 80 mm roll: one page as long as what it prints, sixty concepts included, with the QR code.

@@ -71,13 +71,35 @@ TEST(PowerOfTen, GroupDivisors) {
 namespace fe::report {
 namespace {
 
-TEST(TipoMonedaDe, DollarsOnlyForUsdAndPesosOtherwise) {
-  const std::pair<const char*, const char*> cases[] = {{"USD", "UN DOLAR 50/100 USD"},
-                                                       {"MXN", "UN PESO 50/100 M.N."},
-                                                       {"XXX", "UN PESO 50/100 M.N."},
-                                                       {"", "UN PESO 50/100 M.N."},
-                                                       {"usd", "UN PESO 50/100 M.N."}};
-  for (const auto& [moneda, words] : cases) EXPECT_EQ(ImporteALetra(1.5, currencyTypeOf(moneda)), words) << moneda;
+// The document's Moneda picks the wording: pesos keep today's text, other currencies get their
+// own words, and a currency without words never reads as pesos.
+TEST(ImporteALetraMoneda, WordsInTheDocumentsCurrency) {
+  struct Case {
+    const char* moneda;
+    double amount;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"MXN", 1.5, "UN PESO 50/100 M.N."},
+      {"XXX", 1.5, "UN PESO 50/100 M.N."},
+      {"", 1.5, "UN PESO 50/100 M.N."},
+      {"USD", 1.5, "UN DOLAR 50/100 USD"},
+      {"USD", 1070.0, " MIL SETENTA DOLARES 00/100 USD"},
+      {"EUR", 1.0, "UN EURO 00/100 EUR"},
+      {"EUR", 2500.25, "DOS MIL QUINIENTOS  EUROS 25/100 EUR"},  // the hundreds word brings its blank
+      {"EUR", 1000000.0, "UN MILLON DE EUROS 00/100 EUR"},
+      {"CAD", 31.0, "TREINTA Y UN DOLARES CANADIENSES 00/100 CAD"},
+      {"GBP", 15.0, "QUINCE LIBRAS ESTERLINAS 00/100 GBP"},
+      {"JPY", 100.0, "CIEN YENES 00/100 JPY"},
+      // Unknown codes: the number words and the code, no currency word and never pesos.
+      {"SEK", 21.5, "VEINTIUN 50/100 SEK"},
+      {"SEK", 1.0, "UN 00/100 SEK"},
+      {"SEK", 1000000.0, "UN MILLON 00/100 SEK"},
+      {"usd", 2.0, "DOS DOLARES 00/100 USD"},  // a code typed in lower case is still the currency
+  };
+  for (const Case& c : cases) EXPECT_EQ(ImporteALetra(c.amount, std::string(c.moneda)), c.words) << c.moneda << " " << c.amount;
+  // The numeric wording of the report's own calls keeps its two entries.
+  EXPECT_EQ(ImporteALetra(1.5, uint8_t{7}), "UN PESO 50/100 M.N.");
 }
 
 }  // namespace

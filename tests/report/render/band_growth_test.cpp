@@ -32,6 +32,7 @@ const char* kTemplate = R"(<report name="filas">
       <rect name="marcoA" x="0" y="1" width="90" height="4" row="nombres"/>
       <dbmemo name="nombreA" x="1" y="1" width="80" height="4" row="nombres" pipeline="Doc" field="NombreA"/>
       <dbmemo name="nombreB" x="100" y="1" width="80" height="4" row="nombres" pipeline="Doc" field="NombreB"/>
+      <rect name="marcoB" x="99" y="0" width="82" height="6" stretchTo="nombreB"/>
       <label name="fechaTit" x="1" y="12" width="40" height="4" text="Fecha"/>
       <label name="monedaTit" x="100" y="12" width="40" height="4" text="Moneda"/>
       <label name="nota" x="120" y="20" width="30" height="4" text="Nota" shiftRelativeTo="corto"/>
@@ -97,6 +98,21 @@ TEST(BandGrowth, ShiftRelativeToFollowsANamedComponentWithoutSharedWidth) {
   const Printed plain = print("EMISOR", "CLIENTE", "1");
   const double growth = grown.first("corto")->y - plain.first("corto")->y;  // "corto" moves with the names
   EXPECT_GT(grown.first("nota")->y - plain.first("nota")->y, growth + 3);   // and "nota" with "corto"'s growth
+}
+
+// A frame that ends with its text ends there, however much grows further down the band ("corto").
+// "nombreB" shares its row with the long "nombreA".
+TEST(BandGrowth, StretchToEndsAFrameWithTheComponentItSurrounds) {
+  for (const std::string& name : {std::string("CLIENTE"), kLongName}) {
+    const Printed p = print(kLongName, name, "1");
+    const PageItem* marco = p.first("marcoB");
+    ASSERT_TRUE(marco);
+    double nameBottom = 0;  // of the last line of the taller name: the row prints them as tall
+    for (const auto& item : p.laid.pages[0].items)
+      if (item.component == "nombreA" || item.component == "nombreB") nameBottom = std::max(nameBottom, item.y + item.height);
+    EXPECT_NEAR(marco->y + marco->height, nameBottom + 1, 0.001) << name;
+    EXPECT_LT(marco->y + marco->height, p.first("monedaTit")->y + 0.001) << name;
+  }
 }
 
 TEST(BandGrowth, EveryClippedLineIsReportedAndShrinkToFitAvoidsClipping) {

@@ -38,6 +38,9 @@ const BadTemplate kBad[] = {
     {"shift relative to a component the band lacks",
      "<report><body><detail>\n<label name=\"a\"/>\n<label name=\"b\" shiftRelativeTo=\"zz\"/></detail></body></report>", 3,
      "zz"},
+    {"frame ending with a component the band lacks",
+     "<report><body><detail>\n<label name=\"a\"/>\n<rect name=\"r\" stretchTo=\"yy\"/></detail></body></report>", 3,
+     "yy"},
     {"roll paper that is not a flag", "<report>\n<page continuous=\"si\"/><body><detail/></body></report>", 2, "si"},
 };
 

@@ -38,5 +38,29 @@ TEST(FormatDate, ShortDateAndPatterns) {
   EXPECT_EQ(formatValue(FieldValue{}, "#,##0.00"), "");  // null prints nothing, not 0.00
 }
 
+// Labels that print only with their value: the text placeholder '@', and a zero section.
+TEST(FormatValue, LabelledValuesVanishWhenEmpty) {
+  struct Case {
+    FieldValue value;
+    const char* pattern;
+    const char* text;
+  };
+  const Case cases[] = {
+      {FieldValue::ofText("1405012345"), "'Cuenta predial: '@", "Cuenta predial: 1405012345"},
+      {FieldValue::ofText(""), "'Cuenta predial: '@", ""},
+      {FieldValue{}, "'Cuenta predial: '@", ""},
+      {FieldValue::ofText("A@B"), "'RFC: '@' (tercero)'", "RFC: A@B (tercero)"},
+      {FieldValue::ofText("correo@ejemplo.mx"), "", "correo@ejemplo.mx"},  // no placeholder: as it is
+      {FieldValue::ofText("x"), "'a@b: '@", "a@b: x"},                     // a quoted '@' is literal
+      {FieldValue::ofText("x"), "#,##0.00;;'Texto: '@", "Texto: x"},       // the section that has it
+      {FieldValue::ofNumber(2500), "'Descuento: '$#,##0.00;;", "Descuento: $2,500.00"},
+      {FieldValue::ofNumber(0), "'Descuento: '$#,##0.00;;", ""},
+      {FieldValue::ofNumber(12.5), "'IVA al 0 %'", "IVA al 0 %"},           // a label of the value's own
+      {FieldValue{}, "'IVA al 0 %'", ""},
+      {FieldValue::ofNumber(3.5), "'Tasa 0 #: '0.00", "Tasa 0 #: 3.50"},   // placeholders in quotes are text
+  };
+  for (const auto& c : cases) EXPECT_EQ(formatValue(c.value, c.pattern), c.text) << c.pattern;
+}
+
 }  // namespace
 }  // namespace fe::report

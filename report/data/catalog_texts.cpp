@@ -1,0 +1,75 @@
+#include "report/data/catalog_texts.h"
+
+#include "report/data/sat_catalogs.h"
+
+#include <string>
+
+namespace fe::report {
+namespace {
+
+enum class Shown {
+  CodeAndDescription,  // "03 - Transferencia electrónica de fondos"
+  DescriptionOnly,     // "IVA": the description is the name everyone knows the code by
+};
+
+struct CatalogText {
+  const char* codeField;  // the text field is this name + "Texto"
+  const char* catalog;
+  Shown shown;
+};
+
+constexpr CatalogText kCatalogTexts[] = {
+    {"FormaPago", "c_FormaPago", Shown::CodeAndDescription},
+    {"FormaDePagoP", "c_FormaPago", Shown::CodeAndDescription},
+    {"MetodoPago", "c_MetodoPago", Shown::CodeAndDescription},
+    {"MetodoDePagoDR", "c_MetodoPago", Shown::CodeAndDescription},
+    {"UsoCFDI", "c_UsoCFDI", Shown::CodeAndDescription},
+    {"RegimenFiscal", "c_RegimenFiscal", Shown::CodeAndDescription},
+    {"RegimenFiscalReceptor", "c_RegimenFiscal", Shown::CodeAndDescription},
+    {"TipoDeComprobante", "c_TipoDeComprobante", Shown::CodeAndDescription},
+    {"Exportacion", "c_Exportacion", Shown::CodeAndDescription},
+    {"ObjetoImp", "c_ObjetoImp", Shown::CodeAndDescription},
+    {"ObjetoImpDR", "c_ObjetoImp", Shown::CodeAndDescription},
+    {"Impuesto", "c_Impuesto", Shown::DescriptionOnly},
+    {"ImpuestoDR", "c_Impuesto", Shown::DescriptionOnly},
+    {"ImpuestoP", "c_Impuesto", Shown::DescriptionOnly},
+    {"TipoNomina", "c_TipoNomina", Shown::CodeAndDescription},
+    {"PeriodicidadPago", "c_PeriodicidadPago", Shown::CodeAndDescription},
+    {"TipoContrato", "c_TipoContrato", Shown::CodeAndDescription},
+    {"TipoRegimen", "c_TipoRegimen", Shown::CodeAndDescription},
+    {"TipoJornada", "c_TipoJornada", Shown::CodeAndDescription},
+    {"RiesgoPuesto", "c_RiesgoPuesto", Shown::CodeAndDescription},
+};
+
+std::string catalogText(const CatalogText& entry, const std::string& code, std::string_view cfdiVersion) {
+  if (code.empty()) return "";
+  const auto description = catalogDescription(entry.catalog, code, cfdiVersion);
+  if (!description) return code;
+  return entry.shown == Shown::DescriptionOnly ? *description : code + " - " + *description;
+}
+
+bool declaresCatalogTexts(const Dataset& dataset) {
+  for (const CatalogText& entry : kCatalogTexts)
+    if (dataset.findField(std::string(entry.codeField) + "Texto")) return true;
+  return false;
+}
+
+}  // namespace
+
+void fillCatalogTexts(Dataset& dataset, std::string_view cfdiVersion) {
+  for (const CatalogText& entry : kCatalogTexts) {
+    Field* text = dataset.findField(std::string(entry.codeField) + "Texto");
+    const Field* code = dataset.findField(entry.codeField);
+    if (!text || !text->calculated() || !code) continue;
+    text->setAsString(catalogText(entry, code->asString(), cfdiVersion));
+  }
+}
+
+void installCatalogTexts(ReportData& data, std::string_view cfdiVersion) {
+  const std::string version(cfdiVersion);
+  for (const auto& dataset : data.datasets())
+    if (declaresCatalogTexts(*dataset))
+      dataset->onCalcFields = [version](Dataset& ds) { fillCatalogTexts(ds, version); };
+}
+
+}  // namespace fe::report

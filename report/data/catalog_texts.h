@@ -1,0 +1,23 @@
+#pragma once
+// Codes printed with their meaning: calculated text fields that show a catalogue code of the
+// same record with its description, so that a template prints "03 - Transferencia electrónica de
+// fondos" for FormaPago "03" and "IVA" for Impuesto "002". Each such field is named after the
+// field of its code with "Texto" appended (FormaPagoTexto, ImpuestoTexto); a dataset that declares
+// one gets it filled. A code the catalogue does not know prints as it is; an empty one prints
+// nothing.
+#include "report/data/dataset.h"
+#include "report/data/report_data.h"
+
+#include <string_view>
+
+namespace fe::report {
+
+// Fills the catalogue texts that `dataset` declares, for its current record, with the
+// descriptions of CFDI version `cfdiVersion` ("3.3" or "4.0").
+void fillCatalogTexts(Dataset& dataset, std::string_view cfdiVersion);
+
+// Lets every dataset of `data` that declares catalogue texts compute them. cdsXML's own
+// calculated-fields handler replaces this one and calls fillCatalogTexts itself.
+void installCatalogTexts(ReportData& data, std::string_view cfdiVersion);
+
+}  // namespace fe::report
