@@ -27,7 +27,7 @@ struct Wording {
 constexpr Wording kPesos{"PESOS", "PESO", "M.N."};
 constexpr Wording kDollars{"DOLARES", "DOLAR", "USD"};
 
-Wording wordingFor(uint8_t tipoMoneda) { return tipoMoneda == 1 ? kDollars : kPesos; }
+Wording wordingFor(uint8_t currencyType) { return currencyType == 1 ? kDollars : kPesos; }
 
 // The currencies Mexican invoices are commonly made out in, by ISO 4217 code, written as the word
 // tables are: upper case without accents. Pesos of other countries name their country, so that
@@ -84,7 +84,7 @@ void appendGroup(std::string& words, int32_t v, int32_t remaining, int32_t divis
 
 }  // namespace
 
-int32_t potenciaDiez(int32_t n) {
+int32_t powerOfTen(int32_t n) {
   int32_t result = 1;
   for (int32_t i = 0; i < n; ++i) result *= 10;
   return result;
@@ -114,7 +114,7 @@ std::string amountInWords(double Importe, const Wording& w) {
   if (inRange) {
     const int groups = Importe < 1000.0 ? 1 : (Importe < 1000000.0 ? 2 : 3);
     for (int g = groups; g >= 1; --g) {
-      const int32_t d = potenciaDiez(3 * (g - 1));
+      const int32_t d = powerOfTen(3 * (g - 1));
       appendGroup(words, n / d, n, d, g);
       n -= (n / d) * d;
     }

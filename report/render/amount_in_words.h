@@ -7,7 +7,7 @@ namespace fe::report {
 
 // 10 to the power n by repeated 32-bit multiplication; 1 for n of 0 or less. Only ever asked for
 // the group divisors 1, 1000 and 1000000.
-int32_t potenciaDiez(int32_t n);
+int32_t powerOfTen(int32_t n);
 
 // Amount to upper-case Spanish words with the cents as a fraction of one hundred and the
 // currency's abbreviation. TipoMoneda 1 is dollars; every other value is pesos. Blanks are kept

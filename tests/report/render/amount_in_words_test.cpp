@@ -59,10 +59,10 @@ TEST(ImporteALetra, AmountsBeyondTheTablesGiveNoWordsInsteadOfReadingPastThem) {
 }
 
 TEST(PowerOfTen, GroupDivisors) {
-  EXPECT_EQ(potenciaDiez(-2), 1);
-  EXPECT_EQ(potenciaDiez(0), 1);
-  EXPECT_EQ(potenciaDiez(3), 1000);
-  EXPECT_EQ(potenciaDiez(6), 1000000);
+  EXPECT_EQ(powerOfTen(-2), 1);
+  EXPECT_EQ(powerOfTen(0), 1);
+  EXPECT_EQ(powerOfTen(3), 1000);
+  EXPECT_EQ(powerOfTen(6), 1000000);
 }
 
 }  // namespace
