@@ -3,8 +3,6 @@
 #include "common/error.h"
 #include "generator/integer_text.h"
 
-#include <ctime>
-
 namespace fe::generator {
 namespace {
 
@@ -48,13 +46,6 @@ std::string formatLocalDateTime(const LocalDateTime& v) {
   return format("%04d-%02d-%02dT%02d:%02d:%02d", v.year, v.month, v.day, v.hour, v.minute, v.second);
 }
 
-LocalDateTime currentLocalDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  // A leap second (tm_sec 60) is folded into the last regular second.
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                   local.tm_sec > 59 ? 59 : local.tm_sec};
-}
+LocalDateTime currentLocalDateTime() { return localNow(); }
 
 }  // namespace fe::generator

@@ -1,11 +1,11 @@
 #include "studio/preview_view.h"
 
+#include "common/clock.h"
 #include "report/render/pdf_writer.h"
 #include "studio/design_module.h"
 #include "studio/page_painter.h"
 #include "studio/report_tree.h"
 
-#include <QDateTime>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -36,9 +36,8 @@ void PreviewView::rebuild() {
   // a copy and the template being designed stays as the user left it.
   fe::report::Report copy = cloneReport(module_.report());
   fe::report::LayoutOptions options;
-  const QDateTime now = QDateTime::currentDateTime();
-  options.printDate = {now.date().year(), now.date().month(), now.date().day(),
-                       now.time().hour(), now.time().minute(), now.time().second()};
+  const fe::LocalDateTime now = fe::localNow();
+  options.printDate = {now.year, now.month, now.day, now.hour, now.minute, now.second};
   try {
     pages_ = fe::report::layoutReport(copy, module_.dataProvider(), module_.printHandlers(), options, shaper_);
   } catch (...) {

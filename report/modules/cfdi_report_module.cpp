@@ -1,5 +1,6 @@
 #include "report/modules/cfdi_report_module.h"
 
+#include "common/clock.h"
 #include "common/error.h"
 
 #include "report/data/cfdi_report_data.h"
@@ -9,17 +10,14 @@
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
 
-#include <ctime>
 #include <filesystem>
 
 namespace fe::report {
 namespace {
 
 DateTimeValue now() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  const LocalDateTime local = localNow();
+  return {local.year, local.month, local.day, local.hour, local.minute, local.second};
 }
 
 }  // namespace

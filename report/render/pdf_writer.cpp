@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace fe::report {
@@ -149,16 +150,28 @@ cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned in
   return sink->error() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
 }
 
+// The surface and the context are released however painting ends: an allocation that fails
+// between creating and finishing them must not leak the surface with its fonts and pages.
+struct SurfaceRelease {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextRelease {
+  void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+
 void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& sink, TextShaper& shaper) {
   const double firstW = report.pages.empty() ? 215.9 : report.pages[0].width;
   const double firstH = report.pages.empty() ? 279.4 : report.pages[0].height;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToSink, &sink, pt(firstW), pt(firstH));
+  std::unique_ptr<cairo_surface_t, SurfaceRelease> ownedSurface(
+      cairo_pdf_surface_create_for_stream(writeToSink, &sink, pt(firstW), pt(firstH)));
+  cairo_surface_t* surface = ownedSurface.get();
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, report.title.c_str());
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FormatEngine");
   const int root = cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
                                                  report.title.empty() ? "Reporte" : report.title.c_str(), "page=1",
                                                  CAIRO_PDF_OUTLINE_FLAG_OPEN);
-  cairo_t* cr = cairo_create(surface);
+  std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface));
+  cairo_t* cr = context.get();
   for (size_t p = 0; p < report.pages.size(); ++p) {
     const auto& page = report.pages[p];
     cairo_pdf_surface_set_size(surface, pt(page.width), pt(page.height));
@@ -174,10 +187,10 @@ void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& si
     }
     cairo_show_page(cr);
   }
-  cairo_destroy(cr);
+  context.reset();
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  ownedSurface.reset();
   if (!sink.flush())
     raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + std::strerror(sink.error()));
   if (status != CAIRO_STATUS_SUCCESS)

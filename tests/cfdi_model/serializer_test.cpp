@@ -1,6 +1,9 @@
 // The serialised form the generator's text series depends on, byte for byte.
 #include "cfdi_model/document_root.h"
 #include "common/error.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -78,42 +81,28 @@ TEST(Serializer, ReloadDropsBlankTextBetweenElements) {
 
 TEST(Serializer, ReloadOfMalformedTextNamesLineAndColumn) {
   cfdi::XMLDocument doc;
-  try {
-    doc.LoadFromText("<?xml version=\"1.0\"?>\n<a>\n<b></a>");
-    FAIL() << "malformed text loaded";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "EDOMParseError");
-    EXPECT_NE(e.message().find("(línea 3, columna 6)"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { doc.LoadFromText("<?xml version=\"1.0\"?>\n<a>\n<b></a>"); },
+                                    fe::kind::EDOMParseError, "(línea 3, columna 6)"));
 }
 
 TEST(Serializer, SaveToFileWritesTheSerialisedBytesAndLeavesNoTemporary) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("fe_model_save_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const fe::test::ScratchDir dir;
   cfdi::XMLDocument doc;
   doc.Open();
   cfdi::BindDocumentRoot(doc)->Set_Folio("7");
   doc.SaveToFile((dir / "A.XML").string());
-  std::ifstream in(dir / "A.XML", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(), doc.SaveToText());
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  fs::remove_all(dir);
+  EXPECT_EQ(fe::test::readFile(dir / "A.XML"), doc.SaveToText());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(Serializer, SaveToMissingFolderFailsAndKeepsNothing) {
   cfdi::XMLDocument doc;
   doc.Open();
   cfdi::BindDocumentRoot(doc);
-  try {
-    doc.SaveToFile("/nonexistent-folder-fe/A.XML");
-    FAIL() << "saved into a missing folder";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "EFileError");
-    EXPECT_NE(e.message().find("/nonexistent-folder-fe/A.XML"), std::string::npos);
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { doc.SaveToFile("/nonexistent-folder-fe/A.XML"); }, fe::kind::EFileError,
+                                    "/nonexistent-folder-fe/A.XML"))
+      << "saved into a missing folder";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The typed model's reach, order and index rules, as the generator relies on them.
 #include "cfdi_model/document_root.h"
 #include "common/error.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,8 @@ TEST_F(TypedModel, ItemIndexesOutsideTheListRaiseTheListError) {
   auto conceptos = root->Get_Conceptos();
   conceptos->Add();
   for (long bad : {-1L, 1L, 5L}) {
-    try {
-      conceptos->Get_Item(bad);
-      ADD_FAILURE() << "index " << bad << " accepted";
-    } catch (const fe::Error& e) {
-      EXPECT_EQ(e.kindName(), "EListError");
-    }
-    EXPECT_THROW(conceptos->Delete(bad), fe::Error);
+    EXPECT_TRUE(fe::test::throwsError([&] { conceptos->Get_Item(bad); }, fe::kind::EListError)) << "index " << bad;
+    EXPECT_TRUE(fe::test::throwsError([&] { conceptos->Delete(bad); }, fe::kind::EListError)) << "index " << bad;
   }
   // An item getter never creates.
   EXPECT_EQ(conceptos->Count(), 1);

@@ -1,7 +1,10 @@
 // The command's own logic: argument parsing, layout file encodings, default templates.
 #include "common/error.h"
 #include "engine/cli_args.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
 #include "tests/support/run_shell.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using fe::test::errorText;
+using fe::test::throwsError;
 
 TEST(ParseArgs, SplitsPositionalAndValueOptions) {
   auto parsed = fe::cli::parseArgs({"a.txt", "--out", "dir", "b.txt"}, {"--out"});
@@ -34,12 +39,10 @@ TEST(ParseArgs, RefusesUnknownOptionsAndMissingValues) {
 class LayoutFile : public ::testing::Test {
  protected:
   std::string write(const std::string& bytes) {
-    path = fs::temp_directory_path() / ("fe_layout_" + std::to_string(::getpid()) + ".txt");
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    fe::test::writeFile(dir / "layout.txt", bytes);
+    return (dir / "layout.txt").string();
   }
-  void TearDown() override { fs::remove(path); }
-  fs::path path;
+  fe::test::ScratchDir dir;
 };
 
 TEST_F(LayoutFile, Utf8IsConvertedToWindows1252) {
@@ -54,12 +57,7 @@ TEST_F(LayoutFile, AnythingElseIsTakenAsWindows1252) {
 
 TEST_F(LayoutFile, UnrepresentableCharacterIsRefusedWithLineAndColumn) {
   const std::string file = write("0|ok\n100|\xC3\xA1 \xE4\xB8\xAD\n");
-  try {
-    fe::cli::readLayoutFile(file, "");
-    FAIL() << "accepted a character outside Windows-1252";
-  } catch (const fe::Error& e) {
-    EXPECT_NE(e.message().find(file + ":2:7"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(throwsError([&] { fe::cli::readLayoutFile(file, ""); }, fe::kind::EConvertError, file + ":2:7"));
 }
 
 // A byte-order mark says UTF-8 and is no part of the text; a NUL or a folder is refused, naming
@@ -82,22 +80,17 @@ TEST_F(LayoutFile, MarkNulAndFolder) {
   };
   for (const Case& c : cases) {
     const std::string file = write(c.bytes);
-    try {
+    if (c.error.empty()) {
       EXPECT_EQ(fe::cli::readLayoutFile(file, c.encoding), c.text) << c.what;
-      EXPECT_TRUE(c.error.empty()) << c.what << ": no error";
-    } catch (const fe::Error& e) {
-      EXPECT_EQ(e.message(), file + c.error) << c.what;
+    } else {
+      EXPECT_EQ(errorText([&] { fe::cli::readLayoutFile(file, c.encoding); }), "EConvertError: " + file + c.error)
+          << c.what;
     }
   }
-  const fs::path folder = fs::temp_directory_path() / ("fe_layout_folder_" + std::to_string(::getpid()));
+  const fs::path folder = dir / "carpeta";
   fs::create_directories(folder);
-  try {
-    fe::cli::readLayoutFile(folder.string(), "");
-    ADD_FAILURE() << "a folder was read";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.message(), "No se puede leer el archivo \"" + folder.string() + "\": es una carpeta");
-  }
-  fs::remove(folder);
+  EXPECT_EQ(errorText([&] { fe::cli::readLayoutFile(folder.string(), ""); }),
+            "EFileError: No se puede leer el archivo \"" + folder.string() + "\": es una carpeta");
 }
 
 }  // namespace
@@ -114,15 +107,12 @@ CommandResult runCommand(const std::string& arguments, bool stdoutOnly = false) 
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("fe_cmd_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt", dir / "a.txt");
     fs::copy_file(fs::path(FE_SOURCE_DIR) / "resources/examples/pagos.txt", dir / "b.txt");
-    std::ofstream(dir / "bad.txt", std::ios::binary) << "100|x\r\n";
+    fe::test::writeFile(dir / "bad.txt", "100|x\r\n");
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(Commands, GeneratePrintsBothPaths) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the tests that call the exports share: the bundled example and template, and file reading.
+#include "tests/support/file_text.h"
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fe::test {
@@ -10,12 +10,5 @@ namespace fe::test {
 inline const std::filesystem::path kExampleLayout =
     std::filesystem::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
 inline const std::filesystem::path kInvoiceTemplate = std::filesystem::path(FE_BIN_DIR) / "templates/factura33.xml";
-
-inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 }  // namespace fe::test

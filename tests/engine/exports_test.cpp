@@ -1,6 +1,7 @@
 // The exports as a host calls them: exact texts, result lifetimes, and calls from many threads.
 #include "FormatEngine.h"
 #include "engine_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,8 @@ const fs::path& kTemplate = fe::test::kInvoiceTemplate;
 
 class Exports : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("fe_exports_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(Exports, EchoFunctions) {

@@ -3,6 +3,8 @@
 // leave a half-written or temporary file, and never damage files written before.
 #include "FormatEngine.h"
 #include "engine_test_support.h"
+#include "tests/support/run_shell.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using fe::test::readFile;
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using fe::test::writeFile;
 
 // Every name in a folder, hidden ones (where temporary files would hide) included.
 std::set<std::string> listing(const fs::path& folder) {
@@ -58,15 +56,11 @@ bool isGeneratorError(const std::string& text) {
 class Faults : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("fe_faults_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     layout = readFile(kExample);
     ASSERT_FALSE(layout.empty()) << kExample;
   }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   std::string layout;
 };
 
@@ -285,21 +279,16 @@ TEST_F(Faults, FiftyMegabyteDescription) {
   for (size_t i = 63; i < description.size(); i += 64) description[i] = ' ';
   huge.replace(at, marker.size(), description);
   const std::string text = GeneraFormatoPDF(huge.c_str(), kTemplate.c_str(), dir.c_str(), "BIG");
-  if (text.rfind("<?xml", 0) == 0) {
-    // Accepted: the whole description is in the saved XML and a PDF was made that prints all of it:
-    // some 1.6 million lines of 32 characters, about 27,000 pages (the page tree's /Count).
-    EXPECT_NE(readFile(dir / "BIG.XML").find(description), std::string::npos);
-    EXPECT_EQ(listing(dir), (std::set<std::string>{"BIG.PDF", "BIG.XML"}));
-    const std::string pdf = readFile(dir / "BIG.PDF");
-    long pages = 0;
-    for (size_t at = pdf.find("/Count "); at != std::string::npos; at = pdf.find("/Count ", at + 1))
-      pages = std::max(pages, std::atol(pdf.c_str() + at + 7));
-    EXPECT_GT(pages, 20000);
-  } else {
-    EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
-    const auto names = listing(dir);
-    for (const auto& name : names) EXPECT_TRUE(name == "BIG.XML") << name;
-  }
+  // Accepted: the whole description is in the saved XML and a PDF was made that prints all of it:
+  // some 1.6 million lines of 32 characters, about 27,000 pages (the page tree's /Count).
+  ASSERT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 300);
+  EXPECT_NE(readFile(dir / "BIG.XML").find(description), std::string::npos);
+  EXPECT_EQ(listing(dir), (std::set<std::string>{"BIG.PDF", "BIG.XML"}));
+  const std::string pdf = readFile(dir / "BIG.PDF");
+  long pages = 0;
+  for (size_t at = pdf.find("/Count "); at != std::string::npos; at = pdf.find("/Count ", at + 1))
+    pages = std::max(pages, std::atol(pdf.c_str() + at + 7));
+  EXPECT_GT(pages, 20000);
 }
 
 // 100,000 lines: the header, concepts with their tax line, one line without a valid code near the
@@ -513,11 +502,12 @@ TEST_F(Faults, MissingOrDamagedTransformationFileBesideTheHost) {
     }
     if (c.contents) writeFile(host / c.file, *c.contents);
     writeFile(out / "A.PDF", "earlier PDF");
-    const std::string command = "'" + (host / "host_one_call").string() + "' '" FE_ENGINE_LIBRARY "' '" +
-                                (dir / "layout.txt").string() + "' '" + kTemplate.string() + "' '" + out.string() +
-                                "' A > '" + (dir / "result.txt").string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << c.what;
-    const std::string text = readFile(dir / "result.txt");
+    const fe::test::CommandResult call = fe::test::runShell(
+        "'" + (host / "host_one_call").string() + "' '" FE_ENGINE_LIBRARY "' '" + (dir / "layout.txt").string() + "' '" +
+            kTemplate.string() + "' '" + out.string() + "' A",
+        true);
+    ASSERT_EQ(call.status, 0) << c.what;
+    const std::string& text = call.out;
     EXPECT_TRUE(isGeneratorError(text)) << c.what << ": " << text.substr(0, 300);
     EXPECT_NE(text.find(c.file), std::string::npos) << c.what << ": " << text.substr(0, 300);
     EXPECT_NE(text.find(" <?xml"), std::string::npos) << c.what << ": the error text carries the XML";

@@ -3,6 +3,7 @@
 // open descriptors where they were.
 #include "FormatEngine.h"
 #include "engine_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,8 @@ bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::s
 }
 
 TEST(ResourceBounds, ThousandCallsKeepMemoryAndDescriptorsFlat) {
-  const fs::path dir = fs::temp_directory_path() / ("fe_resources_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const std::string layout = readFile(kExample);
   ASSERT_FALSE(layout.empty());
   const std::string expectedXml = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "REF");
@@ -95,7 +95,6 @@ TEST(ResourceBounds, ThousandCallsKeepMemoryAndDescriptorsFlat) {
   for (int i = 0; i < 1000; ++i) wrong += !oneCall(i, layout, dir, expectedXml);
   const long rssAfter = residentKiB();
   const long fdsAfter = openDescriptors();
-  fs::remove_all(dir);
 
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(fdsAfter, fdsBefore);
@@ -142,9 +141,8 @@ TEST(ResourceBounds, PeakMemoryOfOneCallIsBoundedByItsInput) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine make resident size meaningless";
 #endif
-  const fs::path dir = fs::temp_directory_path() / ("fe_peak_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const std::string layout = readFile(kExample);
   ASSERT_NE(layout.find("2010|"), std::string::npos);
   // Fonts and caches load on the first document; they are not the call's to pay for.
@@ -162,7 +160,6 @@ TEST(ResourceBounds, PeakMemoryOfOneCallIsBoundedByItsInput) {
                 copies, inputKiB, pdfKiB, peak - before, before, (peak - before) / inputKiB);
     EXPECT_LE(peak - before, kFixedKiB + kPerLayoutKiB * inputKiB) << copies << " copies";
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,13 +12,13 @@ using namespace fe::test;
 
 const std::string kCommand = std::string(FE_BIN_DIR) + "/formatengine";
 
-std::string sealOptions(const TempFolder& folder) {
+std::string sealOptions(const ScratchDir& folder) {
   return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " + quoted(folder / "password");
 }
 
 // The example invoice, issued by the test certificate's RFC on a date inside its validity.
 std::string sealableLayout() {
-  std::string layout = readBytes(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt");
+  std::string layout = readFile(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt");
   layout = std::regex_replace(layout, std::regex("2021-06-15T11:42:07"), "2024-06-15T11:42:07");
   return std::regex_replace(layout, std::regex("\n120\\|FMU850101AB1\\|"), "\n120|EKU9003173C9|");
 }
@@ -27,15 +27,15 @@ bool hasSealFinding(const std::string& validateOutput) { return validateOutput.f
 
 class SealCommands : public ::testing::Test {
  protected:
-  void SetUp() override { writeBytes(folder / "password", std::string(kPassword) + "\n", 0600); }
-  TempFolder folder;
+  void SetUp() override { writeFile(folder / "password", std::string(kPassword) + "\n", 0600); }
+  ScratchDir folder;
 };
 
 TEST_F(SealCommands, SealThenValidateAndPrintTheCadena) {
   // A document without a stamp: re-sealing a stamped one would rightly break its SelloCFD.
   std::string xml = sealableSample("cfdi40_factura.xml");
   xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
-  writeBytes(folder / "doc.xml", xml, 0644);
+  writeFile(folder / "doc.xml", xml, 0644);
   auto sealed = runShell(kCommand + " seal " + quoted(folder / "doc.xml") + sealOptions(folder));
   ASSERT_EQ(sealed.status, 0) << sealed.out;
   EXPECT_EQ(sealed.out, (folder / "doc.xml").string() + "\n");
@@ -52,9 +52,9 @@ TEST_F(SealCommands, SealThenValidateAndPrintTheCadena) {
 }
 
 TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
-  std::string xml = readBytes(kSamples / "cfdi40_factura.xml");
+  std::string xml = readFile(kSamples / "cfdi40_factura.xml");
   xml.replace(xml.find("Total=\"1160.00\""), 15, "Total=\"1170.00\"");
-  writeBytes(folder / "bad.xml", xml);
+  writeFile(folder / "bad.xml", xml, 0600);
   auto text = runShell(kCommand + " validate " + quoted(kSamples / "cfdi33_factura.xml") + " " + quoted(folder / "bad.xml"));
   EXPECT_EQ(text.status, 1) << text.out;
   EXPECT_NE(text.out.find("cfdi33_factura.xml: valido"), std::string::npos) << text.out;
@@ -69,8 +69,8 @@ TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
 // A refused seal writes nothing and never shows the password, whichever way it came.
 TEST_F(SealCommands, RefusedSealLeavesTheFileAsItWasAndHidesThePassword) {
   const std::string original = sealableSample("cfdi40_pago.xml");
-  writeBytes(folder / "doc.xml", original, 0644);
-  writeBytes(folder / "readable", kPassword, 0644);
+  writeFile(folder / "doc.xml", original, 0644);
+  writeFile(folder / "readable", kPassword, 0644);
   const std::string wrong = "Equivocada-9876";
   const struct {
     const char* what;
@@ -97,18 +97,18 @@ TEST_F(SealCommands, RefusedSealLeavesTheFileAsItWasAndHidesThePassword) {
     EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.what << ": " << r.out;
     EXPECT_EQ(r.out.find(wrong), std::string::npos) << c.what;
     EXPECT_EQ(r.out.find(kPassword), std::string::npos) << c.what;
-    EXPECT_EQ(readBytes(folder / "doc.xml"), original) << c.what;
+    EXPECT_EQ(readFile(folder / "doc.xml"), original) << c.what;
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 3) << "no stray files";
 }
 
 TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
-  writeBytes(folder / "a.txt", sealableLayout());
-  writeBytes(folder / "b.txt", sealableLayout());
+  writeFile(folder / "a.txt", sealableLayout(), 0600);
+  writeFile(folder / "b.txt", sealableLayout(), 0600);
   auto generated = runShell(kCommand + " generate " + quoted(folder / "a.txt") + " --out " + quoted(folder.path()) +
                             " --name ONE" + sealOptions(folder));
   ASSERT_EQ(generated.status, 0) << generated.out;
-  const std::string xml = readBytes(folder / "ONE.XML");
+  const std::string xml = readFile(folder / "ONE.XML");
   EXPECT_NE(xml.find("NoCertificado=\"30001000000500003416\""), std::string::npos) << xml.substr(0, 600);
   EXPECT_EQ(xml.find(kPassword), std::string::npos);
   EXPECT_TRUE(fs::exists(folder / "ONE.PDF"));
@@ -120,7 +120,7 @@ TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
                           quoted(folder / "b.XML"));
   EXPECT_FALSE(hasSealFinding(checked.out)) << checked.out;
   EXPECT_GE(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out;
-  EXPECT_NE(readBytes(folder / "b.XML").find(" Sello=\""), std::string::npos);
+  EXPECT_NE(readFile(folder / "b.XML").find(" Sello=\""), std::string::npos);
 }
 
 // What a point of sale does today: the bundled CFDI 4.0 layouts (issued by the test certificate's
@@ -144,7 +144,7 @@ TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
 }
 
 TEST_F(SealCommands, RefusedSealInGenerateSavesNoFile) {
-  writeBytes(folder / "a.txt", sealableLayout());
+  writeFile(folder / "a.txt", sealableLayout(), 0600);
   auto r = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " generate " + quoted(folder / "a.txt") + " --out " +
                     quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
   EXPECT_EQ(r.status, 1) << r.out;
@@ -176,7 +176,7 @@ TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
   fs::copy_file(FE_HOST_ONE_CALL, host / "host_one_call");
   for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
     fs::copy_file(fs::path(FE_BIN_DIR) / name, host / name);
-  writeBytes(folder / "layout.txt", sealableLayout());
+  writeFile(folder / "layout.txt", sealableLayout(), 0600);
   auto callHost = [&](const std::string& name) {
     return runShell(quoted(host / "host_one_call") + " " + quoted(library / "libFormatEngine.so") + " " +
                     quoted(folder / "layout.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " +
@@ -186,9 +186,9 @@ TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
   auto unsealed = callHost("PLAIN");
   EXPECT_EQ(unsealed.out.find(" Sello=\""), std::string::npos) << unsealed.out.substr(0, 300);
 
-  writeBytes(library / "formatengine-seal.conf",
+  writeFile(library / "formatengine-seal.conf",
              "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() + "\npassword_file = secret\n", 0644);
-  writeBytes(library / "secret", kPassword, 0600);
+  writeFile(library / "secret", kPassword, 0600);
   auto sealed = callHost("SEALED");
   EXPECT_NE(sealed.out.find(" Sello=\""), std::string::npos) << sealed.out.substr(0, 300);
   EXPECT_TRUE(fs::exists(out / "SEALED.PDF"));
@@ -196,7 +196,7 @@ TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
   EXPECT_FALSE(hasSealFinding(checked.out)) << checked.out;
   // What the host got back and what was saved carry the same seal.
   std::smatch returned, saved;
-  const std::string savedXml = readBytes(out / "SEALED.XML");
+  const std::string savedXml = readFile(out / "SEALED.XML");
   ASSERT_TRUE(std::regex_search(sealed.out, returned, std::regex(" Sello=\"([^\"]+)\"")));
   ASSERT_TRUE(std::regex_search(savedXml, saved, std::regex(" Sello=\"([^\"]+)\"")));
   EXPECT_EQ(returned[1], saved[1]);

@@ -2,7 +2,6 @@
 // name, what is (not) written after a failure, and the PDF step seam.
 #include "generator_test_support.h"
 
-#include <fstream>
 
 namespace fe::generator::test {
 namespace {
@@ -21,7 +20,8 @@ TEST(AssemblyTest, ReturnedTextIsOneLineAfterTheDeclaration) {
 }
 
 TEST(AssemblyTest, CharactersSurviveInBothEncodings) {
-  const fs::path dir = freshDir("encoding");
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   TDataModuleGeneraCFDI33 generator;
   bool ok = false;
   const std::string text = generator.GeneraXMLyPDF(kSmall, "", dir.string(), "doc", &ok);
@@ -31,7 +31,7 @@ TEST(AssemblyTest, CharactersSurviveInBothEncodings) {
   EXPECT_NE(text.find(cp("Martillo ç ° € ¿Útil? ¡Sí!")), std::string::npos);
   EXPECT_EQ(text.find("\xC3"), std::string::npos) << "UTF-8 left in the returned text";
   // Saved file: UTF-8, each character encoded once.
-  const std::string saved = readBytes(dir / "doc.XML");
+  const std::string saved = readFile(dir / "doc.XML");
   ASSERT_TRUE(isValidUtf8(saved));
   EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<cfdi:Comprobante ", 0), 0u);
   EXPECT_NE(saved.find("Nombre=\"Ferretería Muñoz\""), std::string::npos);
@@ -54,7 +54,8 @@ TEST(AssemblyTest, OutputPathCutsTheDirectoryAt255Characters) {
 }
 
 TEST(AssemblyTest, UnsafeDocumentNamesWriteNothing) {
-  const fs::path dir = freshDir("names");
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   for (const char* name : {"../escape", "sub/doc", "sub\\doc", ".", ".."}) {
     TDataModuleGeneraCFDI33 generator;
     bool ok = true;
@@ -67,14 +68,13 @@ TEST(AssemblyTest, UnsafeDocumentNamesWriteNothing) {
 }
 
 TEST(AssemblyTest, AFailedRunLeavesAnEarlierFileAlone) {
-  const fs::path dir = freshDir("keep");
-  {
-    std::ofstream(dir / "doc.XML") << "earlier";
-  }
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
+  fe::test::writeFile(dir / "doc.XML", "earlier");
   TDataModuleGeneraCFDI33 generator;
   const std::string text = generator.GeneraXMLyPDF(layout({kHeader100, "1010|1|002|Tasa|0.16|0.16"}), "", dir.string(), "doc");
   EXPECT_EQ(text.rfind("EListError Mensaje del error: ", 0), 0u) << text;
-  EXPECT_EQ(readBytes(dir / "doc.XML"), "earlier");
+  EXPECT_EQ(readFile(dir / "doc.XML"), "earlier");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left behind";
 }
 
@@ -85,7 +85,8 @@ TEST(AssemblyTest, UnwritableFolderIsAFileError) {
 }
 
 TEST(AssemblyTest, PdfStepGetsTheSavedFileAndItsErrorKeepsTheXml) {
-  const fs::path dir = freshDir("pdf");
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const std::string xmlPath = (dir / "doc.XML").string();
   TDataModuleGeneraCFDI33 generator;
   std::vector<std::string> calls;

@@ -1,13 +1,13 @@
 // The formatengine xml command: encodings of the layout file, where the XML lands, exit status.
 #include "common/encoding.h"
+#include "tests/support/file_text.h"
+#include "tests/support/run_shell.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -15,39 +15,30 @@ namespace fs = std::filesystem;
 
 const std::string kCommand = std::string(FE_BIN_DIR) + "/formatengine";
 
+using fe::test::readFile;
+
 struct CommandResult {
   int status;
   std::string out;
   std::string err;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 class CmdXmlTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("fe_cmd_xml_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    fe::test::writeFile(dir_ / name, bytes);
     return dir_ / name;
   }
 
+  // The command's exit status, standard output and standard error, each on its own.
   CommandResult run(const std::string& args) {
-    const std::string cmd = "'" + kCommand + "' xml " + args + " >'" + (dir_ / "stdout").string() + "' 2>'" +
-                            (dir_ / "stderr").string() + "'";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir_ / "stdout"), slurp(dir_ / "stderr")};
+    const fe::test::CommandResult r =
+        fe::test::runShell("'" + kCommand + "' xml " + args + " 2>'" + (dir_ / "stderr").string() + "'", true);
+    return {r.status, r.out, readFile(dir_ / "stderr")};
   }
 
-  fs::path dir_;
+  fe::test::ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 const std::string kLayoutUtf8 =
@@ -63,7 +54,7 @@ TEST_F(CmdXmlTest, Utf8AndWindows1252FilesGiveTheSameDocument) {
   ASSERT_EQ(b.status, 0) << b.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out.find("Nombre=\"Ferretería Muñoz €\""), std::string::npos) << a.out;
-  EXPECT_EQ(slurp(dir_ / "A.XML"), slurp(dir_ / "B.XML"));
+  EXPECT_EQ(readFile(dir_ / "A.XML"), readFile(dir_ / "B.XML"));
   // Forcing the wrong reading shows the override is honoured.
   const CommandResult forced = run("'" + utf8.string() + "' --out '" + dir_.string() + "' --name C --encoding cp1252");
   ASSERT_EQ(forced.status, 0);

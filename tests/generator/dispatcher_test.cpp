@@ -36,9 +36,9 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
 
 // Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
 std::string generate(const std::string& layoutCp1252, bool* ok = nullptr) {
-  static const auto dir = freshDir("dispatcher");
+  static const fe::test::ScratchDir dir;
   TDataModuleGeneraCFDI33 generator;
-  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.string(), "doc", ok);
+  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.str(), "doc", ok);
 }
 
 TEST(DispatcherTest, LayoutErrorsWordForWord) {

@@ -4,7 +4,6 @@
 #include "tests/support/golden.h"
 
 #include <cstdlib>
-#include <fstream>
 
 namespace fe::generator::test {
 namespace {
@@ -34,19 +33,15 @@ struct Output {
 };
 
 Output runExample(const std::string& name, const fs::path& dir) {
-  const std::string layoutText = readBytes(kExampleDir / (name + ".txt"));
+  const std::string layoutText = readFile(kExampleDir / (name + ".txt"));
   EXPECT_FALSE(layoutText.empty()) << name;
   TDataModuleGeneraCFDI33 generator;
   bool ok = false;
   Output out;
   out.returned = generator.GeneraXMLyPDF(layoutText, "", dir.string(), name, &ok);
   EXPECT_TRUE(ok) << out.returned;
-  out.saved = readBytes(dir / (name + ".XML"));
+  out.saved = readFile(dir / (name + ".XML"));
   return out;
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class ExamplesTest : public ::testing::TestWithParam<Example> {};
@@ -54,7 +49,8 @@ class ExamplesTest : public ::testing::TestWithParam<Example> {};
 // FE_UPDATE_GOLDEN=1 rewrites the golden files and fails; check every change by hand before committing it.
 TEST_P(ExamplesTest, MatchesGoldenFiles) {
   const std::string name = GetParam().name;
-  const Output out = runExample(name, freshDir("golden_" + name));
+  const fe::test::ScratchDir dir;
+  const Output out = runExample(name, dir.path());
   const fs::path returnedGolden = kGoldenDir / (name + ".returned.txt");
   const fs::path savedGolden = kGoldenDir / (name + ".saved.xml");
   fe::test::expectGolden(returnedGolden, out.returned);
@@ -65,9 +61,10 @@ TEST_P(ExamplesTest, MatchesGoldenFiles) {
 // service accepts.
 TEST_P(ExamplesTest, ValidatesAgainstThePublishedSchemas) {
   const std::string name = GetParam().name;
-  const Output out = runExample(name, freshDir("schema_" + name));
-  EXPECT_EQ(schemaErrors(out.saved, GetParam().bundle, name), "");
-  EXPECT_EQ(schemaErrors(readBytes(kGoldenDir / (name + ".saved.xml")), GetParam().bundle, name + "_golden"), "");
+  const fe::test::ScratchDir dir;
+  const Output out = runExample(name, dir.path());
+  EXPECT_EQ(schemaErrors(out.saved, GetParam().bundle), "");
+  EXPECT_EQ(schemaErrors(readFile(kGoldenDir / (name + ".saved.xml")), GetParam().bundle), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExamplesTest, ::testing::ValuesIn(kExamples),

@@ -5,15 +5,15 @@
 #include "common/error.h"
 #include "generator/genera_cfdi33.h"
 #include "generator/segments.h"
+#include "tests/support/file_text.h"
+#include "tests/support/run_shell.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fe::generator::test {
@@ -47,49 +47,25 @@ inline std::string buildXml(const std::string& layoutCp1252) {
   return generator.ArmaXML(splitLines(layoutCp1252), "");
 }
 
-// A fresh, empty folder under the system's temporary folder.
-inline std::filesystem::path freshDir(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("fe_generator_" + name + "_" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-inline std::string readBytes(const std::filesystem::path& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return {};
-  std::string out;
-  char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) out.append(buffer, n);
-  std::fclose(f);
-  return out;
-}
+using fe::test::readFile;
 
 // xmllint's report on a saved CFDI against one of the tax authority's bundles in resources/sat
 // (with our addenda kept), or "" when the document is valid. No record writes the seal and the
 // certificate, which the schema requires: placeholders go in before validating.
-inline std::string schemaErrors(std::string savedXml, const char* bundle, const std::string& scratchName) {
+inline std::string schemaErrors(std::string savedXml, const char* bundle) {
   const std::filesystem::path sat = std::filesystem::path(FE_SOURCE_DIR) / "resources" / "sat";
   const std::string root = "<cfdi:Comprobante ";
   const size_t at = savedXml.find(root);
   if (at == std::string::npos) return "no cfdi:Comprobante in the document";
   savedXml.insert(at + root.size(),
                   "Sello=\"c2VsbG8=\" NoCertificado=\"30001000000400002434\" Certificado=\"Y2VydGlmaWNhZG8=\" ");
-  const std::filesystem::path dir = freshDir("xmllint_" + scratchName);
+  const fe::test::ScratchDir dir;
   const std::filesystem::path candidate = dir / "candidate.xml";
-  const std::filesystem::path report = dir / "xmllint.txt";
-  {
-    std::FILE* f = std::fopen(candidate.c_str(), "wb");
-    if (!f) return "cannot write " + candidate.string();
-    std::fwrite(savedXml.data(), 1, savedXml.size(), f);
-    std::fclose(f);
-  }
-  const std::string command = "XML_CATALOG_FILES='" + (sat / "catalog.xml").string() + "' xmllint --nonet --noout --schema '" +
-                              (sat / bundle).string() + "' '" + candidate.string() + "' >'" + report.string() + "' 2>&1";
-  const int status = std::system(command.c_str());
-  std::string errors = status == 0 ? std::string() : "xmllint status " + std::to_string(status) + ":\n" + readBytes(report);
-  std::filesystem::remove_all(dir);
-  return errors;
+  fe::test::writeFile(candidate, savedXml);
+  const fe::test::CommandResult check =
+      fe::test::runShell("XML_CATALOG_FILES='" + (sat / "catalog.xml").string() + "' xmllint --nonet --noout --schema '" +
+                         (sat / bundle).string() + "' '" + candidate.string() + "'");
+  return check.status == 0 ? std::string() : "xmllint status " + std::to_string(check.status) + ":\n" + check.out;
 }
 
 // Minimal valid header lines, for records that need a document around them.

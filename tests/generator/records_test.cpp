@@ -2,7 +2,8 @@
 // must not yield. Each case is a small layout and the pieces of the returned XML text it implies.
 #include "generator_test_support.h"
 
-#include <regex>
+#include "common/clock.h"
+
 #include <vector>
 
 namespace fe::generator::test {
@@ -245,16 +246,11 @@ TEST_P(RecordsTest, BuildsTheExpectedText) {
 INSTANTIATE_TEST_SUITE_P(Records, RecordsTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A header without a date takes the clock's local date and time, even in a day's last second.
 TEST(RecordsTest, EmptyDateIsNowLocal) {
+  ScopedNow fixed(localInstant({2024, 12, 31, 23, 59, 59}));
   const std::string text = buildXml(layout({"100||||||||||||||||"}));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(Fecha="(\d{4}-\d{2}-\d{2})T\d{2}:\d{2}:\d{2}")"))) << text;
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char day[16];
-  std::strftime(day, sizeof day, "%Y-%m-%d", &local);
-  EXPECT_EQ(m[1].str(), day);
+  EXPECT_NE(text.find("Fecha=\"2024-12-31T23:59:59\""), std::string::npos) << text;
 }
 
 TEST(RecordsTest, FlagsResetPerRun) {

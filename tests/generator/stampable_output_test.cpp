@@ -4,7 +4,6 @@
 // error text and leaves an earlier file at the path untouched.
 #include "generator_test_support.h"
 
-#include <fstream>
 #include <optional>
 
 namespace fe::generator::test {
@@ -31,7 +30,7 @@ struct Case {
 };
 
 std::string editedLayout(const Case& c) {
-  const std::string text = cp1252ToUtf8(readBytes(fs::path(FE_SOURCE_DIR) / "resources" / "examples" / (std::string(c.example) + ".txt")));
+  const std::string text = cp1252ToUtf8(readFile(fs::path(FE_SOURCE_DIR) / "resources" / "examples" / (std::string(c.example) + ".txt")));
   std::string out;
   std::vector<bool> applied(c.edits.size());
   for (std::string_view line : splitLines(text)) {
@@ -122,15 +121,16 @@ class StampableOutputTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StampableOutputTest, SavesAValidDocumentOrFailsWritingNothing) {
   const Case& c = GetParam();
-  const fs::path dir = freshDir(std::string("stampable_") + c.name);
+  const fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   const std::string earlier = "an earlier file that a failed run must not touch";
   const fs::path target = dir / (c.documentName + ".XML");
-  std::ofstream(target, std::ios::binary) << earlier;
+  fe::test::writeFile(target, earlier);
 
   TDataModuleGeneraCFDI33 generator;
   bool ok = false;
   const std::string returned = generator.GeneraXMLyPDF(editedLayout(c), "", dir.string(), c.documentName, &ok);
-  const std::string saved = readBytes(target);
+  const std::string saved = readFile(target);
   if (c.error) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(returned, cp(*c.error));
@@ -139,7 +139,7 @@ TEST_P(StampableOutputTest, SavesAValidDocumentOrFailsWritingNothing) {
     return;
   }
   ASSERT_TRUE(ok) << returned;
-  EXPECT_EQ(schemaErrors(saved, "cfdi33-bundle-addenda.xsd", c.name), "");
+  EXPECT_EQ(schemaErrors(saved, "cfdi33-bundle-addenda.xsd"), "");
   for (const std::string& text : c.savedHolds) EXPECT_NE(saved.find(text), std::string::npos) << text << "\n" << saved;
   for (const std::string& text : c.savedLacks) EXPECT_EQ(saved.find(text), std::string::npos) << text;
 }

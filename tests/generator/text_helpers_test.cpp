@@ -5,11 +5,12 @@
 #include "generator/integer_text.h"
 #include "generator/text_helpers.h"
 
+#include "common/clock.h"
 #include "common/error.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 namespace fe::generator {
 namespace {
@@ -40,13 +41,7 @@ TEST(ReplaceTest, AllAndFirst) {
 }
 
 TEST(ReplaceTest, AllRefusesAReplacementHoldingItsPattern) {
-  try {
-    ReemplazaTodo("ab", "xaby", "ab");
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "Exception");
-    EXPECT_NE(e.message().find("xaby"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(fe::test::throwsError([] { ReemplazaTodo("ab", "xaby", "ab"); }, kind::Exception, "xaby"));
 }
 
 TEST(Latin1Test, Utf8ALatin1ConvertsTheSixteenOnly) {
@@ -87,13 +82,7 @@ TEST(IntegerTextTest, ReadsTheLayoutForms) {
     }
     EXPECT_EQ(parseIntegerOr(c.text, -99), c.ok ? c.value : -99) << c.text;
   }
-  try {
-    parseInteger("5-");
-    FAIL() << "no error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "EConvertError");
-    EXPECT_EQ(e.message(), "'5-' is not a valid integer value");
-  }
+  EXPECT_EQ(fe::test::errorText([] { parseInteger("5-"); }), "EConvertError: '5-' is not a valid integer value");
 }
 
 TEST(LocalDateTimeTest, ReadsFixedPositions) {
@@ -127,29 +116,27 @@ TEST(LocalDateTimeTest, RefusesWhatIsNoDate) {
       {"0000-01-01", nullptr},
   };
   for (const auto& c : cases) {
-    try {
-      TextoAFechaHora(c.text);
-      ADD_FAILURE() << "no error for " << c.text;
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kindName(), "EConvertError") << c.text;
-      if (c.message) {
-        EXPECT_EQ(e.message(), c.message);
-      } else {
-        EXPECT_NE(e.message().find("no validas"), std::string::npos) << e.message();
-      }
+    const auto read = [&] { TextoAFechaHora(c.text); };
+    if (c.message) {
+      EXPECT_EQ(fe::test::errorText(read), std::string("EConvertError: ") + c.message);
+    } else {
+      EXPECT_TRUE(fe::test::throwsError(read, kind::EConvertError, "no validas")) << c.text;
     }
   }
 }
 
-TEST(LocalDateTimeTest, NowIsLocalTimeInTheTextForm) {
-  const std::string now = formatLocalDateTime(currentLocalDateTime());
-  EXPECT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})"))) << now;
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char expectedDay[16];
-  std::strftime(expectedDay, sizeof expectedDay, "%Y-%m-%d", &local);
-  EXPECT_EQ(now.substr(0, 10), expectedDay);
+// "Now" is the clock's local date and time in the text form, also in a day's last second.
+TEST(FechaHoraTest, NowIsLocalTimeInTheTextForm) {
+  const struct {
+    LocalDateTime local;
+    const char* text;
+  } cases[] = {{{2024, 12, 31, 23, 59, 59}, "2024-12-31T23:59:59"},
+               {{2024, 2, 29, 23, 59, 59}, "2024-02-29T23:59:59"},
+               {{2021, 5, 3, 7, 8, 9}, "2021-05-03T07:08:09"}};
+  for (const auto& c : cases) {
+    ScopedNow fixed(localInstant(c.local));
+    EXPECT_EQ(formatFechaHora(currentLocalFechaHora()), c.text);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // What the queue tests share: a redis-server of their own (127.0.0.1, a free port, nothing saved
-// to disk), child processes, and a scratch folder.
+// to disk) and child processes.
 #include "queue/redis_client.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -21,17 +23,6 @@
 #include <vector>
 
 namespace fe::test {
-
-inline std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-inline void writeText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 // A program started with fork and exec, its standard output and error going to files.
 class ChildProcess {
@@ -80,7 +71,7 @@ inline int runProgram(const std::vector<std::string>& argv, const std::filesyste
   const auto file = scratch / "run-output.txt";
   ChildProcess child(argv, file);
   int status = child.wait();
-  if (output) *output = readText(file);
+  if (output) *output = readFile(file);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -120,7 +111,7 @@ class RedisServer {
         folder_ / ("redis-" + std::to_string(port_) + ".log"));
     const bool up = waitFor([&] { return ping(); }, std::chrono::seconds(10));
     if (!up) ADD_FAILURE() << "redis-server did not start (is it installed? scripts/bootstrap installs it):\n"
-                           << readText(folder_ / ("redis-" + std::to_string(port_) + ".log"));
+                           << readFile(folder_ / ("redis-" + std::to_string(port_) + ".log"));
   }
   void kill() {
     process_->signal(SIGKILL);
@@ -147,20 +138,6 @@ class RedisServer {
   std::filesystem::path folder_;
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
-};
-
-// A fresh folder under the system's temporary folder, removed at the end.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fe-queue-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace fe::test

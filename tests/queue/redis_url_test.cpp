@@ -1,5 +1,6 @@
 #include "common/error.h"
 #include "queue/redis_url.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +41,8 @@ TEST(RedisUrl, RefusesMalformedUrlsWithoutRepeatingThePassword) {
                        "redis://:s3cret@h:x", "redis://:s3cret@h:6379/db", "redis://:s3cret@h:", "redis://:s3cret@[::1"};
   for (const char* url : bad) {
     SCOPED_TRACE(url);
-    try {
-      parseRedisUrl(url);
-      ADD_FAILURE() << "accepted";
-    } catch (const fe::Error& e) {
-      EXPECT_NE(e.message().find("URL de Redis no valida"), std::string::npos) << e.message();
-      EXPECT_EQ(e.message().find("s3cret"), std::string::npos) << e.message();
-    }
+    EXPECT_TRUE(fe::test::throwsErrorHiding("s3cret", [&] { parseRedisUrl(url); }, fe::kind::Exception,
+                                            "URL de Redis no valida"));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "queue/scratch_folder.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -18,12 +19,8 @@ using fe::queue::ScratchFolder;
 
 class ScratchFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "fe-scratch-XXXXXX").string();
-    out_ = ::mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(out_); }
-  fs::path out_;
+  fe::test::ScratchDir scratch_;
+  const fs::path& out_ = scratch_.path();
 };
 
 TEST_F(ScratchFolderTest, TakingOverAJobSweepsOnlyWhatItsDeadWorkerLeft) {

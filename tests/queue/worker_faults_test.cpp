@@ -51,7 +51,7 @@ TEST(QueueWorkerFaults, JobWhoseWorkersKeepDyingGoesToTheDeadLetterStream) {
 
   ChildProcess worker(workerCommand(redis, scratch.path() / "out", "1"), scratch.path() / "worker.log");
   ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   worker.signal(SIGTERM);
   EXPECT_EQ(worker.wait(), 0);
 
@@ -65,7 +65,7 @@ TEST(QueueWorkerFaults, JobWhoseWorkersKeepDyingGoesToTheDeadLetterStream) {
   EXPECT_EQ(field(dead, "job"), id);
   EXPECT_EQ(field(dead, "error"), error);
   EXPECT_EQ(field(dead, "name"), "factura");
-  EXPECT_EQ(field(dead, "body"), fe::test::readText(kInvoice));
+  EXPECT_EQ(field(dead, "body"), fe::test::readFile(kInvoice));
   EXPECT_EQ(client.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer, 0);
   EXPECT_TRUE(fs::is_empty(scratch.path() / "out"));
 }
@@ -88,11 +88,11 @@ TEST(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
   fs::copy_file(kInvoice, renamed);
   enqueueOne(redis, {renamed.string()}, scratch.path());
   ASSERT_TRUE(fe::test::waitFor([&] { return finished("otra"); }, std::chrono::seconds(30)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   worker.signal(SIGTERM);
   EXPECT_EQ(worker.wait(), 0);
 
-  const std::string log = fe::test::readText(scratch.path() / "worker.log");
+  const std::string log = fe::test::readFile(scratch.path() / "worker.log");
   EXPECT_NE(log.find("retrying in 100 ms"), std::string::npos) << log;
   EXPECT_NE(log.find("connected again to " + redis.url()), std::string::npos) << log;
 }
@@ -109,19 +109,19 @@ TEST(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
             0)
       << said;
   fs::remove(made / "F1.PDF");
-  fe::test::writeText(made / "ROTO.XML", "<cfdi:Comprobante");
+  fe::test::writeFile(made / "ROTO.XML", "<cfdi:Comprobante");
   enqueueOne(redis, {"--pdf", (made / "F1.XML").string(), (made / "ROTO.XML").string()}, scratch.path());
   ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
   RedisClient client(redis.parsedUrl());
   ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 2; }, std::chrono::seconds(20)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   worker.signal(SIGTERM);
   EXPECT_EQ(worker.wait(), 0);
 
   const auto results = client.run({"XRANGE", "jobs:results", "-", "+"}).elements;
   EXPECT_EQ(field(results[0], "status"), "done") << field(results[0], "error");
   EXPECT_EQ(field(results[0], "files"), "F1.PDF");
-  EXPECT_EQ(fe::test::readText(out / "F1.PDF").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(fe::test::readFile(out / "F1.PDF").rfind("%PDF-", 0), 0u);
   EXPECT_EQ(field(results[1], "status"), "failed");
   EXPECT_NE(field(results[1], "error").find("EDOMParseError"), std::string::npos) << field(results[1], "error");
   // Only the PDF goes to the shared folder; the XML it came from is the caller's.
@@ -135,12 +135,12 @@ TEST(QueueWorkerFaults, JobNamesCannotReachOutsideTheOutputFolder) {
   fs::create_directories(out);
   RedisClient client(redis.parsedUrl());
   // Anyone who can write to the stream writes jobs: the names are outside input.
-  const std::string body = fe::test::readText(kInvoice);
+  const std::string body = fe::test::readFile(kInvoice);
   for (const char* name : {"../escaped", "", ".hidden"})
     client.run({"XADD", "jobs", "*", "kind", "layout", "name", name, "source", "x.txt", "body", body});
   ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
   ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 3; }, std::chrono::seconds(20)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   worker.signal(SIGTERM);
   EXPECT_EQ(worker.wait(), 0);
   for (const RedisValue& result : client.run({"XRANGE", "jobs:results", "-", "+"}).elements) {
@@ -164,19 +164,19 @@ TEST(QueueWorkerFaults, SharedFolderFailingIsRetriedNotCountedAgainstTheDocument
   fs::rename(out, away);
   enqueueOne(redis, {kInvoice.string()}, scratch.path());
   ASSERT_TRUE(fe::test::waitFor(
-      [&] { return fe::test::readText(scratch.path() / "worker.log").find("will be tried again") != std::string::npos; },
+      [&] { return fe::test::readFile(scratch.path() / "worker.log").find("will be tried again") != std::string::npos; },
       std::chrono::seconds(20)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   fs::rename(away, out);
   ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
-      << fe::test::readText(scratch.path() / "worker.log");
+      << fe::test::readFile(scratch.path() / "worker.log");
   worker.signal(SIGTERM);
   EXPECT_EQ(worker.wait(), 0);
   const RedisValue result = client.run({"XRANGE", "jobs:results", "-", "+"}).elements.at(0);
   EXPECT_EQ(field(result, "status"), "done") << field(result, "error");
   EXPECT_EQ(field(result, "attempts"), "2");
   EXPECT_TRUE(fs::exists(out / "factura.PDF"));
-  EXPECT_NE(fe::test::readText(scratch.path() / "worker.log").find("EFileError Mensaje del error: No se puede crear el archivo"),
+  EXPECT_NE(fe::test::readFile(scratch.path() / "worker.log").find("EFileError Mensaje del error: No se puede crear el archivo"),
             std::string::npos);
 }
 

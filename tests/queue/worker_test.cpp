@@ -103,7 +103,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     if (entry.path().extension() == ".txt") examples.push_back(entry.path());
   std::sort(examples.begin(), examples.end());
   ASSERT_FALSE(examples.empty());
-  const std::string invoice = fe::test::readText(kExamples / "factura.txt");
+  const std::string invoice = fe::test::readFile(kExamples / "factura.txt");
   std::vector<std::string> files;
   std::map<std::string, fs::path> sourceOf;  // document name -> the layout it copies (good ones)
   std::set<std::string> badNames;
@@ -111,7 +111,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     char name[32];
     if (i % (kDocuments / kBadDocuments) == 7 && bad < kBadDocuments) {
       std::snprintf(name, sizeof name, "BAD%03d", i);
-      fe::test::writeText(layouts / (std::string(name) + ".txt"), badLayout(bad++, invoice));
+      fe::test::writeFile(layouts / (std::string(name) + ".txt"), badLayout(bad++, invoice));
       badNames.insert(name);
     } else {
       std::snprintf(name, sizeof name, "DOC%03d", i);
@@ -134,7 +134,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
                                    scratch.path(), &said),
               0)
         << said;
-    generatedXml[example] = fe::test::readText(expected / (example.stem().string() + ".XML"));
+    generatedXml[example] = fe::test::readFile(expected / (example.stem().string() + ".XML"));
   }
   std::map<std::string, std::string> generateError;  // name -> generate's error text
   std::set<std::string> generateLeft;                // what generate leaves of a bad layout (an XML whose PDF failed)
@@ -185,7 +185,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   for (int w = 1; w < 3; ++w) {
     int status = workers[w]->wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << fe::test::readText(scratch.path() / ("w" + std::to_string(w + 1) + ".log"));
+        << fe::test::readFile(scratch.path() / ("w" + std::to_string(w + 1) + ".log"));
   }
 
   // Every job exactly once, after de-duplication by job id; nothing else.
@@ -210,8 +210,8 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     ++done;
     EXPECT_EQ(result.status, "done") << name << ": " << result.error;
     EXPECT_EQ(result.files, name + ".XML\n" + name + ".PDF");
-    EXPECT_EQ(fe::test::readText(out / (name + ".XML")), generatedXml[sourceOf[name]]) << name;
-    const std::string pdf = fe::test::readText(out / (name + ".PDF"));
+    EXPECT_EQ(fe::test::readFile(out / (name + ".XML")), generatedXml[sourceOf[name]]) << name;
+    const std::string pdf = fe::test::readFile(out / (name + ".PDF"));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << name;
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos) << name;
   }

@@ -4,6 +4,7 @@
 #include "sealing/cadena_original.h"
 #include "sealing/seal_error.h"
 #include "seal_test_support.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ class CadenaOfSample : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CadenaOfSample, IsWhatXsltprocMakesFromTheShippedStylesheet) {
   const fs::path sample = kSamples / GetParam();
-  const std::string xml = readBytes(sample);
+  const std::string xml = readFile(sample);
   const std::string version = xml.find("Version=\"4.0\"") != std::string::npos ? "4.0" : "3.3";
   const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
   auto expected = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(sample) + " 2>/dev/null");
@@ -33,20 +34,14 @@ INSTANTIATE_TEST_SUITE_P(Samples, CadenaOfSample,
                                            "cfdi40_nomina_incapacidades.xml", "cfdi40_pago_dolares.xml"));
 
 TEST(CadenaOriginal, RefusesAVersionWithoutStylesheetAndTextThatIsNotXml) {
-  try {
-    fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.2\"/>", "v32.xml");
-    FAIL() << "a 3.2 document has no cadena here";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), fe::kind::ESealError);
-    EXPECT_NE(e.message().find("\"3.2\""), std::string::npos) << e.message();
-  }
-  try {
-    fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante Version=\"4.0\">", "cut.xml");
-    FAIL() << "accepted a cut document";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), fe::kind::EDOMParseError);
-    EXPECT_NE(e.message().find("cut.xml"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(fe::test::throwsError(
+      [] {
+        fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.2\"/>",
+                                          "v32.xml");
+      },
+      fe::kind::ESealError, "\"3.2\""));
+  EXPECT_TRUE(fe::test::throwsError([] { fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante Version=\"4.0\">", "cut.xml"); },
+                                    fe::kind::EDOMParseError, "cut.xml"));
 }
 
 }  // namespace

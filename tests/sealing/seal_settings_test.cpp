@@ -1,7 +1,9 @@
 // The seal settings file: absent means no seal; present, it must name all three files.
 #include "common/error.h"
+#include "sealing/seal_error.h"
 #include "sealing/seal_settings.h"
 #include "seal_test_support.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +12,14 @@ namespace {
 using namespace fe::test;
 
 TEST(SealSettings, AbsentFileMeansNoSeal) {
-  TempFolder folder;
+  ScratchDir folder;
   EXPECT_FALSE(fe::sealing::readSealSettings((folder / fe::sealing::kSealSettingsName).string()));
 }
 
 TEST(SealSettings, NamesThreeFilesRelativeToItsFolder) {
-  TempFolder folder;
+  ScratchDir folder;
   const auto path = folder / fe::sealing::kSealSettingsName;
-  writeBytes(path, "# seal of branch 1\n\ncertificate = csd/a.cer\r\nkey=/etc/fe/a.key\npassword_file = secret\n", 0644);
+  writeFile(path, "# seal of branch 1\n\ncertificate = csd/a.cer\r\nkey=/etc/fe/a.key\npassword_file = secret\n", 0644);
   auto files = fe::sealing::readSealSettings(path.string());
   ASSERT_TRUE(files);
   EXPECT_EQ(files->certificatePath, (folder / "csd/a.cer").string());
@@ -26,7 +28,7 @@ TEST(SealSettings, NamesThreeFilesRelativeToItsFolder) {
 }
 
 TEST(SealSettings, RefusesAnIncompleteOrUnknownLine) {
-  TempFolder folder;
+  ScratchDir folder;
   const auto path = folder / fe::sealing::kSealSettingsName;
   const struct {
     const char* text;
@@ -37,14 +39,10 @@ TEST(SealSettings, RefusesAnIncompleteOrUnknownLine) {
       {"certificate=a.cer\nkey=a.key\npassword_file=p\npassword=12345678a\n", "linea 4"},
   };
   for (const auto& c : cases) {
-    writeBytes(path, c.text, 0644);
-    try {
-      fe::sealing::readSealSettings(path.string());
-      ADD_FAILURE() << c.text;
-    } catch (const fe::Error& e) {
-      EXPECT_NE(e.message().find(c.expected), std::string::npos) << e.message();
-      EXPECT_EQ(e.message().find("12345678a"), std::string::npos) << e.message();
-    }
+    writeFile(path, c.text, 0644);
+    EXPECT_TRUE(fe::test::throwsErrorHiding("12345678a", [&] { fe::sealing::readSealSettings(path.string()); },
+                                            fe::kind::ESealError, c.expected))
+        << c.text;
   }
 }
 

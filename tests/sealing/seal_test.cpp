@@ -7,6 +7,7 @@
 #include "sealing/seal_document.h"
 #include "sealing/seal_error.h"
 #include "seal_test_support.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using namespace fe::test;
 using fe::sealing::Csd;
 
 std::shared_ptr<const Csd> testCsd() {
-  return Csd::fromFiles(readBytes(kCertificate), readBytes(kKey), kPassword, kCertificate.string(), kKey.string());
+  return Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword, kCertificate.string(), kKey.string());
 }
 
 std::string rootAttribute(const std::string& xml, const std::string& name) {
@@ -38,10 +39,10 @@ class SealOfSample : public ::testing::TestWithParam<const char*> {};
 // Our Sello, checked by tools that share no code with us: xsltproc makes the cadena original from
 // the shipped stylesheet, openssl verifies the signature with the certificate's public key.
 TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
-  TempFolder folder;
+  ScratchDir folder;
   const std::string original = sealableSample(GetParam());
   const std::string sealed = fe::sealing::sealXmlText(original, *testCsd(), GetParam());
-  writeBytes(folder / "sealed.xml", sealed);
+  writeFile(folder / "sealed.xml", sealed, 0600);
   const std::string version = rootAttribute(sealed, "Version");
   const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
   auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") + " 2>/dev/null > " +
@@ -49,7 +50,7 @@ TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
   ASSERT_EQ(cadena.status, 0) << cadena.out;
   auto signature = fe::sealing::base64Decode(rootAttribute(sealed, "Sello"));
   ASSERT_TRUE(signature);
-  writeBytes(folder / "sello.bin", *signature);
+  writeFile(folder / "sello.bin", *signature, 0600);
   auto verified = runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
                            quoted(folder / "public.pem") + " && openssl dgst -sha256 -verify " + quoted(folder / "public.pem") +
                            " -signature " + quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
@@ -57,7 +58,7 @@ TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
   EXPECT_NE(verified.out.find("Verified OK"), std::string::npos) << verified.out;
 
   EXPECT_EQ(rootAttribute(sealed, "NoCertificado"), kCertificateNumber);
-  EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::sealing::base64Encode(readBytes(kCertificate)));
+  EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::sealing::base64Encode(readFile(kCertificate)));
   // Only the three attributes differ from the document that went in.
   EXPECT_EQ(withoutSealAttributes(sealed), withoutSealAttributes(original));
 }
@@ -99,34 +100,29 @@ TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
     std::string xml = sealableSample("cfdi40_factura.xml");
     if (!c.fecha.empty()) xml = fe::sealing::setRootAttribute(xml, "Fecha", c.fecha, {});
     if (!c.rfc.empty()) xml = std::regex_replace(xml, std::regex("(<cfdi:Emisor Rfc=\")[^\"]*"), "$1" + c.rfc);
-    try {
-      auto csd = Csd::fromFiles(readBytes(c.certificate), readBytes(c.key), c.password, c.certificate.string(), c.key.string());
+    const auto seal = [&] {
+      auto csd = Csd::fromFiles(readFile(c.certificate), readFile(c.key), c.password, c.certificate.string(), c.key.string());
       fe::sealing::sealXmlText(xml, *csd, "doc.xml");
-      ADD_FAILURE() << c.what << ": sealed";
-    } catch (const fe::Error& e) {
-      EXPECT_EQ(e.kindName(), fe::kind::ESealError) << c.what;
-      EXPECT_NE(e.message().find(c.expected), std::string::npos) << c.what << ": " << e.message();
-      EXPECT_EQ(e.message().find(c.password), std::string::npos) << c.what << ": " << e.message();
-    }
+    };
+    EXPECT_TRUE(throwsErrorHiding(c.password, seal, fe::kind::ESealError, c.expected)) << c.what;
   }
 }
 
 TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
-  TempFolder folder;
-  writeBytes(folder / "private", std::string(kPassword) + "\r\n", 0600);
+  ScratchDir folder;
+  writeFile(folder / "private", std::string(kPassword) + "\r\n", 0600);
   EXPECT_EQ(fe::sealing::readPasswordFile((folder / "private").string()).view(), kPassword);
 
-  writeBytes(folder / "shared", kPassword, 0644);
-  writeBytes(folder / "group", kPassword, 0640);
-  writeBytes(folder / "empty", "\n", 0600);
-  for (const char* name : {"shared", "group", "empty", "missing"}) {
-    try {
-      fe::sealing::readPasswordFile((folder / name).string());
-      ADD_FAILURE() << name << " accepted";
-    } catch (const fe::Error& e) {
-      EXPECT_NE(e.message().find((folder / name).string()), std::string::npos) << e.message();
-      EXPECT_EQ(e.message().find(kPassword), std::string::npos) << e.message();
-    }
+  writeFile(folder / "shared", kPassword, 0644);
+  writeFile(folder / "group", kPassword, 0640);
+  writeFile(folder / "empty", "\n", 0600);
+  const std::pair<const char*, const char*> refused[] = {
+      {"shared", fe::kind::ESealError}, {"group", fe::kind::ESealError}, {"empty", fe::kind::ESealError},
+      {"missing", fe::kind::EFileError}};
+  for (const auto& [name, kind] : refused) {
+    EXPECT_TRUE(throwsErrorHiding(kPassword, [&] { fe::sealing::readPasswordFile((folder / name).string()); }, kind,
+                                  (folder / name).string()))
+        << name;
   }
 
   ::setenv(fe::sealing::kPasswordVariable, kPassword, 1);
@@ -136,10 +132,10 @@ TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
 }
 
 TEST(SealCache, LoadsEachKeyOnceAndAgainWhenItsFileChanges) {
-  TempFolder folder;
+  ScratchDir folder;
   fs::copy_file(kCertificate, folder / "csd.cer");
   fs::copy_file(kKey, folder / "csd.key");
-  writeBytes(folder / "password", kPassword, 0600);
+  writeFile(folder / "password", kPassword, 0600);
   const fe::sealing::CsdFiles files{(folder / "csd.cer").string(), (folder / "csd.key").string(),
                                     (folder / "password").string()};
   auto first = fe::sealing::loadCsd(files);

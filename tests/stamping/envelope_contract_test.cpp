@@ -1,5 +1,6 @@
 // Values that do not fit the contract are refused before any XML is written.
 #include "stamping/stamping.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,7 @@ namespace fe::stamping {
 namespace {
 
 std::string contractError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), kind::EStampingContractError);
-    return e.message();
-  }
-  ADD_FAILURE() << "no error";
-  return {};
+  return fe::test::errorMessage(kind::EStampingContractError, f);
 }
 
 class Contract : public ::testing::Test {

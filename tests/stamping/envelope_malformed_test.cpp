@@ -1,6 +1,7 @@
 // Malformed envelopes and envelopes that do not match the operation: each is refused with an
 // ESOAPEnvelopeError whose message says where and what.
 #include "stamping/stamping.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -148,17 +149,13 @@ class Malformed : public ::testing::TestWithParam<Case> {
 
 TEST_P(Malformed, IsRefusedWithAClearMessage) {
   const Case& c = GetParam();
-  try {
-    const Response r = parseResponse(operation(c.service, c.operation), c.envelope);
-    FAIL() << "accepted: " << (r.isFault() ? "fault" : r.result.describe());
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), kind::ESOAPEnvelopeError);
-    const std::string& expected = c.message;
-    if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
-      EXPECT_EQ(e.message().substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << e.message();
-    } else {
-      EXPECT_EQ(e.message(), expected);
-    }
+  const std::string message =
+      fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseResponse(operation(c.service, c.operation), c.envelope); });
+  const std::string& expected = c.message;
+  if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
+    EXPECT_EQ(message.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << message;
+  } else {
+    EXPECT_EQ(message, expected);
   }
 }
 
@@ -172,13 +169,12 @@ INSTANTIATE_TEST_SUITE_P(Envelopes, Malformed, ::testing::ValuesIn(kCases), case
 
 TEST(MalformedRequest, AFaultIsNoRequest) {
   RegisterAll();
-  try {
-    parseRequest(operation("Seguridad", "ObtenerToken"),
-                 inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault>"));
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.message(), "Envelope/Body: the envelope carries a Fault, not the request");
-  }
+  EXPECT_EQ(fe::test::errorMessage(kind::ESOAPEnvelopeError,
+                                   [] {
+                                     parseRequest(operation("Seguridad", "ObtenerToken"),
+                                                  inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault>"));
+                                   }),
+            "Envelope/Body: the envelope carries a Fault, not the request");
 }
 
 }  // namespace

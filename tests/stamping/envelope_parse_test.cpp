@@ -1,6 +1,7 @@
 // Parsing replies as the services send them (WCF for Ecodex, JAX-WS for SIFEI): nested lists,
 // other prefixes and field orders, xsi:nil, CDATA, unknown elements, and every fault kind.
 #include "stamping/stamping.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -237,14 +238,8 @@ TEST_F(Parse, TheSifeiNamespaceFollowsTheSetting) {
   EXPECT_NE(e.text.find("xmlns:NS1=\"http://sifei.example/\""), std::string::npos);
   EXPECT_EQ(e.text.find("MApeados"), std::string::npos);
   EXPECT_EQ(parseRequest(op, e.text, other).get("rfc"), Value::text("R"));
-  try {
-    parseRequest(op, e.text);
-    FAIL();
-  } catch (const Error& error) {
-    EXPECT_EQ(error.kindName(), kind::ESOAPEnvelopeError);
-    EXPECT_EQ(error.message(), "Envelope/Body: expected the request {http://MApeados/}getXML, found "
-                               "{http://sifei.example/}getXML");
-  }
+  EXPECT_EQ(fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseRequest(op, e.text); }),
+            "Envelope/Body: expected the request {http://MApeados/}getXML, found {http://sifei.example/}getXML");
 }
 
 }  // namespace

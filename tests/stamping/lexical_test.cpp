@@ -4,6 +4,7 @@
 #include "stamping/lexical.h"
 
 #include "common/error.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,7 @@
 namespace fe::stamping {
 namespace {
 
-std::string convertError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), kind::EConvertError);
-    return e.message();
-  }
-  ADD_FAILURE() << "no error";
-  return {};
-}
+std::string convertError(const std::function<void()>& f) { return fe::test::errorMessage(kind::EConvertError, f); }
 
 TEST(Int64, EdgeValues) {
   EXPECT_EQ(parseInt64("9223372036854775807"), std::numeric_limits<std::int64_t>::max());

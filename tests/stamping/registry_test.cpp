@@ -1,5 +1,6 @@
 // The registry against the providers' contracts, transcribed independently of stamping/contracts_*.cpp.
 #include "stamping/stamping.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -408,13 +409,8 @@ TEST_F(Registry, RegisterAllIsIdempotent) {
 TEST_F(Registry, UnknownNamesAreClearErrors) {
   EXPECT_EQ(findOperation("Timbrado", "Nada"), nullptr);
   EXPECT_EQ(findType("Nada"), nullptr);
-  try {
-    operation("Timbrado", "Nada");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), kind::EStampingContractError);
-    EXPECT_EQ(e.message(), "the service Timbrado has no operation \"Nada\"");
-  }
+  EXPECT_EQ(fe::test::errorMessage(kind::EStampingContractError, [] { operation("Timbrado", "Nada"); }),
+            "the service Timbrado has no operation \"Nada\"");
   EXPECT_THROW(operation("Facturas", "TimbraXML"), Error);
 }
 

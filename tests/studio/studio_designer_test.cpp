@@ -2,6 +2,7 @@
 // saving and reloading, and the preview through the layout engine.
 // moc reads only the test class; the report headers use C++20 that it cannot parse.
 #ifndef Q_MOC_RUN
+#include "common/clock.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QScrollArea>
@@ -335,6 +337,27 @@ class DesignerTest : public QObject {
     run.script.saveAnswers = {pdf};
     run.designer->exportPdf();
     QVERIFY(QFileInfo(pdf).size() > 1000);
+  }
+
+  // The preview prints the clock's local date and time, also in a day's last second.
+  void previewPrintsTheClocksDate() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fecha.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<report><parameter name=\"RAP\" type=\"string\" value=\"\"/>"
+               "<body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"10\">"
+               "<sysvar name=\"impreso\" type=\"printDateTime\" x=\"0\" y=\"0\" width=\"60\" height=\"5\"/>"
+               "</detail></body></report>");
+    file.close();
+    fe::ScopedNow fixed(fe::localInstant({2024, 12, 31, 23, 59, 59}));
+    Run run(false, samplePath("cfdi33_factura.xml"), path);
+    QVERIFY2(run.designer->showPreview(),
+             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QStringList printed;
+    for (const auto& item : run.designer->preview()->laidOut().pages.at(0).items)
+      if (item.component == "impreso") printed << QString::fromStdString(item.text);
+    QCOMPARE(printed, QStringList{"31/12/2024 23:59:59"});
   }
 
   void bundled40TemplatesPreviewOverThe40Samples_data() {

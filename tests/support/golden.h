@@ -2,12 +2,12 @@
 // Stored references ("golden files") that tests compare their output with. FE_UPDATE_GOLDEN=1,
 // and nothing else, rewrites a reference from the output; the test then fails with "rewritten:
 // review the diff", so that an update run is never taken for a passing one.
+#include "tests/support/file_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace fe::test {
@@ -21,17 +21,14 @@ inline bool updatingGoldens() {
 inline std::string goldenText(const std::filesystem::path& path, const std::string& actual) {
   if (updatingGoldens()) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << actual;
+    writeFile(path, actual);
     ADD_FAILURE() << "rewritten: review the diff (" << path.string() << ")";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  if (!std::filesystem::is_regular_file(path)) {
     ADD_FAILURE() << "missing reference " << path.string() << " (FE_UPDATE_GOLDEN=1 writes it)";
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return readFile(path);
 }
 
 inline void expectGolden(const std::filesystem::path& path, const std::string& actual) {

@@ -29,13 +29,13 @@ const fe::validation::Finding* findCode(const Findings& findings, const std::str
 class StampedSample : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StampedSample, IsValid) {
-  const Findings findings = fe::validation::validateCfdi(readBytes(kSamples / GetParam()), GetParam());
+  const Findings findings = fe::validation::validateCfdi(readFile(kSamples / GetParam()), GetParam());
   EXPECT_TRUE(findings.empty()) << codesOf(findings);
 }
 
 // One digit of Total changed: the seal no longer matches and the sum no longer holds.
 TEST_P(StampedSample, WithOneDigitOfTotalChangedIsInvalid) {
-  std::string xml = readBytes(kSamples / GetParam());
+  std::string xml = readFile(kSamples / GetParam());
   const size_t digit = xml.find(" Total=\"", xml.find("<cfdi:Comprobante")) + 8;
   ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(xml[digit]))) << xml.substr(digit, 10);
   xml[digit] = xml[digit] == '9' ? '8' : static_cast<char>(xml[digit] + 1);
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, StampedSample,
 
 // Each fault, made in a valid invoice, gives at least its own finding at its place.
 TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {
-  const std::string valid = readBytes(kSamples / "cfdi40_factura.xml");
+  const std::string valid = readFile(kSamples / "cfdi40_factura.xml");
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string xml = valid;
     size_t at = xml.find(from);

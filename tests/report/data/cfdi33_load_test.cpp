@@ -2,15 +2,14 @@
 #include "common/error.h"
 #include "report/data/cfdi_report_data.h"
 #include "sample_paths.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -18,6 +17,9 @@ namespace {
 using testing::engineXtrFolder;
 using testing::samplePath;
 using testing::studioXtrFolder;
+using fe::test::readFile;
+using fe::test::throwsError;
+using fe::test::writeFile;
 
 class Cfdi33Load : public ::testing::Test {
  protected:
@@ -176,13 +178,8 @@ TEST_F(Cfdi33Load, EachProgramsTransformationFitsOnlyItsOwnSchema) {
 
   for (auto [schema, files] : {std::pair{Schema33Variant::Studio, engineFiles}, std::pair{Schema33Variant::Engine, studioFiles}}) {
     CfdiReportData33 crossed(schema);
-    try {
-      crossed.runTransformations(files, invoice, invoice);
-      ADD_FAILURE() << "crossed load succeeded";
-    } catch (const fe::Error& e) {
-      EXPECT_NE(e.message().find("\"Fecha1\""), std::string::npos) << e.message();
-      EXPECT_NE(e.message().find("\"cdsXML\""), std::string::npos) << e.message();
-    }
+    EXPECT_TRUE(throwsError([&] { crossed.runTransformations(files, invoice, invoice); }, kind::ETransformError,
+                            "\"Fecha1\"", "\"cdsXML\""));
     EXPECT_FALSE(crossed.data().dataset("cdsXML").active());
     EXPECT_FALSE(crossed.data().dataset("ClientDataSetNimboSys").active());  // later steps did not run
   }
@@ -191,36 +188,26 @@ TEST_F(Cfdi33Load, EachProgramsTransformationFitsOnlyItsOwnSchema) {
 class Cfdi33Errors : public Cfdi33Load {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("fe_xtr_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
     for (const char* name : {kMainTransformation33, kAddendaTransformation, kComplementTransformation33})
       std::filesystem::copy_file(transformationPath(engineXtrFolder(), name), dir / name,
                                  std::filesystem::copy_options::overwrite_existing);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void edit(const char* name, const std::string& from, const std::string& to) {
-    std::ifstream in(dir / name);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
+    std::string text = readFile(dir / name);
     size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     text.replace(at, from.size(), to);
-    std::ofstream(dir / name) << text;
+    writeFile(dir / name, text);
   }
-  std::filesystem::path dir;
+  fe::test::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path();
 };
 
 TEST_F(Cfdi33Errors, MissingFieldOfADetailDatasetFailsTheMainLoadNamingIt) {
   edit(kMainTransformation33, "<decimal name=\"TasaOCuota\" from=\"@TasaOCuota\"/>", "");
   std::string invoice = samplePath("cfdi33_factura.xml");
-  try {
-    data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice);
-    ADD_FAILURE() << "load succeeded";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "ETransformError");
-    EXPECT_NE(e.message().find("\"TasaOCuota\""), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
+                          kind::ETransformError, "\"TasaOCuota\""));
   EXPECT_FALSE(ds("cdsXML").active());
   EXPECT_FALSE(ds("cdsConcepto").active());
 }
@@ -228,41 +215,28 @@ TEST_F(Cfdi33Errors, MissingFieldOfADetailDatasetFailsTheMainLoadNamingIt) {
 TEST_F(Cfdi33Errors, MissingTransformationFileOrDocumentIsNamed) {
   std::filesystem::remove(dir / kComplementTransformation33);
   std::string invoice = samplePath("cfdi33_factura.xml");
-  try {
-    data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice);
-    ADD_FAILURE() << "load succeeded";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "ETransformError");
-    EXPECT_NE(e.message().find((dir / kComplementTransformation33).string()), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
+                          kind::ETransformError, (dir / kComplementTransformation33).string()));
   EXPECT_TRUE(ds("cdsXML").active());  // the steps before it had run
   EXPECT_FALSE(ds("ClientDataSetCFDI33").active());
 
-  try {
-    data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), invoice, "/nonexistent/A1.xml");
-    ADD_FAILURE() << "load succeeded";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "EFileError");
-    EXPECT_NE(e.message().find("/nonexistent/A1.xml"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(throwsError(
+      [&] { data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), invoice, "/nonexistent/A1.xml"); },
+      kind::EFileError, "/nonexistent/A1.xml"));
   EXPECT_FALSE(ds("cdsXML").active());
 }
 
 TEST_F(Cfdi33Errors, UnreadableValueInTheDocumentNamesFieldDatasetAndValue) {
   std::filesystem::path bad = dir / "mala.xml";
-  std::ifstream in(samplePath("cfdi33_factura.xml"));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string text = buffer.str();
+  std::string text = readFile(samplePath("cfdi33_factura.xml"));
   text.replace(text.find("Emisor_Fecha_1=\"2021-03-01\""), 27, "Emisor_Fecha_1=\"31/31/2021\"");
-  std::ofstream(bad) << text;
-  try {
-    data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), samplePath("cfdi33_factura.xml"));
-    ADD_FAILURE() << "load succeeded";
-  } catch (const fe::Error& e) {
-    for (const char* part : {"\"31/31/2021\"", "\"Emisor_Fecha_1\"", "\"ClientDataSetNimboSys\"", "mala.xml"})
-      EXPECT_NE(e.message().find(part), std::string::npos) << part << " in " << e.message();
-  }
+  writeFile(bad, text);
+  EXPECT_TRUE(throwsError(
+      [&] {
+        data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(),
+                                samplePath("cfdi33_factura.xml"));
+      },
+      kind::ETransformError, "\"31/31/2021\"", "\"Emisor_Fecha_1\"", "\"ClientDataSetNimboSys\"", "mala.xml"));
   EXPECT_TRUE(ds("cdsXML").active());
   EXPECT_FALSE(ds("ClientDataSetNimboSys").active());
 }
@@ -270,10 +244,7 @@ TEST_F(Cfdi33Errors, UnreadableValueInTheDocumentNamesFieldDatasetAndValue) {
 // XML 1.0 forbids NUL and most control characters, written as references or raw; the parser would
 // take them and a NUL would cut the value short.
 TEST_F(Cfdi33Errors, ForbiddenCharactersAreRefusedWithLineAndColumn) {
-  std::ifstream in(samplePath("cfdi33_factura.xml"));
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string sample = buffer.str();
+  const std::string sample = readFile(samplePath("cfdi33_factura.xml"));
   const size_t at = sample.find("Folio=\"10234\"");
   ASSERT_NE(at, std::string::npos);
   const size_t line = 1 + std::count(sample.begin(), sample.begin() + static_cast<long>(at), '\n');
@@ -286,22 +257,17 @@ TEST_F(Cfdi33Errors, ForbiddenCharactersAreRefusedWithLineAndColumn) {
     std::string text = sample;
     text.insert(at + 7, c.written);
     const std::filesystem::path bad = dir / "control.xml";
-    std::ofstream(bad, std::ios::binary) << text;
-    try {
-      data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), bad.string());
-      ADD_FAILURE() << c.character << ": load succeeded";
-    } catch (const fe::Error& e) {
-      EXPECT_EQ(e.kindName(), "EDOMParseError") << c.character;
-      EXPECT_NE(e.message().find(fe::format("(línea %zu, columna %zu): el carácter %s no está permitido en XML", line,
-                                            column, c.character)),
-                std::string::npos)
-          << c.character << ": " << e.message();
-    }
+    writeFile(bad, text);
+    EXPECT_TRUE(throwsError(
+        [&] { data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), bad.string()); },
+        kind::EDOMParseError,
+        fe::format("(línea %zu, columna %zu): el carácter %s no está permitido en XML", line, column, c.character)))
+        << c.character;
   }
   // Characters XML allows, written as references, still load.
   std::string text = sample;
   text.insert(at + 7, "&#9;&#xE9;&#x10000;");
-  std::ofstream(dir / "allowed.xml", std::ios::binary) << text;
+  writeFile(dir / "allowed.xml", text);
   EXPECT_NO_THROW(data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()),
                                           (dir / "allowed.xml").string(), (dir / "allowed.xml").string()));
 }

@@ -2,6 +2,7 @@
 #include "common/error.h"
 #include "report/data/cfdi_report_data.h"
 #include "sample_paths.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +127,9 @@ TEST_F(Cfdi40Load, PropertyAccountsAndPaymentTaxesAreReachable) {
 }
 
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {
-  try {
-    data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml"));
-    ADD_FAILURE() << "load succeeded";
-  } catch (const fe::Error& e) {
-    EXPECT_EQ(e.kindName(), "ETransformError");
-    EXPECT_NE(e.message().find("\"cdsXML\""), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(fe::test::throwsError(
+      [&] { data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml")); },
+      kind::ETransformError, "\"cdsXML\""));
   EXPECT_FALSE(ds("cdsXML").active());
 }
 

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "report/data/dataset.h"
 #include "report/data/transformation.h"
+#include "tests/support/expect_error.h"
 
 #include <gtest/gtest.h>
 
@@ -134,13 +135,9 @@ TEST_F(OrdersFixture, PacketThatBreaksTheContractFailsTheLoadAndLeavesEverything
   for (const auto& c : cases) {
     orders.load(packetFrom(kXtr));  // a good load first: a failed one must not leave it open
     ASSERT_TRUE(orders.active());
-    try {
-      orders.load(packetFrom(c.xtr));
-      ADD_FAILURE() << c.name << ": load succeeded";
-    } catch (const fe::Error& e) {
-      EXPECT_EQ(e.kindName(), "ETransformError") << c.name;
-      for (const char* word : c.mustMention) EXPECT_NE(e.message().find(word), std::string::npos) << c.name << ": " << e.message();
-    }
+    EXPECT_TRUE(fe::test::throwsError([&] { orders.load(packetFrom(c.xtr)); }, kind::ETransformError, c.mustMention[0],
+                                      c.mustMention[1]))
+        << c.name;
     EXPECT_FALSE(orders.active()) << c.name;
     EXPECT_FALSE(lines.active()) << c.name;
     EXPECT_EQ(orders.recordCount(), 0) << c.name;
@@ -197,13 +194,9 @@ TEST(Dataset, SmallIntFedByAWiderIntegerFailsOnlyWhenTheValueDoesNotFit) {
   orders.load(packetFrom(kXtr, xml.c_str()));
   EXPECT_EQ(lines.fieldByName("Qty").asInteger(), 1);
   orders.last();
-  try {
-    lines.fieldByName("Qty").asInteger();
-    ADD_FAILURE() << "40000 read as smallint";
-  } catch (const fe::Error& e) {
-    EXPECT_NE(e.message().find("40000"), std::string::npos);
-    EXPECT_NE(e.message().find("\"Qty\""), std::string::npos);
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { lines.fieldByName("Qty").asInteger(); }, kind::EConvertError, "40000",
+                                    "\"Qty\""))
+      << "40000 read as smallint";
 }
 
 }  // namespace

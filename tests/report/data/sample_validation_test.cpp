@@ -1,9 +1,10 @@
 // Our sample documents must be valid CFDI, or the load tests prove little. Checked with xmllint
 // against the shipped copies of the tax authority's schemas, our addenda included (the -addenda
 // bundles check its position strictly and its content laxly).
+#include "tests/support/run_shell.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -28,8 +29,9 @@ TEST(Samples, ValidateAgainstThePublishedSchemas) {
   };
   for (const auto& c : cases) {
     const std::string command = "cd '" + sat + "' && XML_CATALOG_FILES=catalog.xml xmllint --nonet --noout --schema " +
-                                c.bundle + " '" FE_SOURCE_DIR "/resources/samples/" + c.file + "' >/dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << c.file << " does not validate: " << command;
+                                c.bundle + " '" FE_SOURCE_DIR "/resources/samples/" + c.file + "'";
+    const fe::test::CommandResult check = fe::test::runShell(command);
+    EXPECT_EQ(check.status, 0) << c.file << " does not validate: " << command << "\n" << check.out;
   }
 }
 

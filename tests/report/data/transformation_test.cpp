@@ -1,14 +1,14 @@
 // Transformation files: their errors, and how they read real-world CFDI text.
 #include "common/error.h"
 #include "report/data/transformation.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,15 +16,7 @@
 namespace fe::report {
 namespace {
 
-std::string errorOf(const std::function<void()>& f, std::string* kind = nullptr) {
-  try {
-    f();
-  } catch (const fe::Error& e) {
-    if (kind) *kind = e.kindName();
-    return e.message();
-  }
-  return "(no error)";
-}
+using fe::test::throwsError;
 
 struct BadFileCase {
   const char* what;
@@ -46,26 +38,22 @@ TEST(TransformationFile, InvalidFileNamesTheFileAndTheLine) {
       {"attribute of another kind", "<transformation dataset=\"X\"><rows select=\"A\">\n<date name=\"a\" from=\"@a\" width=\"20\"/></rows></transformation>", "width"},
       {"decimal scale", "<transformation dataset=\"X\"><rows select=\"A\"><decimal name=\"a\" from=\"@a\" scale=\"9\"/></rows></transformation>", "scale"},
   };
-  for (const auto& c : cases) {
-    std::string kind;
-    std::string message = errorOf([&] { Transformation::fromText(c.xtr, "bad.xtr"); }, &kind);
-    EXPECT_EQ(kind, "ETransformError") << c.what << ": " << message;
-    EXPECT_NE(message.find("bad.xtr"), std::string::npos) << c.what << ": " << message;
-    EXPECT_NE(message.find(c.mentions), std::string::npos) << c.what << ": " << message;
-  }
+  for (const auto& c : cases)
+    EXPECT_TRUE(throwsError([&] { Transformation::fromText(c.xtr, "bad.xtr"); }, kind::ETransformError, "bad.xtr",
+                            c.mentions))
+        << c.what;
 }
 
 TEST(TransformationFile, MissingFileIsATransformationErrorNamingIt) {
-  std::string kind;
-  std::string message = errorOf([&] { Transformation::fromFile("/nonexistent/CFDI33NimboInvoiceERP.xtr"); }, &kind);
-  EXPECT_EQ(kind, "ETransformError");
-  EXPECT_NE(message.find("/nonexistent/CFDI33NimboInvoiceERP.xtr"), std::string::npos) << message;
+  EXPECT_TRUE(throwsError([] { Transformation::fromFile("/nonexistent/CFDI33NimboInvoiceERP.xtr"); },
+                          kind::ETransformError, "/nonexistent/CFDI33NimboInvoiceERP.xtr"));
 }
 
 TEST(TransformationFile, AnEditedFileIsReadAgain) {
-  auto path = std::filesystem::temp_directory_path() / ("fe_edit_" + std::to_string(::getpid()) + ".xtr");
+  const fe::test::ScratchDir dir;
+  const auto path = dir / "edit.xtr";
   auto write = [&](const char* dataset) {
-    std::ofstream(path) << "<transformation dataset=\"" << dataset << "\"><rows select=\"A\"/></transformation>";
+    fe::test::writeFile(path, std::string("<transformation dataset=\"") + dataset + "\"><rows select=\"A\"/></transformation>");
   };
   write("D1");
   EXPECT_EQ(Transformation::fromFile(path.string()).datasetName(), "D1");
@@ -73,9 +61,8 @@ TEST(TransformationFile, AnEditedFileIsReadAgain) {
   std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(2));
   EXPECT_EQ(Transformation::fromFile(path.string()).datasetName(), "D2");
   std::filesystem::remove(path);
-  std::string kind;
-  errorOf([&] { Transformation::fromFile(path.string()); }, &kind);
-  EXPECT_EQ(kind, "ETransformError");  // a file removed since is not served from memory
+  // A file removed since is not served from memory.
+  EXPECT_TRUE(throwsError([&] { Transformation::fromFile(path.string()); }, kind::ETransformError, path.string()));
 }
 
 const char* kHeaderXtr = R"(<transformation dataset="cdsXML">
@@ -93,15 +80,9 @@ const char* kHeaderXtr = R"(<transformation dataset="cdsXML">
 
 TEST(TransformationRun, SourceErrorsNameFileAndLine) {
   auto t = Transformation::fromText(kHeaderXtr, "h.xtr");
-  std::string kind;
-  std::string message = errorOf([&] { t.run("/nonexistent/factura.xml"); }, &kind);
-  EXPECT_EQ(kind, "EFileError");
-  EXPECT_NE(message.find("/nonexistent/factura.xml"), std::string::npos) << message;
-
-  message = errorOf([&] { t.runOnText("<Comprobante>\n<Emisor>\n</Comprobante>", "roto.xml"); }, &kind);
-  EXPECT_EQ(kind, "EDOMParseError");
-  EXPECT_NE(message.find("roto.xml"), std::string::npos) << message;
-  EXPECT_NE(message.find("línea 3"), std::string::npos) << message;
+  EXPECT_TRUE(throwsError([&] { t.run("/nonexistent/factura.xml"); }, kind::EFileError, "/nonexistent/factura.xml"));
+  EXPECT_TRUE(throwsError([&] { t.runOnText("<Comprobante>\n<Emisor>\n</Comprobante>", "roto.xml"); },
+                          kind::EDOMParseError, "roto.xml", "línea 3"));
 }
 
 struct BadValueCase {
@@ -119,12 +100,9 @@ TEST(TransformationRun, UnreadableValueNamesValueFieldDatasetAndLine) {
   };
   for (const auto& c : cases) {
     std::string xml = std::string("<?xml version=\"1.0\"?>\n\n<Comprobante ") + c.attributes + "/>";
-    std::string kind;
-    std::string message = errorOf([&] { t.runOnText(xml, "doc.xml"); }, &kind);
-    EXPECT_EQ(kind, "ETransformError") << message;
-    for (std::string part : {std::string("\"") + c.value + "\"", std::string("\"") + c.field + "\"",
-                             std::string("\"cdsXML\""), std::string("doc.xml"), std::string("línea 3")})
-      EXPECT_NE(message.find(part), std::string::npos) << part << " in " << message;
+    EXPECT_TRUE(throwsError([&] { t.runOnText(xml, "doc.xml"); }, kind::ETransformError,
+                            std::string("\"") + c.value + "\"", std::string("\"") + c.field + "\"", "\"cdsXML\"",
+                            "doc.xml", "línea 3"));
   }
 }
 

@@ -5,13 +5,14 @@
 #include "report/modules/cfdi_document_kind.h"
 #include "report/modules/cfdi_pdf.h"
 #include "tests/report/modules/module_test_folder.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/run_shell.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 class CfdiPdf : public ModuleTestFolder {
  protected:
   std::string write(const std::string& name, const std::string& content) {
-    std::ofstream(dir / name, std::ios::binary) << content;
+    fe::test::writeFile(dir / name, content);
     return (dir / name).string();
   }
 };
@@ -79,14 +80,8 @@ TEST_F(CfdiPdf, OtherDocumentsAreRefusedWithWhatTheyAre) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xml);
     const std::string xml = write("doc.xml", c.xml);
-    try {
-      renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR);
-      ADD_FAILURE() << "printed";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kindName(), c.kind);
-      EXPECT_NE(e.message().find("\"" + xml + "\""), std::string::npos) << e.message();
-      EXPECT_NE(e.message().find(c.found), std::string::npos) << e.message();
-    }
+    EXPECT_TRUE(fe::test::throwsError([&] { renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR); },
+                                      c.kind, "\"" + xml + "\"", c.found));
     EXPECT_EQ(files(), std::vector<std::string>{"doc.xml"});
   }
 }
@@ -134,12 +129,9 @@ TEST_F(CfdiPdf, TicketByNamePrintsEitherVersion) {
     const std::string xml = copySample(sample, sample);
     const std::string pdf = renderCfdiPdf(xml, xml, "ticket80", FE_BIN_DIR);
     ASSERT_EQ(pdf, fs::path(xml).replace_extension(".PDF").string());
-    FILE* info = ::popen(("pdfinfo '" + pdf + "'").c_str(), "r");
-    ASSERT_NE(info, nullptr);
-    std::string text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, info)) text += buffer;
-    ASSERT_EQ(::pclose(info), 0) << "pdfinfo (poppler-utils) failed:\n" << text;
+    const fe::test::CommandResult info = fe::test::runShell("pdfinfo '" + pdf + "'", true);
+    const std::string& text = info.out;
+    ASSERT_EQ(info.status, 0) << "pdfinfo (poppler-utils) failed:\n" << text;
     EXPECT_NE(text.find("Pages:           1\n"), std::string::npos) << text;
     // 80 mm is about 227 points: the page's width says which template printed.
     const size_t size = text.find("Page size:");
@@ -160,13 +152,11 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
     const std::string xml = copySample(sample, sample);
     const std::string pdf = renderCfdiPdf(xml, xml, "", FE_BIN_DIR);
     EXPECT_EQ(pdf, fs::path(xml).replace_extension(".PDF").string());
-    std::ifstream in(pdf, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str().substr(0, 5), "%PDF-");
+    const std::string bytes = fe::test::readFile(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     // The templates of a version bind only that version's fields: had the other version's module
     // or template been used, the rendering would have failed on a missing field.
-    EXPECT_GT(bytes.str().size(), 1000u);
+    EXPECT_GT(bytes.size(), 1000u);
   }
   EXPECT_EQ(files().size(), 8u);
 }
@@ -175,12 +165,8 @@ TEST_F(CfdiPdf, MissingXmlWritesNothingButAGivenTemplateIsStillChecked) {
   const std::string xml = (dir / "no_existe.xml").string();
   EXPECT_EQ(renderCfdiPdf(xml, xml, "", FE_BIN_DIR), "");
   EXPECT_EQ(renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR), "");
-  try {
-    renderCfdiPdf(xml, xml, (dir / "no_hay.xml").string(), FE_BIN_DIR);
-    ADD_FAILURE() << "a missing template passed";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), kind::ETemplateError);
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { renderCfdiPdf(xml, xml, (dir / "no_hay.xml").string(), FE_BIN_DIR); },
+                                    kind::ETemplateError, "no_hay.xml"));
   EXPECT_TRUE(files().empty());
 }
 
@@ -196,14 +182,8 @@ TEST_F(CfdiPdf, TemplateOfTheOtherSchemaFailsAndWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
     const std::string xml = (dir / c.sample).string();
-    try {
-      renderCfdiPdf(xml, xml, kTemplates + c.templateName, FE_BIN_DIR);
-      ADD_FAILURE() << "printed";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kindName(), kind::ETemplateError);
-      EXPECT_NE(e.message().find(std::string("el campo ") + c.missingField + " no existe"), std::string::npos)
-          << e.message();
-    }
+    EXPECT_TRUE(fe::test::throwsError([&] { renderCfdiPdf(xml, xml, kTemplates + c.templateName, FE_BIN_DIR); },
+                                      kind::ETemplateError, std::string("el campo ") + c.missingField + " no existe"));
   }
   EXPECT_EQ(files(), (std::vector<std::string>{"F33.xml", "F40.xml"}));
 }

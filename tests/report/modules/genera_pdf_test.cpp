@@ -1,24 +1,25 @@
 // GeneraPDF end to end on the sample documents: the PDF lands next to the XML, its laid-out pages
 // match the stored reference, and the Debian PDF tools find the texts, the embedded fonts and a QR
 // code that decodes to the verification text.
+#include "common/clock.h"
 #include "common/error.h"
 #include "report/modules/calc_fields.h"
 #include "report/modules/cfdi_document_kind.h"
 #include "report/modules/tdmod_xml_to_pdf33.h"
 #include "report/modules/tdmod_xml_to_pdf40.h"
 #include "report/render/layout_dump.h"
+#include "report/render/value_format.h"
 #include "tests/report/modules/module_test_folder.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
 #include "tests/support/golden.h"
+#include "tests/support/run_shell.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -27,22 +28,12 @@ namespace fs = std::filesystem;
 const std::string kGolden = FE_SOURCE_DIR "/tests/report/modules/golden/";
 const std::string kUuid = "A1B2C3D4-E5F6-4789-ABCD-0123456789AB";
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Output of a shell command, or nothing when the tool is not installed.
-std::optional<std::string> run(const std::string& command, const std::string& tool, bool withErrors = true) {
-  if (std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
-  std::string out;
-  FILE* pipe = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
-  std::array<char, 4096> buffer;
-  while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-  pclose(pipe);
-  return out;
+// What a PDF tool printed. scripts/packages.txt installs every tool used here (poppler-utils,
+// qpdf, zbar-tools): a missing one fails the test instead of leaving the checks out.
+std::string toolOutput(const std::string& command, bool withErrors = true) {
+  const fe::test::CommandResult result = fe::test::runShell(command, !withErrors);
+  EXPECT_EQ(result.status, 0) << command << " (scripts/bootstrap installs the PDF tools):\n" << result.out;
+  return result.out;
 }
 
 using GeneraPDF = ModuleTestFolder;
@@ -86,18 +77,17 @@ TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
     module->layoutOptions.printDate = {2021, 6, 30, 12, 0, 0};
     const std::string pdf = module->GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
     EXPECT_EQ(pdf, (dir / (std::string(c.templateName) + ".PDF")).string());
-    EXPECT_EQ(readAll(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(fe::test::readFile(pdf).substr(0, 5), "%PDF-");
 
     const std::string golden = kGolden + c.templateName + "_sample.txt";
     const std::string dump = dumpLayout(module->layout());
     fe::test::expectGolden(golden, dump);
 
-    auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
-    if (!text) continue;
-    EXPECT_NE(text->find(c.uuid), std::string::npos);
-    EXPECT_NE(text->find(std::string("||1.1|") + c.uuid + "|"), std::string::npos);
-    EXPECT_NE(text->find(asExtracted(c.words)), std::string::npos);
-    EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
+    const std::string text = toolOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find(c.uuid), std::string::npos);
+    EXPECT_NE(text.find(std::string("||1.1|") + c.uuid + "|"), std::string::npos);
+    EXPECT_NE(text.find(asExtracted(c.words)), std::string::npos);
+    EXPECT_NE(text.find("Página 1 de 1"), std::string::npos);
   }
   EXPECT_EQ(files().size(), 12u);  // six XML files, six PDFs, nothing else
 }
@@ -106,7 +96,7 @@ TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
 // column header repeated, nothing runs into the footer, every page says "Página N de M", and the
 // stamp block lands whole on the last page.
 TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
-  std::string xml = readAll(kSamples + "cfdi33_factura.xml");
+  std::string xml = fe::test::readFile(kSamples + "cfdi33_factura.xml");
   const size_t start = xml.find("<cfdi:Concepto ");
   const size_t end = xml.find("</cfdi:Concepto>", start) + std::string("</cfdi:Concepto>").size();
   const std::string oneConcept = xml.substr(start, end - start);
@@ -118,7 +108,7 @@ TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
   std::string first = oneConcept;
   first.replace(first.find("Computadora portátil de 14 pulgadas"), 36, longDescription);
   xml.replace(start, end - start, first + "\n" + concepts);
-  { std::ofstream(dir / "grande.xml", std::ios::binary) << xml; }
+  fe::test::writeFile(dir / "grande.xml", xml);
 
   TdmodXMLtoPDF33 module(FE_BIN_DIR);
   module.CargaPlantilla(kTemplates + "factura33.xml");
@@ -215,11 +205,11 @@ TEST_F(GeneraPDF, CalculatedFieldsOfTheInvoice) {
 // attribute keeps its slot even when empty, the legend appears only when present, and blanks are
 // normalised.
 TEST_F(GeneraPDF, FourZeroStampStringFollowsThePublishedStylesheet) {
-  std::string xml = readAll(kSamples + "cfdi40_nomina.xml");
+  std::string xml = fe::test::readFile(kSamples + "cfdi40_nomina.xml");
   const std::string rfc = "RfcProvCertif=\"SAT970701NN3\"";
   ASSERT_NE(xml.find(rfc), std::string::npos);
   xml.replace(xml.find(rfc), rfc.size(), "RfcProvCertif=\"\" Leyenda=\"  Leyenda   del\tPAC \"");
-  { std::ofstream(dir / "N.xml", std::ios::binary) << xml; }
+  fe::test::writeFile(dir / "N.xml", xml);
   TdmodXMLtoPDF40 module(FE_BIN_DIR);
   module.loadData("", (dir / "N.xml").string());
   ReportData& data = module.cfdiData().data();
@@ -235,39 +225,29 @@ TEST_F(GeneraPDF, PdfToolsFindTextsFontsAndTheQrCode) {
     const std::string xml = copySample(c.sample, std::string(c.templateName) + ".xml");
     const std::string pdf = moduleFor(c.version)->GeneraPDF(xml, xml, kTemplates + c.templateName + ".xml");
 
-    auto check = run("qpdf --check '" + pdf + "'", "qpdf");
-    ASSERT_TRUE(check) << "qpdf missing";
-    EXPECT_NE(check->find("No syntax or stream encoding errors"), std::string::npos) << *check;
+    const std::string check = toolOutput("qpdf --check '" + pdf + "'");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
 
-    auto text = run("pdftotext -layout '" + pdf + "' -", "pdftotext");
-    ASSERT_TRUE(text) << "poppler-utils missing";
-    EXPECT_NE(text->find(asExtracted(c.words)), std::string::npos) << *text;
-    EXPECT_NE(text->find(c.stampHead), std::string::npos) << *text;
-    EXPECT_NE(text->find("Página 1 de 1"), std::string::npos);
+    const std::string text = toolOutput("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find(asExtracted(c.words)), std::string::npos) << text;
+    EXPECT_NE(text.find(c.stampHead), std::string::npos) << text;
+    EXPECT_NE(text.find("Página 1 de 1"), std::string::npos);
 
-    auto fonts = run("pdffonts '" + pdf + "'", "pdffonts");
-    ASSERT_TRUE(fonts);
-    EXPECT_NE(fonts->find("+LiberationSans"), std::string::npos) << *fonts;  // a subset: ABCDEF+Name
-    EXPECT_EQ(fonts->find(" no  "), std::string::npos) << "every font embedded:\n" << *fonts;
+    const std::string fonts = toolOutput("pdffonts '" + pdf + "'");
+    EXPECT_NE(fonts.find("+LiberationSans"), std::string::npos) << fonts;  // a subset: ABCDEF+Name
+    EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "every font embedded:\n" << fonts;
 
-    ASSERT_TRUE(run("zbarimg --version", "zbarimg")) << "zbar-tools missing";
     const std::string page = (dir / c.templateName).string();
-    run("pdftoppm -r 200 -png -f 1 -l 1 '" + pdf + "' '" + page + "'", "pdftoppm");
-    auto decoded = run("zbarimg --raw -q '" + page + "-1.png'", "zbarimg", false);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(*decoded, std::string(c.qr) + "\n");
+    toolOutput("pdftoppm -r 200 -png -f 1 -l 1 '" + pdf + "' '" + page + "'");
+    EXPECT_EQ(toolOutput("zbarimg --raw -q '" + page + "-1.png'", false), std::string(c.qr) + "\n");
   }
 }
 
 TEST_F(GeneraPDF, MissingTemplateFailsBeforeTheXmlIsLookedAt) {
   TdmodXMLtoPDF33 module(FE_BIN_DIR);
-  try {
-    module.GeneraPDF("/no/existe.xml", "/no/existe.xml", (dir / "no_hay.xml").string());
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "ETemplateError");
-    EXPECT_NE(e.message().find("no_hay.xml"), std::string::npos);
-  }
+  EXPECT_TRUE(fe::test::throwsError(
+      [&] { module.GeneraPDF("/no/existe.xml", "/no/existe.xml", (dir / "no_hay.xml").string()); },
+      kind::ETemplateError, "no_hay.xml"));
 }
 
 TEST_F(GeneraPDF, MissingXmlGivesEmptyResultAndNoFile) {
@@ -286,6 +266,16 @@ TEST_F(GeneraPDF, FailuresLeaveNoPdf) {
   EXPECT_THROW(module.GeneraPDF(xml, xml, (dir / "malo.xml").string()), Error);
   EXPECT_THROW(module.GeneraPDF((dir / "sin_adenda.xml").string(), xml, kTemplates + "factura33.xml"), Error);
   EXPECT_EQ(files(), (std::vector<std::string>{"F.xml", "malo.xml"}));
+}
+
+// The print date is the clock's local date and time when the module is made, also in a day's
+// last second.
+TEST_F(GeneraPDF, PrintDateIsTheClocksLocalNow) {
+  fe::ScopedNow fixed(fe::localInstant({2024, 12, 31, 23, 59, 59}));
+  for (CfdiVersion version : {CfdiVersion::V33, CfdiVersion::V40}) {
+    const DateTimeValue printed = moduleFor(version)->layoutOptions.printDate;
+    EXPECT_EQ(formatDate(printed, "yyyy-mm-dd hh:nn:ss"), "2024-12-31 23:59:59");
+  }
 }
 
 TEST_F(GeneraPDF, BuiltInLayoutShowsQrUuidAndAddenda) {

@@ -1,13 +1,14 @@
 #pragma once
 // A fresh folder per test for the report module tests, with the sample documents copied in on
 // demand and a listing of what the rendering left there.
+#include "tests/support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fe::report {
@@ -17,15 +18,7 @@ inline const std::string kTemplates = FE_SOURCE_DIR "/resources/templates/";
 
 class ModuleTestFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    unsetenv("FORMATENGINE_VERIFICACION_URL");
-    dir = std::filesystem::temp_directory_path() /
-          ("fe_report_module_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void SetUp() override { unsetenv("FORMATENGINE_VERIFICACION_URL"); }
 
   std::string copySample(const std::string& name, const std::string& as) {
     std::filesystem::copy_file(kSamples + name, dir / as);
@@ -37,7 +30,8 @@ class ModuleTestFolder : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::filesystem::path dir;
+  fe::test::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path();
 };
 
 }  // namespace fe::report

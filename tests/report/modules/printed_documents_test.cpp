@@ -10,6 +10,7 @@
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
 #include "tests/support/run_shell.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -242,12 +243,6 @@ std::string textOf(const LaidOutReport& laid, const std::string& component) {
 
 class PrintedDocuments : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("fe_printed_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   LaidOutReport print(const Sample& sample, const Shape& shape) {
     pugi::xml_document doc;
     EXPECT_TRUE(doc.load_file((kSamples + sample.file).c_str()));
@@ -260,7 +255,8 @@ class PrintedDocuments : public ::testing::Test {
     module.loadData(xml, xml);
     return module.layout();
   }
-  fs::path dir;
+  fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
 };
 
 TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {

@@ -6,14 +6,15 @@
 #include "report/render/report_layout.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
+#include "tests/support/expect_error.h"
 #include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace fe::report {
 namespace {
@@ -116,16 +117,99 @@ TEST(ReportLayout, RunningCalculationsShowTheirKind) {
   EXPECT_THROW(parseTemplate(bad, "t.xml"), fe::Error);
 }
 
+// The items a component drew on a page, in drawing order.
+std::vector<const PageItem*> itemsOf(const LaidOutPage& page, const std::string& component) {
+  std::vector<const PageItem*> found;
+  for (const auto& item : page.items)
+    if (item.component == component) found.push_back(&item);
+  return found;
+}
+
+// "$1,234.50" or "1,234.50" as a number.
+double amountOf(std::string text) {
+  std::erase_if(text, [](char c) { return c == '$' || c == ','; });
+  return std::stod(text);
+}
+
+// Seventy lines flow over the pages: each line once and in order, the column header above the
+// first row of every page with rows, each page's sum over that page's rows, "Página N de M".
 TEST(ReportLayout, LinesFlowOntoNewPagesWithRepeatedHeadersAndPageCounts) {
   const LaidOutReport laid = layoutSample(70);
   ASSERT_GE(laid.pages.size(), 2u);
   expectGolden("three_pages.txt", dumpLayout(laid));
+
+  int next = 1;
+  const std::string count = std::to_string(laid.pages.size());
+  for (size_t p = 0; p < laid.pages.size(); ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    const LaidOutPage& page = laid.pages[p];
+    const auto rows = itemsOf(page, "desc");
+    for (const PageItem* row : rows) EXPECT_EQ(row->text, "Concepto " + std::to_string(next++));
+    const auto header = itemsOf(page, "hDesc");
+    if (!rows.empty()) {
+      ASSERT_EQ(header.size(), 1u);
+      EXPECT_LT(header[0]->y + header[0]->height, rows.front()->y + 0.001);
+    }
+    double rowsSum = 0;
+    for (const PageItem* amount : itemsOf(page, "importe")) rowsSum += amountOf(amount->text);
+    const auto pageSum = itemsOf(page, "pageSum");
+    ASSERT_EQ(pageSum.size(), 1u);
+    EXPECT_NEAR(amountOf(pageSum[0]->text), rowsSum, 0.001);
+    const auto pages = itemsOf(page, "pages");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->text, "Página " + std::to_string(p + 1) + " de " + count);
+  }
+  EXPECT_EQ(next, 71);
 }
 
+// A 1,000-character description breaks into lines one under the other; its row grows to hold
+// them, and everything below the row moves down by as much as the row grew, while what lies above
+// it, and the page footer, stay where a one-line description leaves them.
 TEST(ReportLayout, LongDescriptionGrowsItsRowAndPushesTheRestDown) {
   std::string description;
   while (description.size() < 1000) description += "Descripción larga del concepto con palabras ";
-  expectGolden("long_description.txt", dumpLayout(layoutSample(3, description.substr(0, 1000))));
+  const LaidOutReport grown = layoutSample(3, description.substr(0, 1000));
+  expectGolden("long_description.txt", dumpLayout(grown));
+
+  const LaidOutReport plain = layoutSample(3);
+  ASSERT_EQ(grown.pages.size(), 1u);
+  ASSERT_EQ(plain.pages.size(), 1u);
+  const LaidOutPage& g = grown.pages[0];
+  const LaidOutPage& p = plain.pages[0];
+
+  std::vector<const PageItem*> lines;  // the long description's lines
+  for (const PageItem* item : itemsOf(g, "desc"))
+    if (item->text.rfind("Concepto ", 0) != 0) lines.push_back(item);
+  ASSERT_GT(lines.size(), 5u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_GE(lines[i]->y, lines[i - 1]->y + lines[i - 1]->height - 0.001);
+
+  const auto grownRules = itemsOf(g, "rowRule");
+  const auto plainRules = itemsOf(p, "rowRule");
+  ASSERT_EQ(grownRules.size(), 3u);
+  ASSERT_EQ(plainRules.size(), 3u);
+  const auto plainRows = itemsOf(p, "desc");
+  ASSERT_EQ(plainRows.size(), 3u);
+  const double rowTop = plainRows[1]->y;
+  EXPECT_DOUBLE_EQ(lines.front()->y, rowTop);
+  // The row ends below the last line by the room the template leaves below the description's box
+  // (the row's 6 mm less the box's 0.5 + 5 mm), where its rule is drawn.
+  constexpr double kRoomBelowDescription = 6 - (0.5 + 5);
+  EXPECT_NEAR(grownRules[1]->y - (lines.back()->y + lines.back()->height), kRoomBelowDescription, 0.001);
+  const double growth = grownRules[1]->y - plainRules[1]->y;
+  EXPECT_GT(growth, 0);
+  std::map<std::string, size_t> seen;  // how many items of each component were compared
+  for (const auto& item : p.items) {
+    if (&item == plainRows[1]) continue;  // the one-line description the long one replaces
+    const size_t index = seen[item.component]++;
+    std::vector<const PageItem*> counterparts = itemsOf(g, item.component);
+    if (item.component == "desc") std::erase_if(counterparts, [&](const PageItem* c) {
+        return c->text.rfind("Concepto ", 0) != 0;
+      });
+    ASSERT_LT(index, counterparts.size()) << item.component;
+    const bool footer = item.component == "pageSum" || item.component == "pages";  // stays at the page's foot
+    const double expectedShift = footer || item.y <= rowTop + 0.001 ? 0 : growth;
+    EXPECT_NEAR(counterparts[index]->y - item.y, expectedShift, 0.001) << item.component << " \"" << item.text << "\"";
+  }
 }
 
 // Properties that must hold on every page whatever the content: nothing drawn into the footer
@@ -201,15 +285,8 @@ TEST(ReportLayout, UnknownFieldOrPipelineNamesTheComponent) {
   MemoryData data;
   data.add("ppFactura", "Factura").ownRows.push_back(Row{});
   TextShaper shaper;
-  try {
-    layoutReport(report, data, {}, {}, shaper);
-    FAIL() << "expected an error";
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "ETemplateError");
-    EXPECT_NE(e.message().find("malo.xml"), std::string::npos) << e.message();
-    EXPECT_NE(e.message().find("\"malo\""), std::string::npos) << e.message();
-    EXPECT_NE(e.message().find("NoExiste"), std::string::npos) << e.message();
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { layoutReport(report, data, {}, {}, shaper); }, kind::ETemplateError,
+                                     "malo.xml", "\"malo\"", "NoExiste"));
 }
 
 TEST(ReportLayout, PrintHandlersChangeWhatPrints) {

@@ -2,12 +2,13 @@
 
 #include "common/error.h"
 #include "report/render/text_shaper.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -27,30 +28,18 @@ LaidOutReport onePage(const std::string& text) {
   return r;
 }
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class PdfWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("fe_pdf_writer_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
   size_t fileCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
-  fs::path dir;
+  fe::test::ScratchDir scratch;
+  const fs::path& dir = scratch.path();
   TextShaper shaper;
 };
 
 TEST_F(PdfWriter, WritesACompletePdfAndNoTemporaryFileRemains) {
   const fs::path target = dir / "A1.PDF";
   writePdf(onePage("Hola"), target.string(), shaper);
-  const std::string bytes = readAll(target);
+  const std::string bytes = fe::test::readFile(target);
   EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
   EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
   EXPECT_EQ(fileCount(), 1u);
@@ -58,21 +47,16 @@ TEST_F(PdfWriter, WritesACompletePdfAndNoTemporaryFileRemains) {
 
 TEST_F(PdfWriter, AFailureLeavesTheOlderPdfUntouchedAndNoPartialFile) {
   const fs::path target = dir / "A1.PDF";
-  { std::ofstream(target) << "older pdf"; }
+  fe::test::writeFile(target, "older pdf");
   // A folder in the way of the rename: the PDF is complete in its temporary file, but cannot land.
   const fs::path blocked = dir / "blocked.PDF";
   fs::create_directories(blocked / "inside");
   EXPECT_THROW(writePdf(onePage("x"), blocked.string(), shaper), Error);
-  EXPECT_EQ(readAll(target), "older pdf");
+  EXPECT_EQ(fe::test::readFile(target), "older pdf");
   EXPECT_EQ(fileCount(), 2u);  // A1.PDF and the folder, no leftover temporary file
   // A folder that does not exist.
-  try {
-    writePdf(onePage("x"), (dir / "no" / "B.PDF").string(), shaper);
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "EFileError");
-    EXPECT_NE(e.message().find("B.PDF"), std::string::npos);
-  }
+  EXPECT_TRUE(fe::test::throwsError([&] { writePdf(onePage("x"), (dir / "no" / "B.PDF").string(), shaper); },
+                                    kind::EFileError, "B.PDF"));
 }
 
 }  // namespace

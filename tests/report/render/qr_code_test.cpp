@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace fe::report {
 namespace {
 
@@ -40,13 +43,19 @@ TEST(TQRCode, HigherLevelsNeedLargerSymbols) {
   EXPECT_LT(encodeQr(kVerification, 0).size, encodeQr(kVerification, 3).size);
 }
 
+// Each call gives the caller a bitmap of its own: the same text draws the same pixels, and what
+// the caller does to one (drawing on it, freeing it) changes neither the other nor a later call's.
 TEST(TQRCode, EveryCallReturnsItsOwnBitmap) {
   auto a = TQRCode::ImagenQR("abc", 4, 3, 0);
   auto b = TQRCode::ImagenQR("abc", 4, 3, 0);
-  ASSERT_NE(a.get(), b.get());
-  EXPECT_EQ(a->pixels, b->pixels);
+  ASSERT_FALSE(a->empty());
+  ASSERT_EQ(a->pixels, b->pixels);
+  const std::vector<uint32_t> drawn = b->pixels;
+  std::fill(a->pixels.begin(), a->pixels.end(), 0u);
+  EXPECT_EQ(b->pixels, drawn);
   a.reset();
-  EXPECT_FALSE(b->empty());
+  EXPECT_EQ(b->pixels, drawn);
+  EXPECT_EQ(TQRCode::ImagenQR("abc", 4, 3, 0)->pixels, drawn);
 }
 
 TEST(TQRCode, TextsThatCannotBeEncodedGiveAnEmptyBitmap) {

@@ -1,6 +1,9 @@
 #include "report/render/template_loader.h"
 
 #include "common/error.h"
+#include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -12,6 +15,9 @@
 
 namespace fe::report {
 namespace {
+
+using fe::test::errorText;
+using fe::test::throwsError;
 
 struct BadTemplate {
   const char* what;
@@ -46,33 +52,25 @@ const BadTemplate kBad[] = {
 
 TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
   for (const auto& bad : kBad) {
-    try {
-      parseTemplate(bad.xml, "/plantillas/factura.xml");
-      ADD_FAILURE() << bad.what << ": no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kindName(), "ETemplateError") << bad.what;
-      EXPECT_NE(e.message().find("/plantillas/factura.xml"), std::string::npos) << bad.what << ": " << e.message();
-      // "línea N:" where a part of the template is wrong, "(línea N, columna C):" where it does not parse.
-      const std::string line = "línea " + std::to_string(bad.line);
-      EXPECT_TRUE(e.message().find(line + ":") != std::string::npos || e.message().find(line + ",") != std::string::npos)
-          << bad.what << ": " << e.message();
-      EXPECT_NE(e.message().find(bad.mentions), std::string::npos) << bad.what << ": " << e.message();
-    }
+    const std::string message =
+        errorMessage(kind::ETemplateError, [&] { parseTemplate(bad.xml, "/plantillas/factura.xml"); });
+    EXPECT_NE(message.find("/plantillas/factura.xml"), std::string::npos) << bad.what << ": " << message;
+    // "línea N:" where a part of the template is wrong, "(línea N, columna C):" where it does not parse.
+    const std::string line = "línea " + std::to_string(bad.line);
+    EXPECT_TRUE(message.find(line + ":") != std::string::npos || message.find(line + ",") != std::string::npos)
+        << bad.what << ": " << message;
+    EXPECT_NE(message.find(bad.mentions), std::string::npos) << bad.what << ": " << message;
   }
 }
 
 TEST(CargaPlantillaErrors, MissingFileAndDuplicateNames) {
-  try {
-    loadTemplate("/no/existe/plantilla.xml");
-    FAIL();
-  } catch (const Error& e) {
-    EXPECT_EQ(e.kindName(), "ETemplateError");
-    EXPECT_NE(e.message().find("/no/existe/plantilla.xml"), std::string::npos);
-  }
-  EXPECT_THROW(parseTemplate(R"(<report><body><detail><label name="a"/>
+  EXPECT_TRUE(throwsError([] { loadTemplate("/no/existe/plantilla.xml"); }, kind::ETemplateError,
+                          "/no/existe/plantilla.xml"));
+  EXPECT_TRUE(throwsError([] {
+    parseTemplate(R"(<report><body><detail><label name="a"/>
       <subreport name="s" pipeline="p"><detail><label name="a"/></detail></subreport></detail></body></report>)",
-                             "dup.xml"),
-               Error);
+                  "dup.xml");
+  }, kind::ETemplateError, "dup.xml", "\"a\""));
 }
 
 // Subreports nested `depth` levels deep, one per line from line 2 on.
@@ -96,14 +94,9 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
       EXPECT_NE(parseTemplate(xml, "hondo.xml").findComponent("s31"), nullptr);
       continue;
     }
-    try {
-      parseTemplate(xml, "hondo.xml");
-      ADD_FAILURE() << c.depth << " levels: no error";
-    } catch (const Error& e) {
-      EXPECT_EQ(e.kindName(), "ETemplateError");
-      EXPECT_EQ(e.message(), "Plantilla \"hondo.xml\", línea 34: los subreportes anidan más de 32 niveles")
-          << c.depth;
-    }
+    EXPECT_EQ(errorText([&] { parseTemplate(xml, "hondo.xml"); }),
+              "ETemplateError: Plantilla \"hondo.xml\", línea 34: los subreportes anidan más de 32 niveles")
+        << c.depth;
   }
 }
 
@@ -111,14 +104,13 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
 // (FORMATENGINE_MAX_IMAGE_PIXELS), more than the box needs at 300 dpi are not kept, and a file
 // that is not a regular file is refused instead of read for ever.
 TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / ("fe_template_images_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const fe::test::ScratchDir dir;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, 600);
   ASSERT_EQ(cairo_surface_write_to_png(surface, (dir / "big.png").c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(surface);
   // Only a header announcing 20000 x 20000: what a 1 MB PNG of one colour declares.
-  std::ofstream(dir / "huge.png", std::ios::binary)
-      << std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x4E\x20\0\0\x4E\x20\x08\x06\0\0\0", 29);
+  fe::test::writeFile(dir / "huge.png",
+                      std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x4E\x20\0\0\x4E\x20\x08\x06\0\0\0", 29));
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
   struct Case {
     const char* what;
@@ -141,25 +133,22 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
   for (const Case& c : cases) {
     if (c.limit) ::setenv("FORMATENGINE_MAX_IMAGE_PIXELS", c.limit, 1);
     const std::string xml = std::string("<report><body><detail>\n<image name=\"i\" ") + c.image + "/></detail></body></report>";
-    try {
-      Report r = parseTemplate(xml, (dir / "t.xml").string());
-      ASSERT_NE(r.findComponent("i"), nullptr);
-      ASSERT_NE(r.findComponent("i")->picture, nullptr) << c.what;
-      EXPECT_EQ(r.findComponent("i")->picture->bitmap.width, c.width) << c.what;
-      EXPECT_EQ(c.error, nullptr) << c.what << ": no error";
-    } catch (const Error& e) {
-      ASSERT_NE(c.error, nullptr) << c.what << ": " << e.message();
-      EXPECT_NE(e.message().find(std::string("línea 2: no se pudo leer la imagen PNG")), std::string::npos) << e.message();
-      EXPECT_NE(e.message().find(c.error), std::string::npos) << c.what << ": " << e.message();
+    const auto load = [&] { return parseTemplate(xml, (dir / "t.xml").string()); };
+    if (c.error) {
+      EXPECT_TRUE(throwsError(load, kind::ETemplateError, "línea 2: no se pudo leer la imagen PNG", c.error)) << c.what;
+    } else {
+      Report r = load();
+      Component* image = r.findComponent("i");
+      ASSERT_NE(image, nullptr);
+      ASSERT_NE(image->picture, nullptr) << c.what;
+      EXPECT_EQ(image->picture->bitmap.width, c.width) << c.what;
     }
     ::unsetenv("FORMATENGINE_MAX_IMAGE_PIXELS");
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
-  const auto dir = std::filesystem::temp_directory_path() / "fe_template_test";
-  std::filesystem::create_directories(dir);
+  const fe::test::ScratchDir dir;
   // A 1x1 PNG, written next to the template and referred to by a relative name.
   const char png[] = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
   {
@@ -191,7 +180,6 @@ TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
   ASSERT_NE(logo->picture, nullptr);
   EXPECT_EQ(logo->picture->bitmap.width, 1);
   EXPECT_EQ(r.findComponent("nadie"), nullptr);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
