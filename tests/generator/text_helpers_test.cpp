@@ -126,7 +126,7 @@ TEST(LocalDateTimeTest, RefusesWhatIsNoDate) {
 }
 
 // "Now" is the clock's local date and time in the text form, also in a day's last second.
-TEST(FechaHoraTest, NowIsLocalTimeInTheTextForm) {
+TEST(LocalDateTimeTest, NowIsLocalTimeInTheTextForm) {
   const struct {
     LocalDateTime local;
     const char* text;
@@ -135,7 +135,7 @@ TEST(FechaHoraTest, NowIsLocalTimeInTheTextForm) {
                {{2021, 5, 3, 7, 8, 9}, "2021-05-03T07:08:09"}};
   for (const auto& c : cases) {
     ScopedNow fixed(localInstant(c.local));
-    EXPECT_EQ(formatFechaHora(currentLocalFechaHora()), c.text);
+    EXPECT_EQ(formatLocalDateTime(currentLocalDateTime()), c.text);
   }
 }
 
