@@ -5,9 +5,9 @@
 # found exactly once: a change to the engine's file that moves them stops the build here.
 file(READ "${IN}" text)
 set(changes
-  "<!-- CFDI 3.3 to cdsXML, one record per document. Fecha1 is delivered as a date. -->"
+  "<!-- CFDI 3.3 to cdsXML, one record per document. Fecha1 is delivered as a date-time. -->"
   "<!-- CFDI 3.3 to cdsXML, one record per document. FormatStudio copy: Fecha1 is delivered as the document's text. -->"
-  "<date name=\"Fecha1\" from=\"@Fecha\"/>"
+  "<datetime name=\"Fecha1\" from=\"@Fecha\"/>"
   "<text name=\"Fecha1\" from=\"@Fecha\" width=\"20\"/>")
 list(LENGTH changes count)
 math(EXPR last "${count} - 1")
