@@ -53,7 +53,7 @@ const BadTemplate kBad[] = {
 TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
   for (const auto& bad : kBad) {
     const std::string message =
-        errorMessage(kind::ETemplateError, [&] { parseTemplate(bad.xml, "/plantillas/factura.xml"); });
+        fe::test::errorMessage(kind::ETemplateError, [&] { parseTemplate(bad.xml, "/plantillas/factura.xml"); });
     EXPECT_NE(message.find("/plantillas/factura.xml"), std::string::npos) << bad.what << ": " << message;
     // "línea N:" where a part of the template is wrong, "(línea N, columna C):" where it does not parse.
     const std::string line = "línea " + std::to_string(bad.line);
