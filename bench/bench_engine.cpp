@@ -17,8 +17,9 @@ void generate(benchmark::State& state, bool sealed) {
   std::ifstream in(std::string(FE_SOURCE_DIR) + "/resources/examples/factura.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  const std::string layout = std::regex_replace(std::regex_replace(text.str(), std::regex("2021-06-15T"), "2024-06-15T"),
-                                                std::regex("\n120\\|FMU850101AB1\\|"), "\n120|EKU9003173C9|");
+  const std::string layout =
+      std::regex_replace(std::regex_replace(text.str(), std::regex("2021-06-15T"), "2024-06-15T"),
+                         std::regex("\n120\\|FMU850101AB1\\|"), "\n120|EKU9003173C9|");
   std::optional<fe::sealing::CsdFiles> seal;
   if (sealed) {
     const std::string fixtures = std::string(FE_SOURCE_DIR) + "/tests/sealing/fixtures/";
@@ -44,7 +45,11 @@ void generaFormatoPDF(benchmark::State& state) { generate(state, false); }
 void generaFormatoPDFSealed(benchmark::State& state) { generate(state, true); }
 
 BENCHMARK(generaFormatoPDF)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(generaFormatoPDFSealed)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(generaFormatoPDFSealed)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -23,14 +23,22 @@ std::string invoiceLayout(int concepts, bool cfdi40 = false) {
   const std::string v40 = cfdi40 ? "|01" : "";
   std::string text;
   text += "0|FACTURA|A-1|1.0\r\n";
-  text += std::string("100|") + (cfdi40 ? "4.0" : "") + "|A|1|2021-06-15T11:42:07|03|Contado||1000.00||MXN||1160.00|I|PUE|03230|" + v40 + "\r\n";
+  text += std::string("100|") + (cfdi40 ? "4.0" : "") +
+          "|A|1|2021-06-15T11:42:07|03|Contado||1000.00||MXN||1160.00|I|PUE|03230|" + v40 + "\r\n";
   text += std::string(cfdi40 ? "111" : "110") + "|04|5FB2822E-396D-4725-8521-CDC4BDD20CCF\r\n";
-  text += "120|FMU850101AB1|Ferreter\xED" "a y Materiales Mu\xF1" "oz SA de CV|601" + std::string(cfdi40 ? "|" : "") + "\r\n";
+  text +=
+      "120|FMU850101AB1|Ferreter\xED"
+      "a y Materiales Mu\xF1"
+      "oz SA de CV|601" +
+      std::string(cfdi40 ? "|" : "") + "\r\n";
   text += "130|CON920315PX4|Construcciones del Norte SA de CV|||G01" + std::string(cfdi40 ? "|03230|601" : "") + "\r\n";
   for (int i = 0; i < concepts; ++i) {
     const std::string n = std::to_string(i + 1);
-    text += "1000|27112700|ART-" + n + "|2|H87|Pieza|Martillo de u\xF1" "a 16 oz, mango de fibra, art\xED" "culo " + n +
-            "|25.00|50.00|" + (cfdi40 ? "|02" : "") + "\r\n";
+    text += "1000|27112700|ART-" + n +
+            "|2|H87|Pieza|Martillo de u\xF1"
+            "a 16 oz, mango de fibra, art\xED"
+            "culo " +
+            n + "|25.00|50.00|" + (cfdi40 ? "|02" : "") + "\r\n";
     text += "1010|50.00|002|Tasa|0.160000|8.00\r\n";
   }
   text += "2010|002|Tasa|0.160000|160.00" + std::string(cfdi40 ? "|1000.00" : "") + "\r\n2011|160.00\r\n";

@@ -33,8 +33,8 @@ void buildAndSerialise(benchmark::State& state) {
     bytes = text.size();
     benchmark::DoNotOptimize(text);
   }
-  state.counters["ns_per_concept"] =
-      benchmark::Counter(static_cast<double>(concepts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_concept"] = benchmark::Counter(
+      static_cast<double>(concepts), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["xml_bytes"] = static_cast<double>(bytes);
 }
 

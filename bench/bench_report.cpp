@@ -60,7 +60,8 @@ void BM_GeneraPDF_StampedInvoice(benchmark::State& state) {
   const long before = residentKb();
   for (auto _ : state)
     benchmark::DoNotOptimize(fe::report::renderCfdiPdf(xml.string(), xml.string(), templatePath, binDir()));
-  state.counters["docs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["docs_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["rss_growth_kb"] = static_cast<double>(residentKb() - before);
 }
 BENCHMARK(BM_GeneraPDF_StampedInvoice)->Arg(33)->Arg(40)->Unit(benchmark::kMillisecond);

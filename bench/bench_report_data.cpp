@@ -82,7 +82,11 @@ void BM_MainTransformationByConcepts(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_MainTransformationByConcepts)->RangeMultiplier(10)->Range(50, 5000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MainTransformationByConcepts)
+    ->RangeMultiplier(10)
+    ->Range(50, 5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

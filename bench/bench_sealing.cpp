@@ -31,8 +31,9 @@ const fe::sealing::Csd& testCsd() {
 
 // The 4.0 sample invoice, dated inside the test certificate's validity.
 const std::string& invoice() {
-  static const std::string xml = fe::sealing::setRootAttribute(
-      readBytes(std::string(FE_SOURCE_DIR) + "/resources/samples/cfdi40_factura.xml"), "Fecha", "2024-06-15T10:00:00", {});
+  static const std::string xml =
+      fe::sealing::setRootAttribute(readBytes(std::string(FE_SOURCE_DIR) + "/resources/samples/cfdi40_factura.xml"),
+                                    "Fecha", "2024-06-15T10:00:00", {});
   return xml;
 }
 

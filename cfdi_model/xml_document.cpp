@@ -85,8 +85,8 @@ pugi::xml_node XMLDocument::AppendElement(pugi::xml_node parent, std::string_vie
 pugi::xml_node XMLDocument::InsertElement(pugi::xml_node parent, size_t childIndex, std::string_view tag) {
   pugi::xml_node before = parent.first_child();
   for (size_t i = 0; before && i < childIndex; ++i) before = before.next_sibling();
-  pugi::xml_node child = before ? parent.insert_child_before(pugi::node_element, before)
-                                : parent.append_child(pugi::node_element);
+  pugi::xml_node child =
+      before ? parent.insert_child_before(pugi::node_element, before) : parent.append_child(pugi::node_element);
   child.set_name(std::string(tag).c_str());
   ++epoch_;
   return child;

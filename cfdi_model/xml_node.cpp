@@ -7,9 +7,7 @@
 namespace cfdi {
 namespace {
 
-[[noreturn]] void raiseDetached() {
-  fe::raise(fe::kind::Exception, "El nodo ya no pertenece a un documento abierto.");
-}
+[[noreturn]] void raiseDetached() { fe::raise(fe::kind::Exception, "El nodo ya no pertenece a un documento abierto."); }
 
 [[noreturn]] void raiseIndex(long index) {
   fe::raise(fe::kind::EListError, fe::format("List index out of bounds (%ld)", index));
@@ -132,9 +130,7 @@ pugi::xml_node TXMLNodeCollection::ItemNode(long index) const { return index_.At
 
 pugi::xml_node TXMLNodeCollection::AddItemNode() { return index_.Append(Doc(), DOMNode()); }
 
-pugi::xml_node TXMLNodeCollection::InsertItemNode(long index) {
-  return index_.InsertAtChild(Doc(), DOMNode(), index);
-}
+pugi::xml_node TXMLNodeCollection::InsertItemNode(long index) { return index_.InsertAtChild(Doc(), DOMNode(), index); }
 
 void TXMLNodeCollection::Delete(long index) {
   pugi::xml_node item = ItemNode(index);

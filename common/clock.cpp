@@ -30,7 +30,7 @@ LocalDateTime localNow() {
   std::tm local{};
   localtime_r(&seconds, &local);
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,       local.tm_sec > 59 ? 59 : local.tm_sec};
+          local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
 }
 
 Instant localInstant(const LocalDateTime& local) {

@@ -6,8 +6,7 @@
 
 namespace fe {
 
-Error::Error(std::string kindName, std::string message)
-    : kind_(std::move(kindName)), message_(std::move(message)) {}
+Error::Error(std::string kindName, std::string message) : kind_(std::move(kindName)), message_(std::move(message)) {}
 
 void raise(const char* kindName, std::string message) { throw Error(kindName, std::move(message)); }
 

@@ -9,12 +9,12 @@
 namespace fe {
 
 namespace kind {
-inline constexpr const char* Exception = "Exception";          // the generator's own layout errors
-inline constexpr const char* EConvertError = "EConvertError";  // text to number or date conversions
-inline constexpr const char* EListError = "EListError";        // an index outside a list
-inline constexpr const char* EDOMParseError = "EDOMParseError";  // XML text that does not parse
-inline constexpr const char* EFileError = "EFileError";        // a file that cannot be read or written
-inline constexpr const char* ETemplateError = "ETemplateError";  // a report template that cannot be used
+inline constexpr const char* Exception = "Exception";              // the generator's own layout errors
+inline constexpr const char* EConvertError = "EConvertError";      // text to number or date conversions
+inline constexpr const char* EListError = "EListError";            // an index outside a list
+inline constexpr const char* EDOMParseError = "EDOMParseError";    // XML text that does not parse
+inline constexpr const char* EFileError = "EFileError";            // a file that cannot be read or written
+inline constexpr const char* ETemplateError = "ETemplateError";    // a report template that cannot be used
 inline constexpr const char* ETransformError = "ETransformError";  // a transformation file that cannot be used
 inline constexpr const char* EUnsupportedDocument = "EUnsupportedDocument";  // XML that is not a CFDI we print
 inline constexpr const char* EOutOfMemory = "EOutOfMemory";

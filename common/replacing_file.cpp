@@ -33,8 +33,9 @@ std::string randomName() {
   if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
     // No random source: the clock and a counter still make names that O_EXCL keeps unique.
     static std::atomic<unsigned> counter{0};
-    unsigned long long seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                              (static_cast<unsigned long long>(::getpid()) << 32) ^ counter++;
+    unsigned long long seed =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<unsigned long long>(::getpid()) << 32) ^ counter++;
     for (auto& b : bytes) b = static_cast<unsigned char>(seed >>= 5);
   }
   std::string name = kPrefix;
@@ -46,7 +47,8 @@ std::string randomName() {
 void removeIfLeftover(const fs::path& path, int minimumAge) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   const auto ageLimit = std::chrono::system_clock::now() - std::chrono::seconds(minimumAge);
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
       std::chrono::system_clock::from_time_t(opened.st_mtime) < ageLimit && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&

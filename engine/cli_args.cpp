@@ -35,8 +35,8 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
   return parsed;
 }
 
-int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-                     const char* help, size_t minPositional, size_t maxPositional, ParsedArgs& parsed) {
+int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions, const char* help,
+                     size_t minPositional, size_t maxPositional, ParsedArgs& parsed) {
   parsed = parseArgs(args, valueOptions);
   if (parsed.help) {
     std::fputs(help, stdout);

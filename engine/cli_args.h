@@ -22,8 +22,8 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
 // The usual start of a subcommand: parses, and answers --help (help text on standard output, exit
 // status 0) or a wrong number of positional arguments (help on standard error, status 2). Returns
 // the exit status when the command should stop there, or -1 to go on with `parsed`.
-int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions,
-                     const char* help, size_t minPositional, size_t maxPositional, ParsedArgs& parsed);
+int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions, const char* help,
+                     size_t minPositional, size_t maxPositional, ParsedArgs& parsed);
 
 // Reads a whole file as bytes; throws EFileError naming the file.
 std::string readFile(const std::string& path);

@@ -25,15 +25,16 @@
 
 namespace {
 
-const std::string kHelp = std::string(
-    "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
-    "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
-    "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
-    "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
-    "  each pair named, exit status 2: rename them or run them in separate batches.\n"
-    "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
-    "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n"
-    ) + fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+const std::string kHelp =
+    std::string(
+        "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
+        "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
+        "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
+        "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
+        "  each pair named, exit status 2: rename them or run them in separate batches.\n"
+        "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
+        "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
+    fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -164,9 +165,9 @@ class Tally {
     rusage usage{};
     ::getrusage(RUSAGE_CHILDREN, &usage);
     const size_t total = layouts_.size();
-    std::printf("%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n",
-                total, total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots,
-                usage.ru_maxrss / 1024.0);
+    std::printf(
+        "%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n", total,
+        total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots, usage.ru_maxrss / 1024.0);
     if (!failed_) return;
     std::printf("failed:\n");
     for (size_t i = 0; i < total; ++i)
@@ -232,8 +233,8 @@ std::vector<size_t> collectReports(std::vector<Worker>& workers, Tally& tally) {
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}), kHelp.c_str(), 1,
-                                                SIZE_MAX, parsed);
+  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}),
+                                             kHelp.c_str(), 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
   const auto& layouts = parsed.positional;

@@ -54,7 +54,8 @@ int run(const std::vector<std::string>& args) {
       jobs.push_back(std::move(job));
     }
     const auto ids = queue.enqueue(std::move(jobs));
-    for (size_t i = 0; i < ids.size(); ++i) std::printf("%s %s\n", ids[i].c_str(), parsed.positional[start + i].c_str());
+    for (size_t i = 0; i < ids.size(); ++i)
+      std::printf("%s %s\n", ids[i].c_str(), parsed.positional[start + i].c_str());
   }
   return 0;
 }

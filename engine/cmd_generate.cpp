@@ -11,13 +11,14 @@
 
 namespace {
 
-const std::string kHelp = std::string(
-    "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
-    "                             [--cer F --key F [--password-file F]]\n"
-    "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
-    "  template (default: the bundled one for the document type) and prints both paths.\n") +
-                          fe::cli::kSealOptionsHelp +
-                          "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
+const std::string kHelp =
+    std::string(
+        "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
+        "                             [--cer F --key F [--password-file F]]\n"
+        "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
+        "  template (default: the bundled one for the document type) and prints both paths.\n") +
+    fe::cli::kSealOptionsHelp +
+    "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;

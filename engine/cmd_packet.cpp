@@ -22,8 +22,8 @@ std::string defaultTransformation(const std::string& xmlPath) {
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
   bool is40 = head.find("Version=\"4.0\"") != std::string::npos;
-  return fe::report::transformationPath(fe::executableDir(), is40 ? fe::report::kMainTransformation40
-                                                                  : fe::report::kMainTransformation33);
+  return fe::report::transformationPath(fe::executableDir(),
+                                        is40 ? fe::report::kMainTransformation40 : fe::report::kMainTransformation33);
 }
 
 const char* kHelp =

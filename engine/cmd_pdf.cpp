@@ -18,7 +18,8 @@ const char* kHelp =
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, {"--template", "--addenda"}, kHelp, 1, 1, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(args, {"--template", "--addenda"}, kHelp, 1, 1, parsed); status >= 0)
+    return status;
   const std::string xml = parsed.positional[0];
   const std::string pdf = fe::engine::renderCfdiPdf(parsed.option("--addenda", xml), xml, parsed.option("--template"));
   if (pdf.empty()) {

@@ -10,14 +10,15 @@
 
 namespace {
 
-const std::string kHelp = std::string(
-    "formatengine seal XML --cer F --key F [--password-file F] [--out F]\n"
-    "  Seals a CFDI 3.3 or 4.0 file: writes Sello, NoCertificado and Certificado and leaves every\n"
-    "  other byte as it was. The sealed file replaces XML, or goes to --out F. Nothing is written\n"
-    "  when the seal is refused (wrong password, a key that is not the certificate's, a certificate\n"
-    "  not valid at the document's Fecha or of another RFC, an e.firma instead of a CSD).\n") +
-                          fe::cli::kSealOptionsHelp +
-                          "  example: FORMATENGINE_CSD_PASSWORD=... formatengine seal doc.xml --cer csd.cer --key csd.key\n";
+const std::string kHelp =
+    std::string(
+        "formatengine seal XML --cer F --key F [--password-file F] [--out F]\n"
+        "  Seals a CFDI 3.3 or 4.0 file: writes Sello, NoCertificado and Certificado and leaves every\n"
+        "  other byte as it was. The sealed file replaces XML, or goes to --out F. Nothing is written\n"
+        "  when the seal is refused (wrong password, a key that is not the certificate's, a certificate\n"
+        "  not valid at the document's Fecha or of another RFC, an e.firma instead of a CSD).\n") +
+    fe::cli::kSealOptionsHelp +
+    "  example: FORMATENGINE_CSD_PASSWORD=... formatengine seal doc.xml --cer csd.cer --key csd.key\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;

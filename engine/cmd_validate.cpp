@@ -22,11 +22,21 @@ std::string jsonString(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char escaped[8];
@@ -44,8 +54,9 @@ void printJson(const std::string& path, const fe::validation::Findings& findings
   std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
               findings.empty() ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
-    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s}", i ? "," : "", jsonString(findings[i].code).c_str(),
-                jsonString(findings[i].place).c_str(), jsonString(findings[i].message).c_str());
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s}", i ? "," : "",
+                jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
+                jsonString(findings[i].message).c_str());
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -87,6 +98,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"validate", "XML... [--json]",
-                                "checks CFDI files: schema, seal, arithmetic and stamp; exit 0 only when all are valid", &run};
+                                "checks CFDI files: schema, seal, arithmetic and stamp; exit 0 only when all are valid",
+                                &run};
 
 }  // namespace

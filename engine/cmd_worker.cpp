@@ -94,7 +94,8 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
 // What the worker loop calls per job. The document's own errors (bad layout or XML, unusable
 // template) finish the job as failed, with the text `generate` (or `pdf`) would print; anything
 // else is thrown on, and the job is tried again.
-JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const fe::cli::ParsedArgs& parsed) {
+JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings,
+                  const fe::cli::ParsedArgs& parsed) {
   if (queued.kind == fe::queue::JobKind::Layout) {
     JobOutcome outcome;
     try {
@@ -177,7 +178,8 @@ long positiveOption(const fe::cli::ParsedArgs& parsed, const char* name, long fa
   const std::string text = parsed.option(name, std::to_string(fallback));
   char* end = nullptr;
   long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end || value < 1) fe::raise(fe::kind::Exception, std::string(name) + " espera un entero positivo: " + text);
+  if (text.empty() || *end || value < 1)
+    fe::raise(fe::kind::Exception, std::string(name) + " espera un entero positivo: " + text);
   return value;
 }
 

@@ -22,7 +22,8 @@ const char* kHelp =
 
 int runXml(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, {"--out", "--name", "--encoding"}, kHelp, 1, 1, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(args, {"--out", "--name", "--encoding"}, kHelp, 1, 1, parsed); status >= 0)
+    return status;
   const std::string& layoutPath = parsed.positional[0];
   std::string name = parsed.option("--name", std::filesystem::path(layoutPath).stem().string());
   const std::string layout = fe::cli::readLayoutFile(layoutPath, parsed.option("--encoding"));

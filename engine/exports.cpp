@@ -91,9 +91,8 @@ FE_EXPORT const char* FE_CALL GeneraFormatoPDF(const char* layoutText, const cha
 
 FE_EXPORT const char* FE_CALL GeneraFormatoPDFdeXML(const char* addendaXmlPath, const char* cfdiXmlPath,
                                                     const char* templatePath) {
-  return deliver([&] {
-    return fe::engine::generaFormatoPDFdeXML(arg(addendaXmlPath), arg(cfdiXmlPath), arg(templatePath));
-  });
+  return deliver(
+      [&] { return fe::engine::generaFormatoPDFdeXML(arg(addendaXmlPath), arg(cfdiXmlPath), arg(templatePath)); });
 }
 
 FE_EXPORT void FE_CALL Prueba(const char** variable, const char* input) {

@@ -38,7 +38,8 @@ std::string generateXmlAndPdf(std::string_view layoutText, const std::string& te
   fe::generator::TDataModuleGeneraCFDI33 generator;
   attachSealStep(generator, seal);
   // The saved file says which CFDI it is, and so which report module and bundled template print it.
-  generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath, const std::string& templateFile) {
+  generator.SetPdfStep([](const std::string& addendaSource, const std::string& xmlPath,
+                          const std::string& templateFile) {
     fe::engine::renderCfdiPdf(addendaSource, xmlPath, templateFile);  // its result (PDF path or "") is not needed here
   });
   return generator.GeneraXMLyPDF(layoutText, templatePath, outputDirectory, documentName, succeeded);

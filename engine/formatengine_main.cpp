@@ -14,7 +14,8 @@ int usage(FILE* out) {
   std::fprintf(out, "usage: formatengine COMMAND [ARGS]\n\ncommands:\n");
   auto list = fe::cli::commands();
   std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  for (const auto& c : list) std::fprintf(out, "  %s %s\n      %s\n", c.name.c_str(), c.usage.c_str(), c.summary.c_str());
+  for (const auto& c : list)
+    std::fprintf(out, "  %s %s\n      %s\n", c.name.c_str(), c.usage.c_str(), c.summary.c_str());
   return out == stdout ? 0 : 2;
 }
 

@@ -12,10 +12,10 @@ struct GenerateJob {
   std::string layoutPath;
   std::optional<std::string> layoutBytes;  // the layout file's bytes when they came from elsewhere
                                            // (a queued job); layoutPath then only names them
-  std::string templatePath;  // empty: the bundled template for the saved document's version and type
+  std::string templatePath;                // empty: the bundled template for the saved document's version and type
   std::string outputDirectory = ".";
-  std::string documentName;  // empty: the layout file's base name
-  std::string encoding;      // "", "utf-8" or "cp1252"
+  std::string documentName;               // empty: the layout file's base name
+  std::string encoding;                   // "", "utf-8" or "cp1252"
   std::optional<sealing::CsdFiles> seal;  // the CSD that seals the document before it is saved
 };
 
@@ -23,7 +23,7 @@ struct GenerateOutcome {
   bool succeeded = false;
   std::string xmlPath;  // the files written; both empty unless the job succeeded
   std::string pdfPath;
-  std::string text;     // XML text or error text (Windows-1252)
+  std::string text;  // XML text or error text (Windows-1252)
 };
 
 GenerateOutcome runGenerateJob(const GenerateJob& job);

@@ -31,7 +31,8 @@ render_abi::Entry loadEntry() {
   }
   entry = reinterpret_cast<render_abi::Entry>(dlsym(handle, render_abi::kEntryName));
   if (!entry)
-    fe::raise(fe::kind::EFileError, std::string("La biblioteca de PDF no tiene ") + render_abi::kEntryName + ": " + besideUs);
+    fe::raise(fe::kind::EFileError,
+              std::string("La biblioteca de PDF no tiene ") + render_abi::kEntryName + ": " + besideUs);
   return entry;
 }
 

@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto& operation = *operations()[data[0] % operations().size()];
   try {
     fe::stamping::parseResponse(operation, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
-  } catch (const fe::Error&) {
-  }
+  } catch (const fe::Error&) {}
   return 0;
 }

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     fe::generator::TDataModuleGeneraCFDI33 generator;
     generator.ArmaXML(fe::generator::splitLines(text), std::string());
-  } catch (const fe::Error&) {
-  }
+  } catch (const fe::Error&) {}
   return 0;
 }

@@ -9,7 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     fe::report::parseTemplate(std::string_view(reinterpret_cast<const char*>(data), size), "/nonexistent/fuzz.xml");
-  } catch (const fe::Error&) {
-  }
+  } catch (const fe::Error&) {}
   return 0;
 }

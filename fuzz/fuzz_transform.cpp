@@ -13,8 +13,10 @@ namespace {
 const std::vector<fe::report::Transformation>& transformations() {
   static const std::vector<fe::report::Transformation> all = [] {
     std::vector<fe::report::Transformation> list;
-    for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr", "TraductorCFDI40.xtr"})
-      list.push_back(fe::report::Transformation::fromFile(std::string(FE_SOURCE_DIR "/resources/transformations/") + name));
+    for (const char* name :
+         {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr", "TraductorCFDI40.xtr"})
+      list.push_back(
+          fe::report::Transformation::fromFile(std::string(FE_SOURCE_DIR "/resources/transformations/") + name));
     return list;
   }();
   return all;
@@ -27,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& transformation : transformations()) {
     try {
       transformation.runOnText(xml, "fuzz.xml");
-    } catch (const fe::Error&) {
-    }
+    } catch (const fe::Error&) {}
   }
   return 0;
 }

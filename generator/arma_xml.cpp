@@ -43,7 +43,9 @@ void declareNamespaces(cfdi::TXMLComprobante& root, const ModuleFlags& flags) {
   const CfdiVersion& version = cfdiVersion(flags);
   const auto prefixOf = [&](const ComplementNamespace& c) { return c.prefix ? c.prefix : version.pagosPrefix; };
   const auto pathOf = [&](const ComplementNamespace& c) { return c.path ? c.path : version.pagosPath; };
-  const auto schemaOf = [&](const ComplementNamespace& c) { return c.schemaLocation ? c.schemaLocation : version.pagosSchemaLocation; };
+  const auto schemaOf = [&](const ComplementNamespace& c) {
+    return c.schemaLocation ? c.schemaLocation : version.pagosSchemaLocation;
+  };
   root.SetAttribute("xmlns:cfdi", version.cfdiNamespace);
   for (const auto& c : kComplements)
     if (flags.*c.flag) root.SetAttribute(std::string("xmlns:") + prefixOf(c), satUri(pathOf(c)));
@@ -58,7 +60,8 @@ void declareNamespaces(cfdi::TXMLComprobante& root, const ModuleFlags& flags) {
 
 }  // namespace
 
-std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>& lines, const std::string& outputPath) {
+std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>& lines,
+                                             const std::string& outputPath) {
   std::string text;
   std::exception_ptr failure;
   try {

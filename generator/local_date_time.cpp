@@ -22,13 +22,13 @@ int daysInMonth(int year, int month) {
 }  // namespace
 
 LocalDateTime makeLocalDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const bool dateOk = year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
-                      day <= daysInMonth(year, month);
+  const bool dateOk =
+      year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
   const bool timeOk = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
   if (!dateOk || !timeOk)
     raise(kind::EConvertError,
-          format("Fecha y hora no validas: %04d-%02d-%02dT%02d:%02d:%02d (año-mes-dia, hora:minuto:segundo)", year, month,
-                 day, hour, minute, second));
+          format("Fecha y hora no validas: %04d-%02d-%02dT%02d:%02d:%02d (año-mes-dia, hora:minuto:segundo)", year,
+                 month, day, hour, minute, second));
   return LocalDateTime{year, month, day, hour, minute, second};
 }
 

@@ -20,8 +20,7 @@ struct RecordContext {
 
   // Segment `index`; the dispatcher has checked the count, so a miss is a list-index error.
   const std::string& seg(size_t index) const {
-    if (index >= segments.size())
-      raise(kind::EListError, format("Indice de lista fuera de limites (%zu)", index));
+    if (index >= segments.size()) raise(kind::EListError, format("Indice de lista fuera de limites (%zu)", index));
     return segments[index];
   }
 

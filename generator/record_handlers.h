@@ -5,70 +5,70 @@
 namespace fe::generator {
 
 // Header, issuer and receiver (records_header.cpp).
-void handleHeaderLine(const RecordContext& r);           // 0
-void handleComprobante(const RecordContext& r);          // 100
-void handleInformacionGlobal(const RecordContext& r);    // 105 (4.0)
-void handleCfdiRelacionado(const RecordContext& r);      // 110
+void handleHeaderLine(const RecordContext& r);             // 0
+void handleComprobante(const RecordContext& r);            // 100
+void handleInformacionGlobal(const RecordContext& r);      // 105 (4.0)
+void handleCfdiRelacionado(const RecordContext& r);        // 110
 void handleCfdiRelacionadosGrupo(const RecordContext& r);  // 111 (4.0)
-void handleEmisor(const RecordContext& r);               // 120
-void handleReceptor(const RecordContext& r);             // 130
+void handleEmisor(const RecordContext& r);                 // 120
+void handleReceptor(const RecordContext& r);               // 130
 
 // Line items (records_conceptos.cpp).
-void handleConcepto(const RecordContext& r);                    // 1000
-void handleConceptoTraslado(const RecordContext& r);            // 1010
-void handleConceptoRetencion(const RecordContext& r);           // 1020
-void handleConceptoInformacionAduanera(const RecordContext& r); // 1030
-void handleConceptoCuentaPredial(const RecordContext& r);       // 1040
-void handleConceptoACuentaTerceros(const RecordContext& r);     // 1050 (4.0)
-void handleConceptoInstEducativas(const RecordContext& r);      // 1110
-void handleConceptoParte(const RecordContext& r);               // 1900
-void handleParteInformacionAduanera(const RecordContext& r);    // 1901
+void handleConcepto(const RecordContext& r);                     // 1000
+void handleConceptoTraslado(const RecordContext& r);             // 1010
+void handleConceptoRetencion(const RecordContext& r);            // 1020
+void handleConceptoInformacionAduanera(const RecordContext& r);  // 1030
+void handleConceptoCuentaPredial(const RecordContext& r);        // 1040
+void handleConceptoACuentaTerceros(const RecordContext& r);      // 1050 (4.0)
+void handleConceptoInstEducativas(const RecordContext& r);       // 1110
+void handleConceptoParte(const RecordContext& r);                // 1900
+void handleParteInformacionAduanera(const RecordContext& r);     // 1901
 
 // Document taxes (records_impuestos.cpp).
-void handleImpuestosRetencion(const RecordContext& r);          // 2000
-void handleTotalImpuestosRetenidos(const RecordContext& r);     // 2001
-void handleImpuestosTraslado(const RecordContext& r);           // 2010
-void handleTotalImpuestosTrasladados(const RecordContext& r);   // 2011
+void handleImpuestosRetencion(const RecordContext& r);         // 2000
+void handleTotalImpuestosRetenidos(const RecordContext& r);    // 2001
+void handleImpuestosTraslado(const RecordContext& r);          // 2010
+void handleTotalImpuestosTrasladados(const RecordContext& r);  // 2011
 
 // Payroll 1.2 (records_nomina.cpp).
-void handleNomina(const RecordContext& r);                      // 3000
-void handleNominaEmisor(const RecordContext& r);                // 3101
-void handleNominaEntidadSNCF(const RecordContext& r);           // 3102
-void handleNominaReceptor(const RecordContext& r);              // 3103
-void handleNominaSubContratacion(const RecordContext& r);       // 3104
-void handleNominaPercepciones(const RecordContext& r);          // 3105
-void handleNominaPercepcion(const RecordContext& r);            // 3106
-void handleNominaAccionesOTitulos(const RecordContext& r);      // 3107
-void handleNominaHorasExtra(const RecordContext& r);            // 3108
-void handleNominaJubilacionPensionRetiro(const RecordContext& r);  // 3109
-void handleNominaSeparacionIndemnizacion(const RecordContext& r);  // 3110
-void handleNominaDeducciones(const RecordContext& r);           // 3111
-void handleNominaDeduccion(const RecordContext& r);             // 3112
-void handleNominaOtroPago(const RecordContext& r);              // 3113
-void handleNominaSubsidioAlEmpleo(const RecordContext& r);      // 3114
+void handleNomina(const RecordContext& r);                          // 3000
+void handleNominaEmisor(const RecordContext& r);                    // 3101
+void handleNominaEntidadSNCF(const RecordContext& r);               // 3102
+void handleNominaReceptor(const RecordContext& r);                  // 3103
+void handleNominaSubContratacion(const RecordContext& r);           // 3104
+void handleNominaPercepciones(const RecordContext& r);              // 3105
+void handleNominaPercepcion(const RecordContext& r);                // 3106
+void handleNominaAccionesOTitulos(const RecordContext& r);          // 3107
+void handleNominaHorasExtra(const RecordContext& r);                // 3108
+void handleNominaJubilacionPensionRetiro(const RecordContext& r);   // 3109
+void handleNominaSeparacionIndemnizacion(const RecordContext& r);   // 3110
+void handleNominaDeducciones(const RecordContext& r);               // 3111
+void handleNominaDeduccion(const RecordContext& r);                 // 3112
+void handleNominaOtroPago(const RecordContext& r);                  // 3113
+void handleNominaSubsidioAlEmpleo(const RecordContext& r);          // 3114
 void handleNominaCompensacionSaldosAFavor(const RecordContext& r);  // 3115
-void handleNominaIncapacidad(const RecordContext& r);           // 3116
+void handleNominaIncapacidad(const RecordContext& r);               // 3116
 
 // Other complements (records_complementos.cpp).
-void handleDonatarias(const RecordContext& r);                  // 3201
-void handlePagos(const RecordContext& r);                       // 3301
-void handlePago(const RecordContext& r);                        // 3302
-void handlePagoDoctoRelacionado(const RecordContext& r);        // 3303
-void handlePagoImpuestos(const RecordContext& r);               // 3304
+void handleDonatarias(const RecordContext& r);                     // 3201
+void handlePagos(const RecordContext& r);                          // 3301
+void handlePago(const RecordContext& r);                           // 3302
+void handlePagoDoctoRelacionado(const RecordContext& r);           // 3303
+void handlePagoImpuestos(const RecordContext& r);                  // 3304
 void handlePagoTotalImpuestosTrasladados(const RecordContext& r);  // 3305
-void handlePagoRetencion(const RecordContext& r);               // 3306
-void handlePagoTraslado(const RecordContext& r);                // 3307
-void handlePagosTotales(const RecordContext& r);                // 3310 (Pagos 2.0)
-void handleDoctoRelacionadoRetencion(const RecordContext& r);   // 3311 (Pagos 2.0)
-void handleDoctoRelacionadoTraslado(const RecordContext& r);    // 3312 (Pagos 2.0)
-void handlePagoRetencionP(const RecordContext& r);              // 3313 (Pagos 2.0)
-void handlePagoTrasladoP(const RecordContext& r);               // 3314 (Pagos 2.0)
-void handleParcialesConstruccion(const RecordContext& r);       // 3401
-void handleImpuestosLocales(const RecordContext& r);            // 3501
-void handleRetencionesLocales(const RecordContext& r);          // 3502
-void handleTrasladosLocales(const RecordContext& r);            // 3503
+void handlePagoRetencion(const RecordContext& r);                  // 3306
+void handlePagoTraslado(const RecordContext& r);                   // 3307
+void handlePagosTotales(const RecordContext& r);                   // 3310 (Pagos 2.0)
+void handleDoctoRelacionadoRetencion(const RecordContext& r);      // 3311 (Pagos 2.0)
+void handleDoctoRelacionadoTraslado(const RecordContext& r);       // 3312 (Pagos 2.0)
+void handlePagoRetencionP(const RecordContext& r);                 // 3313 (Pagos 2.0)
+void handlePagoTrasladoP(const RecordContext& r);                  // 3314 (Pagos 2.0)
+void handleParcialesConstruccion(const RecordContext& r);          // 3401
+void handleImpuestosLocales(const RecordContext& r);               // 3501
+void handleRetencionesLocales(const RecordContext& r);             // 3502
+void handleTrasladosLocales(const RecordContext& r);               // 3503
 
 // Our own addenda (records_addenda.cpp).
-void handleAddenda(const RecordContext& r);                     // 9999
+void handleAddenda(const RecordContext& r);  // 9999
 
 }  // namespace fe::generator

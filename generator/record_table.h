@@ -10,13 +10,13 @@ namespace fe::generator {
 // "The last" item a record works on: index Count-1 of the list, at every level named.
 enum class Target {
   None,
-  LastConcepto,        // last Concepto
-  LastParte,           // last Parte of the last Concepto
-  LastPercepcion,      // last Percepcion of the payroll Percepciones
-  LastOtroPago,        // last OtroPago of the payroll OtrosPagos
-  LastPagos,           // last Pagos of Complemento
-  LastPago,            // last Pago of the last Pagos
-  LastPagoImpuestos,   // last Impuestos of the last Pago of the last Pagos
+  LastConcepto,          // last Concepto
+  LastParte,             // last Parte of the last Concepto
+  LastPercepcion,        // last Percepcion of the payroll Percepciones
+  LastOtroPago,          // last OtroPago of the payroll OtrosPagos
+  LastPagos,             // last Pagos of Complemento
+  LastPago,              // last Pago of the last Pagos
+  LastPagoImpuestos,     // last Impuestos of the last Pago of the last Pagos
   LastDoctoRelacionado,  // last DoctoRelacionado of the last Pago of the last Pagos
 };
 

@@ -28,10 +28,13 @@ std::shared_ptr<Complemento> complemento(const RecordContext& r) { return r.comp
 void handleDonatarias(const RecordContext& r) {
   r.flags.FlagDonat = true;
   static constexpr Field<Donatarias> kFields[] = {
-      {1, &Donatarias::Set_version}, {2, &Donatarias::Set_noAutorizacion},
-      {3, &Donatarias::Set_fechaAutorizacion}, {4, &Donatarias::Set_leyenda},
+      {1, &Donatarias::Set_version},
+      {2, &Donatarias::Set_noAutorizacion},
+      {3, &Donatarias::Set_fechaAutorizacion},
+      {4, &Donatarias::Set_leyenda},
   };
-  writePerField(r, [&] { return complemento(r)->Get_Donatarias(); }, kFields);
+  writePerField(
+      r, [&] { return complemento(r)->Get_Donatarias(); }, kFields);
 }
 
 void handlePagos(const RecordContext& r) {
@@ -41,11 +44,21 @@ void handlePagos(const RecordContext& r) {
 
 void handlePago(const RecordContext& r) {
   static constexpr Field<Pago> kFields[] = {
-      {1, &Pago::Set_FechaPago},        {2, &Pago::Set_FormaDePagoP},     {3, &Pago::Set_MonedaP},
-      {4, &Pago::Set_TipoCambioP},      {5, &Pago::Set_Monto},            {6, &Pago::Set_NumOperacion},
-      {7, &Pago::Set_RfcEmisorCtaOrd},  {8, &Pago::Set_NomBancoOrdExt},   {9, &Pago::Set_CtaOrdenante},
-      {10, &Pago::Set_RfcEmisorCtaBen}, {11, &Pago::Set_CtaBeneficiario}, {12, &Pago::Set_TipoCadPago},
-      {13, &Pago::Set_CertPago},        {14, &Pago::Set_CadPago},         {15, &Pago::Set_SelloPago},
+      {1, &Pago::Set_FechaPago},
+      {2, &Pago::Set_FormaDePagoP},
+      {3, &Pago::Set_MonedaP},
+      {4, &Pago::Set_TipoCambioP},
+      {5, &Pago::Set_Monto},
+      {6, &Pago::Set_NumOperacion},
+      {7, &Pago::Set_RfcEmisorCtaOrd},
+      {8, &Pago::Set_NomBancoOrdExt},
+      {9, &Pago::Set_CtaOrdenante},
+      {10, &Pago::Set_RfcEmisorCtaBen},
+      {11, &Pago::Set_CtaBeneficiario},
+      {12, &Pago::Set_TipoCadPago},
+      {13, &Pago::Set_CertPago},
+      {14, &Pago::Set_CadPago},
+      {15, &Pago::Set_SelloPago},
   };
   writeIfNotEmpty(r, *r.targetAs<Pagos>()->Add(), kFields);
 }
@@ -55,24 +68,27 @@ void handlePago(const RecordContext& r) {
 // trailing segment 11 is ObjetoImpDR.
 void handlePagoDoctoRelacionado(const RecordContext& r) {
   static constexpr Field<DoctoRelacionado> kFields10[] = {
-      {1, &DoctoRelacionado::Set_IdDocumento},     {2, &DoctoRelacionado::Set_Serie},
-      {3, &DoctoRelacionado::Set_Folio},           {4, &DoctoRelacionado::Set_MonedaDR},
-      {5, &DoctoRelacionado::Set_TipoCambioDR},    {6, &DoctoRelacionado::Set_MetodoDePagoDR},
-      {7, &DoctoRelacionado::Set_NumParcialidad},  {8, &DoctoRelacionado::Set_ImpSaldoAnt},
-      {9, &DoctoRelacionado::Set_ImpPagado},       {10, &DoctoRelacionado::Set_ImpSaldoInsoluto},
+      {1, &DoctoRelacionado::Set_IdDocumento},    {2, &DoctoRelacionado::Set_Serie},
+      {3, &DoctoRelacionado::Set_Folio},          {4, &DoctoRelacionado::Set_MonedaDR},
+      {5, &DoctoRelacionado::Set_TipoCambioDR},   {6, &DoctoRelacionado::Set_MetodoDePagoDR},
+      {7, &DoctoRelacionado::Set_NumParcialidad}, {8, &DoctoRelacionado::Set_ImpSaldoAnt},
+      {9, &DoctoRelacionado::Set_ImpPagado},      {10, &DoctoRelacionado::Set_ImpSaldoInsoluto},
   };
   static constexpr Field<DoctoRelacionado> kFields20[] = {
-      {1, &DoctoRelacionado::Set_IdDocumento},     {2, &DoctoRelacionado::Set_Serie},
-      {3, &DoctoRelacionado::Set_Folio},           {4, &DoctoRelacionado::Set_MonedaDR},
-      {5, &DoctoRelacionado::Set_EquivalenciaDR},  {7, &DoctoRelacionado::Set_NumParcialidad},
-      {8, &DoctoRelacionado::Set_ImpSaldoAnt},     {9, &DoctoRelacionado::Set_ImpPagado},
-      {10, &DoctoRelacionado::Set_ImpSaldoInsoluto}, {11, &DoctoRelacionado::Set_ObjetoImpDR},
+      {1, &DoctoRelacionado::Set_IdDocumento},
+      {2, &DoctoRelacionado::Set_Serie},
+      {3, &DoctoRelacionado::Set_Folio},
+      {4, &DoctoRelacionado::Set_MonedaDR},
+      {5, &DoctoRelacionado::Set_EquivalenciaDR},
+      {7, &DoctoRelacionado::Set_NumParcialidad},
+      {8, &DoctoRelacionado::Set_ImpSaldoAnt},
+      {9, &DoctoRelacionado::Set_ImpPagado},
+      {10, &DoctoRelacionado::Set_ImpSaldoInsoluto},
+      {11, &DoctoRelacionado::Set_ObjetoImpDR},
   };
   auto docto = r.targetAs<Pago>()->Get_DoctoRelacionado()->Add();
-  if (r.flags.FlagCfdi40)
-    writeIfNotEmpty(r, *docto, kFields20);
-  else
-    writeIfNotEmpty(r, *docto, kFields10);
+  if (r.flags.FlagCfdi40) writeIfNotEmpty(r, *docto, kFields20);
+  else writeIfNotEmpty(r, *docto, kFields10);
 }
 
 void handlePagoImpuestos(const RecordContext& r) {
@@ -90,13 +106,16 @@ void handlePagoTotalImpuestosTrasladados(const RecordContext& r) {
 }
 
 void handlePagoRetencion(const RecordContext& r) {
-  static constexpr Field<PagoRetencion> kFields[] = {{1, &PagoRetencion::Set_Impuesto}, {2, &PagoRetencion::Set_Importe}};
+  static constexpr Field<PagoRetencion> kFields[] = {{1, &PagoRetencion::Set_Impuesto},
+                                                     {2, &PagoRetencion::Set_Importe}};
   writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>()->Get_Retenciones()->Add(), kFields);
 }
 
 void handlePagoTraslado(const RecordContext& r) {
   static constexpr Field<PagoTraslado> kFields[] = {
-      {1, &PagoTraslado::Set_Impuesto}, {2, &PagoTraslado::Set_TipoFactor}, {3, &PagoTraslado::Set_TasaOCuota},
+      {1, &PagoTraslado::Set_Impuesto},
+      {2, &PagoTraslado::Set_TipoFactor},
+      {3, &PagoTraslado::Set_TasaOCuota},
       {4, &PagoTraslado::Set_Importe},
   };
   writeIfNotEmpty(r, *r.targetAs<PagoImpuestos>()->Get_Traslados()->Add(), kFields);
@@ -105,11 +124,16 @@ void handlePagoTraslado(const RecordContext& r) {
 void handlePagosTotales(const RecordContext& r) {
   using Totales = cfdi::TXMLComprobante_Complemento_Pagos_Totales;
   static constexpr Field<Totales> kFields[] = {
-      {1, &Totales::Set_TotalRetencionesIVA},         {2, &Totales::Set_TotalRetencionesISR},
-      {3, &Totales::Set_TotalRetencionesIEPS},        {4, &Totales::Set_TotalTrasladosBaseIVA16},
-      {5, &Totales::Set_TotalTrasladosImpuestoIVA16}, {6, &Totales::Set_TotalTrasladosBaseIVA8},
-      {7, &Totales::Set_TotalTrasladosImpuestoIVA8},  {8, &Totales::Set_TotalTrasladosBaseIVA0},
-      {9, &Totales::Set_TotalTrasladosImpuestoIVA0},  {10, &Totales::Set_TotalTrasladosBaseIVAExento},
+      {1, &Totales::Set_TotalRetencionesIVA},
+      {2, &Totales::Set_TotalRetencionesISR},
+      {3, &Totales::Set_TotalRetencionesIEPS},
+      {4, &Totales::Set_TotalTrasladosBaseIVA16},
+      {5, &Totales::Set_TotalTrasladosImpuestoIVA16},
+      {6, &Totales::Set_TotalTrasladosBaseIVA8},
+      {7, &Totales::Set_TotalTrasladosImpuestoIVA8},
+      {8, &Totales::Set_TotalTrasladosBaseIVA0},
+      {9, &Totales::Set_TotalTrasladosImpuestoIVA0},
+      {10, &Totales::Set_TotalTrasladosBaseIVAExento},
       {11, &Totales::Set_MontoTotalPagos},
   };
   writeIfNotEmpty(r, *r.targetAs<Pagos>()->Get_Totales(), kFields);
@@ -120,14 +144,15 @@ namespace {
 // The related document's withheld and transferred taxes carry the same five attributes.
 template <class Tax>
 constexpr Field<Tax> kTaxDRFields[] = {
-    {1, &Tax::Set_BaseDR}, {2, &Tax::Set_ImpuestoDR}, {3, &Tax::Set_TipoFactorDR},
+    {1, &Tax::Set_BaseDR},       {2, &Tax::Set_ImpuestoDR}, {3, &Tax::Set_TipoFactorDR},
     {4, &Tax::Set_TasaOCuotaDR}, {5, &Tax::Set_ImporteDR},
 };
 
 }  // namespace
 
 void handleDoctoRelacionadoRetencion(const RecordContext& r) {
-  using RetencionDR = cfdi::TXMLComprobante_Complemento_Pagos_Pago_DoctoRelacionado_ImpuestosDR_RetencionesDR_RetencionDR;
+  using RetencionDR =
+      cfdi::TXMLComprobante_Complemento_Pagos_Pago_DoctoRelacionado_ImpuestosDR_RetencionesDR_RetencionDR;
   writeIfNotEmpty(r, *r.targetAs<DoctoRelacionado>()->Get_ImpuestosDR()->Get_RetencionesDR()->Add(),
                   kTaxDRFields<RetencionDR>);
 }
@@ -147,7 +172,7 @@ void handlePagoRetencionP(const RecordContext& r) {
 void handlePagoTrasladoP(const RecordContext& r) {
   using TrasladoP = cfdi::TXMLComprobante_Complemento_Pagos_Pago_ImpuestosP_TrasladosP_TrasladoP;
   static constexpr Field<TrasladoP> kFields[] = {
-      {1, &TrasladoP::Set_BaseP}, {2, &TrasladoP::Set_ImpuestoP}, {3, &TrasladoP::Set_TipoFactorP},
+      {1, &TrasladoP::Set_BaseP},       {2, &TrasladoP::Set_ImpuestoP}, {3, &TrasladoP::Set_TipoFactorP},
       {4, &TrasladoP::Set_TasaOCuotaP}, {5, &TrasladoP::Set_ImporteP},
   };
   writeIfNotEmpty(r, *r.targetAs<Pago>()->Get_ImpuestosP()->Get_TrasladosP()->Add(), kFields);
@@ -156,29 +181,35 @@ void handlePagoTrasladoP(const RecordContext& r) {
 void handleParcialesConstruccion(const RecordContext& r) {
   r.flags.FlagServicioParcial = true;
   static constexpr Field<ParcialesConstruccion> kOwnFields[] = {
-      {1, &ParcialesConstruccion::Set_Version}, {2, &ParcialesConstruccion::Set_NumPerLicoAut},
+      {1, &ParcialesConstruccion::Set_Version},
+      {2, &ParcialesConstruccion::Set_NumPerLicoAut},
   };
   static constexpr Field<Inmueble> kInmuebleFields[] = {
-      {3, &Inmueble::Set_Calle},      {4, &Inmueble::Set_NoExterior}, {5, &Inmueble::Set_NoInterior},
-      {6, &Inmueble::Set_Colonia},    {7, &Inmueble::Set_Localidad},  {8, &Inmueble::Set_Referencia},
-      {9, &Inmueble::Set_Municipio},  {10, &Inmueble::Set_Estado},    {11, &Inmueble::Set_CodigoPostal},
+      {3, &Inmueble::Set_Calle},     {4, &Inmueble::Set_NoExterior}, {5, &Inmueble::Set_NoInterior},
+      {6, &Inmueble::Set_Colonia},   {7, &Inmueble::Set_Localidad},  {8, &Inmueble::Set_Referencia},
+      {9, &Inmueble::Set_Municipio}, {10, &Inmueble::Set_Estado},    {11, &Inmueble::Set_CodigoPostal},
   };
-  writePerField(r, [&] { return complemento(r)->Get_parcialesconstruccion(); }, kOwnFields);
-  writePerField(r, [&] { return complemento(r)->Get_parcialesconstruccion()->Get_Inmueble(); }, kInmuebleFields);
+  writePerField(
+      r, [&] { return complemento(r)->Get_parcialesconstruccion(); }, kOwnFields);
+  writePerField(
+      r, [&] { return complemento(r)->Get_parcialesconstruccion()->Get_Inmueble(); }, kInmuebleFields);
 }
 
 void handleImpuestosLocales(const RecordContext& r) {
   r.flags.FlagImpLocal = true;
   static constexpr Field<ImpuestosLocales> kFields[] = {
-      {1, &ImpuestosLocales::Set_version}, {2, &ImpuestosLocales::Set_TotaldeRetenciones},
+      {1, &ImpuestosLocales::Set_version},
+      {2, &ImpuestosLocales::Set_TotaldeRetenciones},
       {3, &ImpuestosLocales::Set_TotaldeTraslados},
   };
-  writePerField(r, [&] { return complemento(r)->Get_ImpuestosLocales(); }, kFields);
+  writePerField(
+      r, [&] { return complemento(r)->Get_ImpuestosLocales(); }, kFields);
 }
 
 void handleRetencionesLocales(const RecordContext& r) {
   static constexpr Field<RetencionesLocales> kFields[] = {
-      {1, &RetencionesLocales::Set_ImpLocRetenido}, {2, &RetencionesLocales::Set_TasadeRetencion},
+      {1, &RetencionesLocales::Set_ImpLocRetenido},
+      {2, &RetencionesLocales::Set_TasadeRetencion},
       {3, &RetencionesLocales::Set_Importe},
   };
   writeIfNotEmpty(r, *complemento(r)->Get_ImpuestosLocales()->Get_RetencionesLocales()->Add(), kFields);
@@ -186,7 +217,8 @@ void handleRetencionesLocales(const RecordContext& r) {
 
 void handleTrasladosLocales(const RecordContext& r) {
   static constexpr Field<TrasladosLocales> kFields[] = {
-      {1, &TrasladosLocales::Set_ImpLocTrasladado}, {2, &TrasladosLocales::Set_TasadeTraslado},
+      {1, &TrasladosLocales::Set_ImpLocTrasladado},
+      {2, &TrasladosLocales::Set_TasadeTraslado},
       {3, &TrasladosLocales::Set_Importe},
   };
   writeIfNotEmpty(r, *complemento(r)->Get_ImpuestosLocales()->Get_TrasladosLocales()->Add(), kFields);

@@ -15,7 +15,7 @@ namespace {
 // Both tax kinds of an item carry the same five attributes in the same segments.
 template <class Tax>
 constexpr Field<Tax> kItemTaxFields[] = {
-    {1, &Tax::Set_Base}, {2, &Tax::Set_Impuesto}, {3, &Tax::Set_TipoFactor},
+    {1, &Tax::Set_Base},       {2, &Tax::Set_Impuesto}, {3, &Tax::Set_TipoFactor},
     {4, &Tax::Set_TasaOCuota}, {5, &Tax::Set_Importe},
 };
 
@@ -54,8 +54,10 @@ void handleConceptoCuentaPredial(const RecordContext& r) {
 void handleConceptoACuentaTerceros(const RecordContext& r) {
   using Terceros = cfdi::TXMLComprobante_Conceptos_Concepto_ACuentaTerceros;
   static constexpr Field<Terceros> kFields[] = {
-      {1, &Terceros::Set_RfcACuentaTerceros},          {2, &Terceros::Set_NombreACuentaTerceros},
-      {3, &Terceros::Set_RegimenFiscalACuentaTerceros}, {4, &Terceros::Set_DomicilioFiscalACuentaTerceros},
+      {1, &Terceros::Set_RfcACuentaTerceros},
+      {2, &Terceros::Set_NombreACuentaTerceros},
+      {3, &Terceros::Set_RegimenFiscalACuentaTerceros},
+      {4, &Terceros::Set_DomicilioFiscalACuentaTerceros},
   };
   writeIfNotEmpty(r, *r.targetAs<Concepto>()->Get_ACuentaTerceros(), kFields);
 }
@@ -63,16 +65,18 @@ void handleConceptoACuentaTerceros(const RecordContext& r) {
 void handleConceptoInstEducativas(const RecordContext& r) {
   r.flags.FlagIedu = true;
   static constexpr Field<InstEducativas> kFields[] = {
-      {1, &InstEducativas::Set_version}, {2, &InstEducativas::Set_nombreAlumno},   {3, &InstEducativas::Set_CURP},
-      {4, &InstEducativas::Set_nivelEducativo}, {5, &InstEducativas::Set_autRVOE}, {6, &InstEducativas::Set_rfcPago, true},
+      {1, &InstEducativas::Set_version}, {2, &InstEducativas::Set_nombreAlumno},
+      {3, &InstEducativas::Set_CURP},    {4, &InstEducativas::Set_nivelEducativo},
+      {5, &InstEducativas::Set_autRVOE}, {6, &InstEducativas::Set_rfcPago, true},
   };
   writeAlways(r, *r.targetAs<Concepto>()->Get_ComplementoConcepto()->Get_instEducativas()->Add(), kFields);
 }
 
 void handleConceptoParte(const RecordContext& r) {
   static constexpr Field<Parte> kFields[] = {
-      {1, &Parte::Set_ClaveProdServ},       {2, &Parte::Set_NoIdentificacion, true}, {3, &Parte::Set_Cantidad},
-      {4, &Parte::Set_Unidad, true},        {5, &Parte::Set_Descripcion},            {6, &Parte::Set_ValorUnitario, true},
+      {1, &Parte::Set_ClaveProdServ}, {2, &Parte::Set_NoIdentificacion, true},
+      {3, &Parte::Set_Cantidad},      {4, &Parte::Set_Unidad, true},
+      {5, &Parte::Set_Descripcion},   {6, &Parte::Set_ValorUnitario, true},
       {7, &Parte::Set_Importe, true},
   };
   writeAlways(r, *r.targetAs<Concepto>()->Get_Parte()->Add(), kFields);

@@ -34,18 +34,12 @@ void handleComprobante(const RecordContext& r) {
   };
   // Exportacion (4.0) is the one trailing segment; it stands behind the 3.3 attributes.
   static constexpr Field<TXMLComprobante> kAfterFecha[] = {
-      {5, &TXMLComprobante::Set_FormaPago},
-      {6, &TXMLComprobante::Set_CondicionesDePago},
-      {8, &TXMLComprobante::Set_SubTotal},
-      {9, &TXMLComprobante::Set_Descuento},
-      {10, &TXMLComprobante::Set_Moneda},
-      {11, &TXMLComprobante::Set_TipoCambio},
-      {12, &TXMLComprobante::Set_Total},
-      {13, &TXMLComprobante::Set_TipoDeComprobante},
-      {14, &TXMLComprobante::Set_MetodoPago},
-      {15, &TXMLComprobante::Set_LugarExpedicion},
-      {16, &TXMLComprobante::Set_Confirmacion},
-      {17, &TXMLComprobante::Set_Exportacion},
+      {5, &TXMLComprobante::Set_FormaPago},     {6, &TXMLComprobante::Set_CondicionesDePago},
+      {8, &TXMLComprobante::Set_SubTotal},      {9, &TXMLComprobante::Set_Descuento},
+      {10, &TXMLComprobante::Set_Moneda},       {11, &TXMLComprobante::Set_TipoCambio},
+      {12, &TXMLComprobante::Set_Total},        {13, &TXMLComprobante::Set_TipoDeComprobante},
+      {14, &TXMLComprobante::Set_MetodoPago},   {15, &TXMLComprobante::Set_LugarExpedicion},
+      {16, &TXMLComprobante::Set_Confirmacion}, {17, &TXMLComprobante::Set_Exportacion},
   };
   writeIfNotEmpty(r, *root, kBeforeFecha);
   const std::string& fecha = r.seg(4);
@@ -63,7 +57,8 @@ void handleInformacionGlobal(const RecordContext& r) {
       {2, &cfdi::TXMLComprobante_InformacionGlobal::Set_Meses},
       {3, &cfdi::TXMLComprobante_InformacionGlobal::Set_Ano},
   };
-  writePerField(r, [&] { return r.comprobante->Get_InformacionGlobal(); }, kFields);
+  writePerField(
+      r, [&] { return r.comprobante->Get_InformacionGlobal(); }, kFields);
 }
 
 // 4.0 allows one CfdiRelacionados group per TipoRelacion: the UUID joins the group of its type,
@@ -95,7 +90,8 @@ void handleEmisor(const RecordContext& r) {
       {3, &TXMLComprobante_Emisor::Set_RegimenFiscal},
       {4, &TXMLComprobante_Emisor::Set_FacAtrAdquirente},
   };
-  writePerField(r, [&] { return r.comprobante->Get_Emisor(); }, kFields);
+  writePerField(
+      r, [&] { return r.comprobante->Get_Emisor(); }, kFields);
 }
 
 void handleReceptor(const RecordContext& r) {
@@ -108,7 +104,8 @@ void handleReceptor(const RecordContext& r) {
       {7, &TXMLComprobante_Receptor::Set_RegimenFiscalReceptor},  // 4.0
       {5, &TXMLComprobante_Receptor::Set_UsoCFDI},
   };
-  writePerField(r, [&] { return r.comprobante->Get_Receptor(); }, kFields);
+  writePerField(
+      r, [&] { return r.comprobante->Get_Receptor(); }, kFields);
   // Reading back creates a required attribute empty when the host left it out, for the stamping
   // service to name: Rfc always, Nombre in 4.0. In 3.3 Nombre is optional and left out.
   auto receptor = r.comprobante->Get_Receptor();

@@ -23,18 +23,19 @@ void handleTotalImpuestosRetenidos(const RecordContext& r) {
 // transfer go without TasaOCuota and Importe.
 void handleImpuestosTraslado(const RecordContext& r) {
   static constexpr Field<Traslado> kFields33[] = {
-      {1, &Traslado::Set_Impuesto}, {2, &Traslado::Set_TipoFactor}, {3, &Traslado::Set_TasaOCuota},
+      {1, &Traslado::Set_Impuesto},
+      {2, &Traslado::Set_TipoFactor},
+      {3, &Traslado::Set_TasaOCuota},
       {4, &Traslado::Set_Importe},
   };
   static constexpr Field<Traslado> kFields40[] = {
-      {5, &Traslado::Set_Base},           {1, &Traslado::Set_Impuesto},       {2, &Traslado::Set_TipoFactor},
-      {3, &Traslado::Set_TasaOCuota, true}, {4, &Traslado::Set_Importe, true},
+      {5, &Traslado::Set_Base},          {1, &Traslado::Set_Impuesto},
+      {2, &Traslado::Set_TipoFactor},    {3, &Traslado::Set_TasaOCuota, true},
+      {4, &Traslado::Set_Importe, true},
   };
   auto traslado = r.comprobante->Get_Impuestos()->Get_Traslados()->Add();
-  if (r.flags.FlagCfdi40)
-    writeAlways(r, *traslado, kFields40);
-  else
-    writeAlways(r, *traslado, kFields33);
+  if (r.flags.FlagCfdi40) writeAlways(r, *traslado, kFields40);
+  else writeAlways(r, *traslado, kFields33);
 }
 
 void handleTotalImpuestosTrasladados(const RecordContext& r) {

@@ -31,25 +31,31 @@ std::shared_ptr<Nomina> nomina(const RecordContext& r) { return r.comprobante->G
 void handleNomina(const RecordContext& r) {
   r.flags.FlagNomina12 = true;  // whatever the fields hold: the namespace is declared anyway
   static constexpr Field<Nomina> kFields[] = {
-      {1, &Nomina::Set_Version},          {2, &Nomina::Set_TipoNomina},        {3, &Nomina::Set_FechaPago},
-      {4, &Nomina::Set_FechaInicialPago}, {5, &Nomina::Set_FechaFinalPago},    {6, &Nomina::Set_NumDiasPagados},
+      {1, &Nomina::Set_Version},           {2, &Nomina::Set_TipoNomina},       {3, &Nomina::Set_FechaPago},
+      {4, &Nomina::Set_FechaInicialPago},  {5, &Nomina::Set_FechaFinalPago},   {6, &Nomina::Set_NumDiasPagados},
       {7, &Nomina::Set_TotalPercepciones}, {8, &Nomina::Set_TotalDeducciones}, {9, &Nomina::Set_TotalOtrosPagos},
   };
-  writePerField(r, [&] { return nomina(r); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r); }, kFields);
 }
 
 void handleNominaEmisor(const RecordContext& r) {
   static constexpr Field<NominaEmisor> kFields[] = {
-      {1, &NominaEmisor::Set_Curp}, {2, &NominaEmisor::Set_RegistroPatronal}, {3, &NominaEmisor::Set_RfcPatronOrigen},
+      {1, &NominaEmisor::Set_Curp},
+      {2, &NominaEmisor::Set_RegistroPatronal},
+      {3, &NominaEmisor::Set_RfcPatronOrigen},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Emisor(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Emisor(); }, kFields);
 }
 
 void handleNominaEntidadSNCF(const RecordContext& r) {
   static constexpr Field<EntidadSNCF> kFields[] = {
-      {1, &EntidadSNCF::Set_OrigenRecurso}, {2, &EntidadSNCF::Set_MontoRecursoPropio},
+      {1, &EntidadSNCF::Set_OrigenRecurso},
+      {2, &EntidadSNCF::Set_MontoRecursoPropio},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Emisor()->Get_EntidadSNCF(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Emisor()->Get_EntidadSNCF(); }, kFields);
 }
 
 void handleNominaReceptor(const RecordContext& r) {
@@ -77,12 +83,14 @@ void handleNominaReceptor(const RecordContext& r) {
       {17, &NominaReceptor::Set_SalarioDiarioIntegrado},
       {18, &NominaReceptor::Set_ClaveEntFed},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Receptor(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Receptor(); }, kFields);
 }
 
 void handleNominaSubContratacion(const RecordContext& r) {
   static constexpr Field<SubContratacion> kFields[] = {
-      {1, &SubContratacion::Set_RfcLabora}, {2, &SubContratacion::Set_PorcentajeTiempo},
+      {1, &SubContratacion::Set_RfcLabora},
+      {2, &SubContratacion::Set_PorcentajeTiempo},
   };
   writeIfNotEmpty(r, *nomina(r)->Get_Receptor()->Add(), kFields);
 }
@@ -95,7 +103,8 @@ void handleNominaPercepciones(const RecordContext& r) {
       {4, &Percepciones::Set_TotalGravado},
       {5, &Percepciones::Set_TotalExento},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Percepciones(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Percepciones(); }, kFields);
 }
 
 void handleNominaPercepcion(const RecordContext& r) {
@@ -108,14 +117,18 @@ void handleNominaPercepcion(const RecordContext& r) {
 
 void handleNominaAccionesOTitulos(const RecordContext& r) {
   static constexpr Field<AccionesOTitulos> kFields[] = {
-      {1, &AccionesOTitulos::Set_ValorMercado}, {2, &AccionesOTitulos::Set_PrecioAlOtorgarse},
+      {1, &AccionesOTitulos::Set_ValorMercado},
+      {2, &AccionesOTitulos::Set_PrecioAlOtorgarse},
   };
-  writePerField(r, [&] { return r.targetAs<Percepcion>()->Get_AccionesOTitulos(); }, kFields);
+  writePerField(
+      r, [&] { return r.targetAs<Percepcion>()->Get_AccionesOTitulos(); }, kFields);
 }
 
 void handleNominaHorasExtra(const RecordContext& r) {
   static constexpr Field<HorasExtra> kFields[] = {
-      {1, &HorasExtra::Set_Dias}, {2, &HorasExtra::Set_TipoHoras}, {3, &HorasExtra::Set_HorasExtra},
+      {1, &HorasExtra::Set_Dias},
+      {2, &HorasExtra::Set_TipoHoras},
+      {3, &HorasExtra::Set_HorasExtra},
       {4, &HorasExtra::Set_ImportePagado},
   };
   writeIfNotEmpty(r, *r.targetAs<Percepcion>()->Get_HorasExtra()->Add(), kFields);
@@ -123,36 +136,38 @@ void handleNominaHorasExtra(const RecordContext& r) {
 
 void handleNominaJubilacionPensionRetiro(const RecordContext& r) {
   static constexpr Field<JubilacionPensionRetiro> kFields[] = {
-      {1, &JubilacionPensionRetiro::Set_TotalUnaExhibicion},
-      {2, &JubilacionPensionRetiro::Set_TotalParcialidad},
-      {3, &JubilacionPensionRetiro::Set_MontoDiario},
-      {4, &JubilacionPensionRetiro::Set_IngresoAcumulable},
+      {1, &JubilacionPensionRetiro::Set_TotalUnaExhibicion},  {2, &JubilacionPensionRetiro::Set_TotalParcialidad},
+      {3, &JubilacionPensionRetiro::Set_MontoDiario},         {4, &JubilacionPensionRetiro::Set_IngresoAcumulable},
       {5, &JubilacionPensionRetiro::Set_IngresoNoAcumulable},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Percepciones()->Get_JubilacionPensionRetiro(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Percepciones()->Get_JubilacionPensionRetiro(); }, kFields);
 }
 
 void handleNominaSeparacionIndemnizacion(const RecordContext& r) {
   static constexpr Field<SeparacionIndemnizacion> kFields[] = {
-      {1, &SeparacionIndemnizacion::Set_TotalPagado},
-      {2, &SeparacionIndemnizacion::Set_NumAnosServicio},
-      {3, &SeparacionIndemnizacion::Set_UltimoSueldoMensOrd},
-      {4, &SeparacionIndemnizacion::Set_IngresoAcumulable},
+      {1, &SeparacionIndemnizacion::Set_TotalPagado},         {2, &SeparacionIndemnizacion::Set_NumAnosServicio},
+      {3, &SeparacionIndemnizacion::Set_UltimoSueldoMensOrd}, {4, &SeparacionIndemnizacion::Set_IngresoAcumulable},
       {5, &SeparacionIndemnizacion::Set_IngresoNoAcumulable},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Percepciones()->Get_SeparacionIndemnizacion(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Percepciones()->Get_SeparacionIndemnizacion(); }, kFields);
 }
 
 void handleNominaDeducciones(const RecordContext& r) {
   static constexpr Field<Deducciones> kFields[] = {
-      {1, &Deducciones::Set_TotalOtrasDeducciones}, {2, &Deducciones::Set_TotalImpuestosRetenidos},
+      {1, &Deducciones::Set_TotalOtrasDeducciones},
+      {2, &Deducciones::Set_TotalImpuestosRetenidos},
   };
-  writePerField(r, [&] { return nomina(r)->Get_Deducciones(); }, kFields);
+  writePerField(
+      r, [&] { return nomina(r)->Get_Deducciones(); }, kFields);
 }
 
 void handleNominaDeduccion(const RecordContext& r) {
   static constexpr Field<Deduccion> kFields[] = {
-      {1, &Deduccion::Set_TipoDeduccion}, {2, &Deduccion::Set_Clave}, {3, &Deduccion::Set_Concepto},
+      {1, &Deduccion::Set_TipoDeduccion},
+      {2, &Deduccion::Set_Clave},
+      {3, &Deduccion::Set_Concepto},
       {4, &Deduccion::Set_Importe},
   };
   writeIfNotEmpty(r, *nomina(r)->Get_Deducciones()->Add(), kFields);
@@ -160,7 +175,9 @@ void handleNominaDeduccion(const RecordContext& r) {
 
 void handleNominaOtroPago(const RecordContext& r) {
   static constexpr Field<OtroPago> kFields[] = {
-      {1, &OtroPago::Set_TipoOtroPago}, {2, &OtroPago::Set_Clave}, {3, &OtroPago::Set_Concepto},
+      {1, &OtroPago::Set_TipoOtroPago},
+      {2, &OtroPago::Set_Clave},
+      {3, &OtroPago::Set_Concepto},
       {4, &OtroPago::Set_Importe},
   };
   writeIfNotEmpty(r, *nomina(r)->Get_OtrosPagos()->Add(), kFields);
@@ -168,7 +185,8 @@ void handleNominaOtroPago(const RecordContext& r) {
 
 void handleNominaSubsidioAlEmpleo(const RecordContext& r) {
   static constexpr Field<SubsidioAlEmpleo> kFields[] = {{1, &SubsidioAlEmpleo::Set_SubsidioCausado}};
-  writePerField(r, [&] { return r.targetAs<OtroPago>()->Get_SubsidioAlEmpleo(); }, kFields);
+  writePerField(
+      r, [&] { return r.targetAs<OtroPago>()->Get_SubsidioAlEmpleo(); }, kFields);
 }
 
 void handleNominaCompensacionSaldosAFavor(const RecordContext& r) {
@@ -177,12 +195,14 @@ void handleNominaCompensacionSaldosAFavor(const RecordContext& r) {
       {2, &CompensacionSaldosAFavor::Set_Ano},
       {3, &CompensacionSaldosAFavor::Set_RemanenteSalFav},
   };
-  writePerField(r, [&] { return r.targetAs<OtroPago>()->Get_CompensacionSaldosAFavor(); }, kFields);
+  writePerField(
+      r, [&] { return r.targetAs<OtroPago>()->Get_CompensacionSaldosAFavor(); }, kFields);
 }
 
 void handleNominaIncapacidad(const RecordContext& r) {
   static constexpr Field<Incapacidad> kFields[] = {
-      {1, &Incapacidad::Set_DiasIncapacidad}, {2, &Incapacidad::Set_TipoIncapacidad},
+      {1, &Incapacidad::Set_DiasIncapacidad},
+      {2, &Incapacidad::Set_TipoIncapacidad},
       {3, &Incapacidad::Set_ImporteMonetario},
   };
   writeIfNotEmpty(r, *nomina(r)->Get_Incapacidades()->Add(), kFields);

@@ -225,7 +225,8 @@ std::string toSingleByte(const std::string& text) {
   size_t badOffset = std::string::npos;
   std::string out = utf8ToCp1252(text, &badOffset);
   if (badOffset != std::string::npos)
-    raise(kind::Exception, format("El XML contiene en la posicion %zu un caracter que Windows-1252 no representa", badOffset));
+    raise(kind::Exception,
+          format("El XML contiene en la posicion %zu un caracter que Windows-1252 no representa", badOffset));
   return out;
 }
 
@@ -262,9 +263,15 @@ void applyReplacementSeries(std::string& text, const ModuleFlags& flags) {
     }
     std::string from;
     switch (step.fromKind) {
-      case Operand::DeclarationBreak: from = text.size() >= 40 ? text.substr(38, 2) : std::string(); break;
-      case Operand::AddendaPiece: from = addendaPiece = addendaPieceOf(text); break;
-      default: from = resolved.from; break;
+      case Operand::DeclarationBreak:
+        from = text.size() >= 40 ? text.substr(38, 2) : std::string();
+        break;
+      case Operand::AddendaPiece:
+        from = addendaPiece = addendaPieceOf(text);
+        break;
+      default:
+        from = resolved.from;
+        break;
     }
     if (step.operation == Operation::All) {
       replaceAllInPlace(text, from, resolved.to, &scratch);

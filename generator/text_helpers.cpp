@@ -60,7 +60,7 @@ void replaceOnePass(std::string& text, std::string_view pattern, std::string_vie
 }  // namespace
 
 void replaceAllInPlace(std::string& text, std::string_view pattern, std::string_view replacement,
-                          std::string* scratch) {
+                       std::string* scratch) {
   if (pattern.empty()) return;
   if (replacement.find(pattern) != std::string_view::npos)
     raise(kind::Exception, format("ReemplazaTodo: el reemplazo \"%s\" contiene el patron \"%s\" y no terminaria nunca",
@@ -97,7 +97,8 @@ std::string UTF8ALatin1(std::string_view text) {
 void entitiesToLatin1InPlace(std::string& text) {
   // Every reference starts with "&#"; most texts hold none, and then one scan settles it.
   if (text.find("&#") == std::string::npos) return;
-  for (int row : kReferenceOrder) replaceAllInPlace(text, kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1);
+  for (int row : kReferenceOrder)
+    replaceAllInPlace(text, kSpanishCharacters[row].reference, kSpanishCharacters[row].latin1);
 }
 
 std::string EntidadesALatin1(std::string_view text) {

@@ -29,7 +29,7 @@ std::string EntidadesALatin1(std::string_view text);
 // builds into `scratch` when given (and leaves the old storage there for the next call), so a
 // series of replacements on a large text does not allocate fresh memory at every step.
 void replaceAllInPlace(std::string& text, std::string_view pattern, std::string_view replacement,
-                          std::string* scratch = nullptr);
+                       std::string* scratch = nullptr);
 void replaceFirstInPlace(std::string& text, std::string_view pattern, std::string_view replacement);
 void entitiesToLatin1InPlace(std::string& text);
 

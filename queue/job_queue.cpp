@@ -94,11 +94,21 @@ bool JobQueue::finish(const std::string& group, const std::string& consumer, con
                       const JobOutcome& outcome) {
   std::string files;
   for (const auto& file : outcome.files) files += (files.empty() ? "" : "\n") + file;
-  const std::vector<std::string> result{"job", job.id, "name", job.name, "status", statusName(outcome.status),
-                                        "error", outcome.error, "files", files, "worker", consumer,
-                                        "attempts", std::to_string(job.deliveries)};
-  RedisCommand eval{"EVAL", kFinishScript, "5", stream_, resultsKey(), countsKey(), deadKey(), errorsKey(),
-                    group, job.id, statusName(outcome.status), std::to_string(result.size())};
+  const std::vector<std::string> result{
+      "job",   job.id, "name",   job.name, "status",   statusName(outcome.status),    "error", outcome.error,
+      "files", files,  "worker", consumer, "attempts", std::to_string(job.deliveries)};
+  RedisCommand eval{"EVAL",
+                    kFinishScript,
+                    "5",
+                    stream_,
+                    resultsKey(),
+                    countsKey(),
+                    deadKey(),
+                    errorsKey(),
+                    group,
+                    job.id,
+                    statusName(outcome.status),
+                    std::to_string(result.size())};
   eval.insert(eval.end(), result.begin(), result.end());
   if (outcome.status == OutcomeStatus::Dead) {
     eval.insert(eval.end(), {"job", job.id, "error", outcome.error, "attempts", std::to_string(job.deliveries)});
@@ -111,9 +121,7 @@ void JobQueue::rememberError(const QueuedJob& job, const std::string& error) {
   client_.run({"HSET", errorsKey(), job.id, error});
 }
 
-std::string JobQueue::rememberedError(const QueuedJob& job) {
-  return client_.run({"HGET", errorsKey(), job.id}).text;
-}
+std::string JobQueue::rememberedError(const QueuedJob& job) { return client_.run({"HGET", errorsKey(), job.id}).text; }
 
 QueueStatus JobQueue::status(const std::string& group) {
   auto replies = client_.pipeline({{"HGETALL", countsKey()}, {"TIME"}, {"XLEN", stream_}, {"EXISTS", stream_}});
@@ -123,12 +131,12 @@ QueueStatus JobQueue::status(const std::string& group) {
   status.done = integerField(counts, "done");
   status.failed = integerField(counts, "failed");
   status.dead = integerField(counts, "dead");
-  const long long nowMs = std::atoll(replies[1].elements[0].text.c_str()) * 1000 +
-                          std::atoll(replies[1].elements[1].text.c_str()) / 1000;
+  const long long nowMs =
+      std::atoll(replies[1].elements[0].text.c_str()) * 1000 + std::atoll(replies[1].elements[1].text.c_str()) / 1000;
   // Stream ids start with the time they were added in milliseconds: the last minute's results
   // are the range from a minute ago.
-  status.lastMinute = static_cast<long long>(
-      client_.run({"XRANGE", resultsKey(), std::to_string(nowMs - 60000), "+"}).elements.size());
+  status.lastMinute =
+      static_cast<long long>(client_.run({"XRANGE", resultsKey(), std::to_string(nowMs - 60000), "+"}).elements.size());
 
   RedisValue groups;
   if (replies[3].integer > 0) groups = client_.run({"XINFO", "GROUPS", stream_});
@@ -142,8 +150,7 @@ QueueStatus JobQueue::status(const std::string& group) {
   }
   status.inFlight = integerField(*chosen, "pending");
   const RedisValue* lag = findField(*chosen, "lag");
-  if (lag && lag->type == RedisValue::Type::Integer)
-    status.pending = lag->integer;
+  if (lag && lag->type == RedisValue::Type::Integer) status.pending = lag->integer;
   else  // after deletions Redis may not know the lag: the counters tell it, up to jobs run twice
     status.pending = std::max(0LL, status.enqueued - status.done - status.failed - status.dead - status.inFlight);
   return status;

@@ -17,7 +17,7 @@ namespace fe::queue {
 
 struct QueueStatus {
   long long pending = 0;   // not yet handed to a worker
-  long long inFlight = 0;            // handed to a worker, not yet finished
+  long long inFlight = 0;  // handed to a worker, not yet finished
   long long enqueued = 0, done = 0, failed = 0, dead = 0;
   long long lastMinute = 0;  // jobs finished in the last 60 seconds
 };

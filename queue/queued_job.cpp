@@ -3,8 +3,8 @@
 namespace fe::queue {
 
 std::vector<std::string> jobFields(const QueuedJob& job) {
-  std::vector<std::string> fields{"kind", job.kind == JobKind::Pdf ? "pdf" : "layout", "name", job.name,
-                                  "source", job.source, "body", job.body};
+  std::vector<std::string> fields{
+      "kind", job.kind == JobKind::Pdf ? "pdf" : "layout", "name", job.name, "source", job.source, "body", job.body};
   if (!job.templatePath.empty()) fields.insert(fields.end(), {"template", job.templatePath});
   if (!job.encoding.empty()) fields.insert(fields.end(), {"encoding", job.encoding});
   return fields;

@@ -29,7 +29,8 @@ std::string withoutSeparators(std::string text) {
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& outputFolder, const std::string& jobId, const std::string& worker)
-    : outputFolder_(outputFolder), path_((fs::path(outputFolder) / withoutSeparators(prefixFor(jobId) + worker + ".tmp")).string()) {
+    : outputFolder_(outputFolder),
+      path_((fs::path(outputFolder) / withoutSeparators(prefixFor(jobId) + worker + ".tmp")).string()) {
   std::error_code ec;
   fs::remove_all(path_, ec);  // our own earlier attempt at this job
   if (::mkdir(path_.c_str(), 0700) != 0)

@@ -98,8 +98,8 @@ JobOutcome Worker::handle(const QueuedJob& job) {
   if (job.deliveries > settings_.maxAttempts) {
     std::string last = queue_->rememberedError(job);
     return {OutcomeStatus::Dead,
-            "abandonado tras " + std::to_string(job.deliveries - 1) + " intentos: " +
-                (last.empty() ? "el proceso de trabajo termino sin informar este documento" : last),
+            "abandonado tras " + std::to_string(job.deliveries - 1) +
+                " intentos: " + (last.empty() ? "el proceso de trabajo termino sin informar este documento" : last),
             {}};
   }
   if (!ScratchFolder::isPlainFileName(job.name))
@@ -112,8 +112,11 @@ void Worker::record() {
   if (!queue_->finish(settings_.group, settings_.consumer, job, outcome)) {
     log("job " + job.id + " (" + job.name + ") was finished by another worker first");
   } else {
-    ++(outcome.status == OutcomeStatus::Done ? counts_.done : outcome.status == OutcomeStatus::Failed ? counts_.failed : counts_.dead);
-    if (outcome.status != OutcomeStatus::Done) log(std::string(statusName(outcome.status)) + " " + job.id + " (" + job.name + "): " + outcome.error);
+    ++(outcome.status == OutcomeStatus::Done     ? counts_.done
+       : outcome.status == OutcomeStatus::Failed ? counts_.failed
+                                                 : counts_.dead);
+    if (outcome.status != OutcomeStatus::Done)
+      log(std::string(statusName(outcome.status)) + " " + job.id + " (" + job.name + "): " + outcome.error);
   }
   unrecorded_.reset();
 }

@@ -52,8 +52,10 @@ SecretText passwordFor(const CsdFiles& files) {
   if (!files.passwordPath.empty()) return readPasswordFile(files.passwordPath);
   const char* variable = std::getenv(kPasswordVariable);
   if (!variable || !*variable)
-    raise(kind::ESealError, std::string("Falta la contraseña de la llave privada: indique un archivo de contraseña o la variable de entorno ") +
-                                kPasswordVariable + ".");
+    raise(kind::ESealError,
+          std::string(
+              "Falta la contraseña de la llave privada: indique un archivo de contraseña o la variable de entorno ") +
+              kPasswordVariable + ".");
   return SecretText(variable);
 }
 

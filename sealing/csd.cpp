@@ -22,7 +22,8 @@ std::string holderRfc(const X509* certificate) {
   int index = X509_NAME_get_index_by_NID(subject, NID_x500UniqueIdentifier, -1);
   if (index < 0) return {};
   const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index));
-  std::string text(reinterpret_cast<const char*>(ASN1_STRING_get0_data(data)), static_cast<size_t>(ASN1_STRING_length(data)));
+  std::string text(reinterpret_cast<const char*>(ASN1_STRING_get0_data(data)),
+                   static_cast<size_t>(ASN1_STRING_length(data)));
   text = text.substr(0, text.find('/'));
   text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -38,8 +39,8 @@ bool isSealCertificate(X509* certificate) {
 
 EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std::string& keyName) {
   const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
-  std::unique_ptr<X509_SIG, decltype(&X509_SIG_free)> encrypted(d2i_X509_SIG(nullptr, &cursor, static_cast<long>(der.size())),
-                                                                X509_SIG_free);
+  std::unique_ptr<X509_SIG, decltype(&X509_SIG_free)> encrypted(
+      d2i_X509_SIG(nullptr, &cursor, static_cast<long>(der.size())), X509_SIG_free);
   if (!encrypted) {
     ERR_clear_error();
     raise(kind::ESealError, "El archivo \"" + keyName + "\" no es una llave privada PKCS#8 DER cifrada (.key).");
@@ -94,11 +95,13 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
   csd->key_ = decryptKey(keyDer, password, keyName);
   if (EVP_PKEY_eq(X509_get0_pubkey(csd->certificate_.get()), csd->key_.get()) != 1) {
     ERR_clear_error();
-    raise(kind::ESealError, "La llave privada \"" + keyName + "\" no corresponde al certificado \"" + certificateName + "\".");
+    raise(kind::ESealError,
+          "La llave privada \"" + keyName + "\" no corresponde al certificado \"" + certificateName + "\".");
   }
   if (!isSealCertificate(csd->certificate_.get()))
-    raise(kind::ESealError, "El certificado \"" + certificateName +
-                                "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
+    raise(kind::ESealError,
+          "El certificado \"" + certificateName +
+              "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
   csd->number_ = sealing::certificateNumber(csd->certificate_.get());
   csd->certificateBase64_ = base64Encode(certificateDer);
   csd->rfc_ = holderRfc(csd->certificate_.get());
@@ -108,17 +111,20 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
 void Csd::checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const {
   time_t when = 0;
   if (!parseIssueDate(fecha, when))
-    raise(kind::ESealError, "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
+    raise(kind::ESealError,
+          "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
   const ASN1_TIME* notBefore = X509_get0_notBefore(certificate_.get());
   const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());
   if (X509_cmp_time(notBefore, &when) >= 0 || X509_cmp_time(notAfter, &when) <= 0)
     raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" no es vigente en la fecha del comprobante " +
-                                std::string(fecha) + ": vale de " + asn1TimeText(notBefore) + " a " + asn1TimeText(notAfter) + ".");
+                                std::string(fecha) + ": vale de " + asn1TimeText(notBefore) + " a " +
+                                asn1TimeText(notAfter) + ".");
   std::string issuer(emisorRfc);
   std::transform(issuer.begin(), issuer.end(), issuer.begin(), [](unsigned char c) { return std::toupper(c); });
   if (issuer != rfc_)
-    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" es del RFC " + (rfc_.empty() ? "(ninguno)" : rfc_) +
-                                " y el emisor del comprobante (Emisor/@Rfc) es " + std::string(emisorRfc) + ".");
+    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" es del RFC " +
+                                (rfc_.empty() ? "(ninguno)" : rfc_) + " y el emisor del comprobante (Emisor/@Rfc) es " +
+                                std::string(emisorRfc) + ".");
 }
 
 std::string Csd::sign(std::string_view cadenaOriginal) const {

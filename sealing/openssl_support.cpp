@@ -23,8 +23,9 @@ std::optional<std::string> base64Decode(std::string_view text) {
   size_t padding = 0;
   while (padding < 2 && compact[compact.size() - 1 - padding] == '=') ++padding;
   std::string bytes(compact.size() / 4 * 3, '\0');
-  int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                               reinterpret_cast<const unsigned char*>(compact.data()), static_cast<int>(compact.size()));
+  int length =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
+                      reinterpret_cast<const unsigned char*>(compact.data()), static_cast<int>(compact.size()));
   if (length < 0) return std::nullopt;
   bytes.resize(static_cast<size_t>(length) - padding);
   return bytes;
@@ -60,9 +61,10 @@ std::string certificateNumber(const X509* certificate) {
 bool verifySha256(const X509* certificate, std::string_view data, std::string_view signature) {
   EVP_PKEY* key = X509_get0_pubkey(certificate);
   EvpMdCtxPtr context(EVP_MD_CTX_new());
-  bool valid = key && context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
-               EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                                reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+  bool valid =
+      key && context && EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key) == 1 &&
+      EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                       reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
   ERR_clear_error();
   return valid;
 }

@@ -12,7 +12,8 @@ std::string sealXmlText(std::string_view xml, const Csd& csd, const std::string&
   XmlDocPtr document = parseXml(xml, source);
   xmlNode* root = xmlDocGetRootElement(document.get());
   if (localName(root) != "Comprobante")
-    raise(kind::ESealError, "El XML \"" + source + "\" no es un CFDI: su elemento raiz es " + std::string(localName(root)) + ".");
+    raise(kind::ESealError,
+          "El XML \"" + source + "\" no es un CFDI: su elemento raiz es " + std::string(localName(root)) + ".");
   const xmlNode* emisor = childElement(root, "Emisor");
   csd.checkCanSeal(attribute(root, "Fecha").value_or(""), emisor ? attribute(emisor, "Rfc").value_or("") : "");
   // The cadena original carries the certificate number, so it is set before the cadena is made.

@@ -35,8 +35,8 @@ std::optional<CsdFiles> readSealSettings(const std::string& path) {
     size_t equals = text.find('=');
     std::string name = equals == std::string::npos ? "" : trimmed(text.substr(0, equals));
     if (name != "certificate" && name != "key" && name != "password_file")
-      raise(kind::ESealError, "La linea " + std::to_string(number) + " de \"" + path +
-                                  "\" no es certificate=, key= ni password_file=.");
+      raise(kind::ESealError,
+            "La linea " + std::to_string(number) + " de \"" + path + "\" no es certificate=, key= ni password_file=.");
     values[name] = trimmed(text.substr(equals + 1));
   }
   const fs::path folder = fs::path(path).parent_path();

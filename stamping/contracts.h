@@ -38,8 +38,8 @@ struct TypeInfo {
 
   // Records, fault records and element classes. An element class carries its base's fields.
   std::vector<FieldInfo> fields;
-  bool fault = false;        // a fault record (derives from the remotable exception)
-  bool literalBody = false;  // serialises as the literal body element of its operation
+  bool fault = false;              // a fault record (derives from the remotable exception)
+  bool literalBody = false;        // serialises as the literal body element of its operation
   const TypeInfo* base = nullptr;  // element classes: the record they derive from
 
   // Lists.

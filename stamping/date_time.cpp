@@ -26,8 +26,7 @@ class Scanner {
   Scanner(std::string_view text, std::string_view whole) : text_(text), whole_(whole) {}
 
   [[noreturn]] void fail(const char* problem) const {
-    raise(kind::EConvertError,
-          format("\"%s\" is not a valid xs:dateTime: %s", std::string(whole_).c_str(), problem));
+    raise(kind::EConvertError, format("\"%s\" is not a valid xs:dateTime: %s", std::string(whole_).c_str(), problem));
   }
 
   // Exactly `count` digits.

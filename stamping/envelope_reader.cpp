@@ -44,9 +44,11 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
       case pugi::node_declaration:
         if (n != open.document.first_child()) envelopeError("Envelope", "the XML declaration is not at the start");
         break;
-      case pugi::node_doctype: envelopeError("Envelope", "a SOAP message must not contain a document type declaration");
+      case pugi::node_doctype:
+        envelopeError("Envelope", "a SOAP message must not contain a document type declaration");
       case pugi::node_element:
-        if (root) envelopeError("Envelope", std::string("a second document element <") + n.name() + "> follows the envelope");
+        if (root)
+          envelopeError("Envelope", std::string("a second document element <") + n.name() + "> follows the envelope");
         root = n;
         break;
       case pugi::node_pcdata:
@@ -57,7 +59,8 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
           envelopeError("Envelope", "text outside the document element: \"" + shown + "\"");
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (!root) envelopeError("Envelope", "the text holds no element");
@@ -142,8 +145,8 @@ class ValueReader {
       }
       if (field == nullptr) continue;  // unknown elements are skipped, as SOAP run-times do
       const std::string fieldPath = path + "/" + field->xmlName;
-      const bool nsFits = style_ == BindingStyle::DocumentLiteral ? name.ns == recordNs
-                                                                  : (name.ns.empty() || name.ns == recordNs);
+      const bool nsFits =
+          style_ == BindingStyle::DocumentLiteral ? name.ns == recordNs : (name.ns.empty() || name.ns == recordNs);
       if (!nsFits) {
         envelopeError(fieldPath, "the element is in the namespace \"" + name.ns + "\", expected \"" +
                                      (style_ == BindingStyle::DocumentLiteral ? recordNs : std::string()) + "\"");
@@ -151,8 +154,8 @@ class ValueReader {
       if (field->type->isList() && field->type->inlineItems) {
         Value items = out.get(field->name);
         if (items.isAbsent()) items = Value::list();
-        items.items().push_back(element(child, *field->type->itemType,
-                                        fieldPath + format("[%zu]", items.items().size())));
+        items.items().push_back(
+            element(child, *field->type->itemType, fieldPath + format("[%zu]", items.items().size())));
         out.set(field->name, std::move(items));
         continue;
       }
@@ -176,8 +179,8 @@ class ValueReader {
       const std::string itemPath = path + format("[%zu]", out.items().size());
       const QName name = elementName(child, itemPath);
       if (name != itemName) {
-        envelopeError(itemPath, "expected the item element " + describeQName(itemName) + ", found " +
-                                    describeQName(name));
+        envelopeError(itemPath,
+                      "expected the item element " + describeQName(itemName) + ", found " + describeQName(name));
       }
       out.items().push_back(element(child, *type.itemType, itemPath));
     }
@@ -187,14 +190,21 @@ class ValueReader {
   static Value scalar(const std::string& text, const TypeInfo& type, const std::string& path) {
     try {
       switch (type.kind) {
-        case TypeKind::Text: return Value::text(text);
-        case TypeKind::Int32: return Value::int32(parseInt32(text));
-        case TypeKind::Int64: return Value::int64(parseInt64(text));
-        case TypeKind::Boolean: return Value::boolean(parseBoolean(text));
-        case TypeKind::DateTime: return Value::dateTime(parseDateTime(text));
-        case TypeKind::Bytes: return Value::bytes(decodeBase64(text));
+        case TypeKind::Text:
+          return Value::text(text);
+        case TypeKind::Int32:
+          return Value::int32(parseInt32(text));
+        case TypeKind::Int64:
+          return Value::int64(parseInt64(text));
+        case TypeKind::Boolean:
+          return Value::boolean(parseBoolean(text));
+        case TypeKind::DateTime:
+          return Value::dateTime(parseDateTime(text));
+        case TypeKind::Bytes:
+          return Value::bytes(decodeBase64(text));
         case TypeKind::Record:
-        case TypeKind::List: break;
+        case TypeKind::List:
+          break;
       }
     } catch (const Error& e) {
       // The conversion's own message, with where it happened.
@@ -241,7 +251,8 @@ Fault readFault(const OperationInfo& operation, pugi::xml_node node, const Setti
   const pugi::xml_node string = faultPart(parts, "faultstring");
   if (!string) envelopeError("Fault", "the Fault has no faultstring");
   fault.faultString = textContent(string, "Fault/faultstring");
-  if (const pugi::xml_node actor = faultPart(parts, "faultactor")) fault.faultActor = textContent(actor, "Fault/faultactor");
+  if (const pugi::xml_node actor = faultPart(parts, "faultactor"))
+    fault.faultActor = textContent(actor, "Fault/faultactor");
   const pugi::xml_node detail = faultPart(parts, "detail");
   if (!detail) return fault;
 
@@ -306,14 +317,16 @@ Response parseResponse(const OperationInfo& operation, std::string_view envelope
   if (type.isList() && type.inlineItems) {
     Value items = Value::list();
     for (pugi::xml_node accessor : accessors) {
-      const std::string path = operation.responseElement + "/" + operation.resultName + format("[%zu]", items.items().size());
+      const std::string path =
+          operation.responseElement + "/" + operation.resultName + format("[%zu]", items.items().size());
       items.items().push_back(reader.element(accessor, *type.itemType, path));
     }
     response.result = std::move(items);
     return response;
   }
   if (accessors.size() > 1) {
-    envelopeError(operation.responseElement, format("%zu result elements; the operation returns one value", accessors.size()));
+    envelopeError(operation.responseElement,
+                  format("%zu result elements; the operation returns one value", accessors.size()));
   }
   if (!accessors.empty()) {
     response.result = reader.element(accessors.front(), type, operation.responseElement + "/" + operation.resultName);

@@ -134,8 +134,8 @@ class ValueWriter {
         if (value.kind() != ValueKind::Int32 && value.kind() != ValueKind::Int64) kindMismatch(path, "int32", value);
         const std::int64_t n = value.asInt64();
         if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
-          contractError(path, format("%lld does not fit the int32 field (-2147483648 to 2147483647)",
-                                     static_cast<long long>(n)));
+          contractError(
+              path, format("%lld does not fit the int32 field (-2147483648 to 2147483647)", static_cast<long long>(n)));
         }
         return formatInt(n);
       }
@@ -155,7 +155,8 @@ class ValueWriter {
         if (value.kind() != ValueKind::Bytes) kindMismatch(path, "bytes", value);
         return encodeBase64(value.asBytes());
       case TypeKind::Record:
-      case TypeKind::List: break;
+      case TypeKind::List:
+        break;
     }
     contractError(path, "not a scalar");
   }
@@ -215,8 +216,8 @@ Envelope serializeRequest(const OperationInfo& operation, const Value& request, 
     out.attribute("xmlns:" + std::string(kRpcPrefix), ns);
     if (request.kind() != ValueKind::Record) kindMismatch(operation.name, "a parameter record", request);
     if (!request.typeName().empty() && request.typeName() != operation.name) {
-      contractError(operation.name, "expected the parameters of " + operation.name + ", got a " +
-                                        request.typeName() + " record");
+      contractError(operation.name,
+                    "expected the parameters of " + operation.name + ", got a " + request.typeName() + " record");
     }
     // The operation element's own xsi:type is not written: only its accessors are typed.
     ValueWriter writer(out, settings, BindingStyle::RpcEncoded, "");

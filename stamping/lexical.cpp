@@ -14,13 +14,15 @@ bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 std::int64_t parseInteger(std::string_view text, std::int64_t low, std::int64_t high, const char* typeName) {
   std::string_view digits = trimXmlSpace(text);
   const std::string shown(text);
-  if (digits.empty()) raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
+  if (digits.empty())
+    raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
   bool negative = false;
   if (digits.front() == '+' || digits.front() == '-') {
     negative = digits.front() == '-';
     digits.remove_prefix(1);
   }
-  if (digits.empty()) raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
+  if (digits.empty())
+    raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
   // Accumulate as a negative number so that the int64 minimum fits.
   const std::int64_t limit = negative ? low : -high;
   std::int64_t value = 0;
@@ -51,8 +53,8 @@ std::string_view trimXmlSpace(std::string_view text) {
 }
 
 std::int32_t parseInt32(std::string_view text) {
-  return static_cast<std::int32_t>(parseInteger(text, std::numeric_limits<std::int32_t>::min(),
-                                                std::numeric_limits<std::int32_t>::max(), "int32"));
+  return static_cast<std::int32_t>(
+      parseInteger(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), "int32"));
 }
 
 std::int64_t parseInt64(std::string_view text) {
@@ -64,8 +66,7 @@ bool parseBoolean(std::string_view text) {
   const std::string_view word = trimXmlSpace(text);
   if (word == "true" || word == "1") return true;
   if (word == "false" || word == "0") return false;
-  raise(kind::EConvertError,
-        format("\"%s\" is not a valid boolean (true, false, 1 or 0)", std::string(text).c_str()));
+  raise(kind::EConvertError, format("\"%s\" is not a valid boolean (true, false, 1 or 0)", std::string(text).c_str()));
 }
 
 std::string formatInt(std::int64_t value) { return std::to_string(value); }

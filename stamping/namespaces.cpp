@@ -18,11 +18,16 @@ std::string sifeiNamespace(std::string_view host) {
 
 std::string namespaceUri(NamespaceId id, const Settings& settings) {
   switch (id) {
-    case NamespaceId::None: return {};
-    case NamespaceId::Ecodex: return std::string(kEcodexNamespace);
-    case NamespaceId::NetArrays: return std::string(kNetArraysNamespace);
-    case NamespaceId::XmlSchema: return std::string(kXmlSchemaNamespace);
-    case NamespaceId::Sifei: return sifeiNamespace(settings.sifeiHost);
+    case NamespaceId::None:
+      return {};
+    case NamespaceId::Ecodex:
+      return std::string(kEcodexNamespace);
+    case NamespaceId::NetArrays:
+      return std::string(kNetArraysNamespace);
+    case NamespaceId::XmlSchema:
+      return std::string(kXmlSchemaNamespace);
+    case NamespaceId::Sifei:
+      return sifeiNamespace(settings.sifeiHost);
   }
   return {};
 }

@@ -36,9 +36,9 @@ std::atomic<const Store*> published{nullptr};
 }
 
 void addScalars(Store& s) {
-  const std::pair<const char*, TypeKind> scalars[] = {
-      {"text", TypeKind::Text},         {"int32", TypeKind::Int32},       {"int64", TypeKind::Int64},
-      {"boolean", TypeKind::Boolean},   {"dateTime", TypeKind::DateTime}, {"bytes", TypeKind::Bytes}};
+  const std::pair<const char*, TypeKind> scalars[] = {{"text", TypeKind::Text},         {"int32", TypeKind::Int32},
+                                                      {"int64", TypeKind::Int64},       {"boolean", TypeKind::Boolean},
+                                                      {"dateTime", TypeKind::DateTime}, {"bytes", TypeKind::Bytes}};
   for (const auto& [name, kind] : scalars) {
     TypeInfo& t = s.scalars.emplace_back();
     t.name = name;
@@ -63,7 +63,8 @@ const TypeInfo* resolve(const Store& s, std::string_view name, std::string_view 
   tableError(std::string(where) + " refers to unknown type " + std::string(name));
 }
 
-std::vector<FieldInfo> resolveFields(const Store& s, const std::vector<tables::FieldRow>& rows, std::string_view owner) {
+std::vector<FieldInfo> resolveFields(const Store& s, const std::vector<tables::FieldRow>& rows,
+                                     std::string_view owner) {
   std::vector<FieldInfo> fields;
   for (const auto& row : rows) {
     for (const auto& f : fields) {
@@ -108,11 +109,13 @@ void buildProvider(Store& s, const tables::ProviderTable& p) {
     t.itemNs = row.itemNs;
     t.inlineItems = row.inlineItems;
   }
-  for (const auto& row : p.records) s.typeByName.find(row.name)->second->fields = resolveFields(s, row.fields, row.name);
+  for (const auto& row : p.records)
+    s.typeByName.find(row.name)->second->fields = resolveFields(s, row.fields, row.name);
   for (const auto& row : p.lists) {
     TypeInfo& t = *s.typeByName.find(row.name)->second;
     t.itemType = resolve(s, row.itemType, row.name);
-    if (t.inlineItems != row.itemXmlName.empty()) tableError(t.name + ": inline lists, and only they, have no item name");
+    if (t.inlineItems != row.itemXmlName.empty())
+      tableError(t.name + ": inline lists, and only they, have no item name");
   }
   for (const auto& row : p.elementClasses) {
     const TypeInfo* base = resolve(s, row.base, row.name);
@@ -208,7 +211,8 @@ std::vector<const TypeInfo*> typesOf(const Store& s, const InterfaceInfo& i) {
 void logInterface(Store& s, const InterfaceInfo& i) {
   const Settings defaults;
   const std::string ns = namespaceUri(i.ns, defaults);
-  auto add = [&](RegistrationKind kind, std::string subject, std::string nsUri, std::string xmlName, std::string value) {
+  auto add = [&](RegistrationKind kind, std::string subject, std::string nsUri, std::string xmlName,
+                 std::string value) {
     s.log.push_back({i.name, kind, std::move(subject), std::move(nsUri), std::move(xmlName), std::move(value)});
   };
   add(RegistrationKind::Interface, i.name, ns, "", i.wsdlEncoding);
@@ -242,7 +246,8 @@ void logInterface(Store& s, const InterfaceInfo& i) {
     if (t->literalBody) add(RegistrationKind::SerializeOption, t->name, "", "", "literal body");
   }
   for (const TypeInfo* t : used) {
-    if (t->isList()) add(RegistrationKind::ListType, t->name, namespaceUri(t->ns, defaults), t->xmlName, t->itemType->name);
+    if (t->isList())
+      add(RegistrationKind::ListType, t->name, namespaceUri(t->ns, defaults), t->xmlName, t->itemType->name);
   }
   for (const TypeInfo* t : used) {
     if (t->isElementClass()) continue;
@@ -306,8 +311,7 @@ const OperationInfo* findOperation(std::string_view service, std::string_view op
 
 const OperationInfo& operation(std::string_view service, std::string_view operationName) {
   if (!isRegistered()) {
-    raise(kind::EStampingContractError,
-          "no stamping contract is registered (fe::stamping::RegisterAll has not run)");
+    raise(kind::EStampingContractError, "no stamping contract is registered (fe::stamping::RegisterAll has not run)");
   }
   const InterfaceInfo* i = findInterface(service);
   if (i == nullptr) raise(kind::EStampingContractError, "no stamping service named \"" + std::string(service) + "\"");
@@ -336,17 +340,28 @@ std::vector<const TypeInfo*> types() {
 
 const char* registrationKindName(RegistrationKind kind) {
   switch (kind) {
-    case RegistrationKind::Interface: return "interface";
-    case RegistrationKind::DefaultSoapAction: return "default SOAP action";
-    case RegistrationKind::SoapActions: return "SOAP actions";
-    case RegistrationKind::InvokeOption: return "invoke option";
-    case RegistrationKind::ExternalPartName: return "external part name";
-    case RegistrationKind::Record: return "record";
-    case RegistrationKind::FaultRecord: return "fault record";
-    case RegistrationKind::ElementClass: return "element class";
-    case RegistrationKind::SerializeOption: return "serialize option";
-    case RegistrationKind::ListType: return "list type";
-    case RegistrationKind::ExternalFieldName: return "external field name";
+    case RegistrationKind::Interface:
+      return "interface";
+    case RegistrationKind::DefaultSoapAction:
+      return "default SOAP action";
+    case RegistrationKind::SoapActions:
+      return "SOAP actions";
+    case RegistrationKind::InvokeOption:
+      return "invoke option";
+    case RegistrationKind::ExternalPartName:
+      return "external part name";
+    case RegistrationKind::Record:
+      return "record";
+    case RegistrationKind::FaultRecord:
+      return "fault record";
+    case RegistrationKind::ElementClass:
+      return "element class";
+    case RegistrationKind::SerializeOption:
+      return "serialize option";
+    case RegistrationKind::ListType:
+      return "list type";
+    case RegistrationKind::ExternalFieldName:
+      return "external field name";
   }
   return "?";
 }

@@ -10,15 +10,24 @@ namespace fe::stamping {
 
 const char* valueKindName(ValueKind kind) {
   switch (kind) {
-    case ValueKind::Absent: return "absent";
-    case ValueKind::Text: return "text";
-    case ValueKind::Int32: return "int32";
-    case ValueKind::Int64: return "int64";
-    case ValueKind::Boolean: return "boolean";
-    case ValueKind::DateTime: return "dateTime";
-    case ValueKind::Bytes: return "bytes";
-    case ValueKind::Record: return "record";
-    case ValueKind::List: return "list";
+    case ValueKind::Absent:
+      return "absent";
+    case ValueKind::Text:
+      return "text";
+    case ValueKind::Int32:
+      return "int32";
+    case ValueKind::Int64:
+      return "int64";
+    case ValueKind::Boolean:
+      return "boolean";
+    case ValueKind::DateTime:
+      return "dateTime";
+    case ValueKind::Bytes:
+      return "bytes";
+    case ValueKind::Record:
+      return "record";
+    case ValueKind::List:
+      return "list";
   }
   return "?";
 }
@@ -86,8 +95,7 @@ Value Value::list(std::vector<Value> items) {
 
 void Value::expect(ValueKind wanted) const {
   if (kind_ != wanted) {
-    raise(kind::EStampingContractError,
-          format("the value is %s, not %s", valueKindName(kind_), valueKindName(wanted)));
+    raise(kind::EStampingContractError, format("the value is %s, not %s", valueKindName(kind_), valueKindName(wanted)));
   }
 }
 
@@ -168,14 +176,21 @@ std::vector<Value>& Value::items() {
 bool Value::operator==(const Value& other) const {
   if (kind_ != other.kind_) return false;
   switch (kind_) {
-    case ValueKind::Absent: return true;
-    case ValueKind::Text: return text_ == other.text_;
+    case ValueKind::Absent:
+      return true;
+    case ValueKind::Text:
+      return text_ == other.text_;
     case ValueKind::Int32:
-    case ValueKind::Int64: return integer_ == other.integer_;
-    case ValueKind::Boolean: return boolean_ == other.boolean_;
-    case ValueKind::DateTime: return dateTime_ == other.dateTime_;
-    case ValueKind::Bytes: return bytes_ == other.bytes_;
-    case ValueKind::List: return items_ == other.items_;
+    case ValueKind::Int64:
+      return integer_ == other.integer_;
+    case ValueKind::Boolean:
+      return boolean_ == other.boolean_;
+    case ValueKind::DateTime:
+      return dateTime_ == other.dateTime_;
+    case ValueKind::Bytes:
+      return bytes_ == other.bytes_;
+    case ValueKind::List:
+      return items_ == other.items_;
     case ValueKind::Record: {
       // Same type and the same present fields, whatever order they were set in.
       if (text_ != other.text_) return false;
@@ -201,16 +216,21 @@ bool Value::operator==(const Value& other) const {
 
 std::string Value::describe() const {
   switch (kind_) {
-    case ValueKind::Absent: return "absent";
-    case ValueKind::Text: return '"' + text_ + '"';
+    case ValueKind::Absent:
+      return "absent";
+    case ValueKind::Text:
+      return '"' + text_ + '"';
     case ValueKind::Int32:
-    case ValueKind::Int64: return formatInt(integer_);
-    case ValueKind::Boolean: return formatBoolean(boolean_);
+    case ValueKind::Int64:
+      return formatInt(integer_);
+    case ValueKind::Boolean:
+      return formatBoolean(boolean_);
     case ValueKind::DateTime: {
       const std::string problem = dateTimeProblem(dateTime_);
       return problem.empty() ? formatDateTime(dateTime_) : "invalid date-time (" + problem + ")";
     }
-    case ValueKind::Bytes: return "base64:" + encodeBase64(bytes_);
+    case ValueKind::Bytes:
+      return "base64:" + encodeBase64(bytes_);
     case ValueKind::List: {
       std::string out = "[";
       for (size_t i = 0; i < items_.size(); ++i) out += (i ? ", " : "") + items_[i].describe();

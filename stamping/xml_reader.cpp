@@ -31,9 +31,7 @@ std::pair<std::string_view, std::string_view> splitName(std::string_view name, s
 
 }  // namespace
 
-std::string describeQName(const QName& name) {
-  return name.ns.empty() ? name.local : "{" + name.ns + "}" + name.local;
-}
+std::string describeQName(const QName& name) { return name.ns.empty() ? name.local : "{" + name.ns + "}" + name.local; }
 
 std::optional<std::string> namespaceInScope(pugi::xml_node node, std::string_view prefix) {
   if (prefix == "xml") return std::string(kXmlNamespace);
@@ -57,7 +55,8 @@ QName resolveQNameText(pugi::xml_node node, std::string_view text, std::string_v
   if (trimmed.empty()) fail(where, "an empty qualified name");
   const auto [prefix, local] = splitName(trimmed, where);
   const auto ns = namespaceInScope(node, prefix);
-  if (!ns) fail(where, "the prefix \"" + std::string(prefix) + "\" of \"" + std::string(trimmed) + "\" is not declared");
+  if (!ns)
+    fail(where, "the prefix \"" + std::string(prefix) + "\" of \"" + std::string(trimmed) + "\" is not declared");
   return {*ns, std::string(local)};
 }
 
@@ -71,7 +70,9 @@ std::optional<std::string> attributeValue(pugi::xml_node element, std::string_vi
     std::string attrNs;
     if (!prefix.empty()) {
       const auto bound = namespaceInScope(element, prefix);
-      if (!bound) fail(where, "the prefix \"" + std::string(prefix) + "\" of the attribute " + std::string(name) + " is not declared");
+      if (!bound)
+        fail(where,
+             "the prefix \"" + std::string(prefix) + "\" of the attribute " + std::string(name) + " is not declared");
       attrNs = *bound;
     }
     if (attrNs == ns) return std::string(a.value());
@@ -84,10 +85,13 @@ std::string textContent(pugi::xml_node element, std::string_view where) {
   for (pugi::xml_node child : element.children()) {
     switch (child.type()) {
       case pugi::node_pcdata:
-      case pugi::node_cdata: text += child.value(); break;
+      case pugi::node_cdata:
+        text += child.value();
+        break;
       case pugi::node_element:
         fail(where, std::string("expected text, found the element <") + child.name() + ">");
-      default: break;  // comments, processing instructions
+      default:
+        break;  // comments, processing instructions
     }
   }
   if (!isValidUtf8(text)) fail(where, "the text is not valid UTF-8");
@@ -98,7 +102,9 @@ std::vector<pugi::xml_node> childElements(pugi::xml_node element, std::string_vi
   std::vector<pugi::xml_node> out;
   for (pugi::xml_node child : element.children()) {
     switch (child.type()) {
-      case pugi::node_element: out.push_back(child); break;
+      case pugi::node_element:
+        out.push_back(child);
+        break;
       case pugi::node_pcdata:
       case pugi::node_cdata:
         if (!trimXmlSpace(child.value()).empty()) {
@@ -107,7 +113,8 @@ std::vector<pugi::xml_node> childElements(pugi::xml_node element, std::string_vi
           fail(where, "unexpected text \"" + shown + "\" among child elements");
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return out;

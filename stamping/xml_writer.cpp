@@ -62,13 +62,26 @@ void XmlWriter::attribute(std::string_view qualifiedName, std::string_view value
   out_ += "=\"";
   for (char c : value) {
     switch (c) {
-      case '&': out_ += "&amp;"; break;
-      case '<': out_ += "&lt;"; break;
-      case '"': out_ += "&quot;"; break;
-      case '\t': out_ += "&#9;"; break;
-      case '\n': out_ += "&#10;"; break;
-      case '\r': out_ += "&#13;"; break;
-      default: out_ += c;
+      case '&':
+        out_ += "&amp;";
+        break;
+      case '<':
+        out_ += "&lt;";
+        break;
+      case '"':
+        out_ += "&quot;";
+        break;
+      case '\t':
+        out_ += "&#9;";
+        break;
+      case '\n':
+        out_ += "&#10;";
+        break;
+      case '\r':
+        out_ += "&#13;";
+        break;
+      default:
+        out_ += c;
     }
   }
   out_ += '"';
@@ -80,11 +93,20 @@ void XmlWriter::text(std::string_view value) {
   open_.back().hasContent = true;
   for (char c : value) {
     switch (c) {
-      case '&': out_ += "&amp;"; break;
-      case '<': out_ += "&lt;"; break;
-      case '>': out_ += "&gt;"; break;
-      case '\r': out_ += "&#13;"; break;
-      default: out_ += c;
+      case '&':
+        out_ += "&amp;";
+        break;
+      case '<':
+        out_ += "&lt;";
+        break;
+      case '>':
+        out_ += "&gt;";
+        break;
+      case '\r':
+        out_ += "&#13;";
+        break;
+      default:
+        out_ += c;
     }
   }
 }

@@ -24,7 +24,8 @@ QFont qtFont(const Font& font, double scale, const QPaintDevice* device) {
 }
 
 // The text's lines as the PDF breaks them, each at its own left edge, clipped to the box.
-void drawShapedText(QPainter& p, const Component& c, const QString& text, const QRectF& r, const DesignPaintOptions& o) {
+void drawShapedText(QPainter& p, const Component& c, const QString& text, const QRectF& r,
+                    const DesignPaintOptions& o) {
   const ShapedText shaped = o.shaper->shape(text.toStdString(), c.font, c.width, c.wordWrap);
   double top = r.top();
   for (const TextLine& line : shaped.lines) {
@@ -48,10 +49,18 @@ void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, cons
     case ComponentKind::Line: {
       p.setPen(QPen(fromArgb(c.penColor), std::max(1.0, c.penWidth * scale)));
       switch (c.lineSide) {
-        case LineSide::Top: p.drawLine(r.topLeft(), r.topRight()); break;
-        case LineSide::Bottom: p.drawLine(r.bottomLeft(), r.bottomRight()); break;
-        case LineSide::Left: p.drawLine(r.topLeft(), r.bottomLeft()); break;
-        case LineSide::Right: p.drawLine(r.topRight(), r.bottomRight()); break;
+        case LineSide::Top:
+          p.drawLine(r.topLeft(), r.topRight());
+          break;
+        case LineSide::Bottom:
+          p.drawLine(r.bottomLeft(), r.bottomRight());
+          break;
+        case LineSide::Left:
+          p.drawLine(r.topLeft(), r.bottomLeft());
+          break;
+        case LineSide::Right:
+          p.drawLine(r.topRight(), r.bottomRight());
+          break;
       }
       break;
     }
@@ -97,16 +106,22 @@ void paintDesignComponent(QPainter& p, const Component& c, const QRectF& r, cons
       switch (c.kind) {
         case ComponentKind::DBText:
         case ComponentKind::DBMemo:
-        case ComponentKind::DBCalc: text = QString::fromStdString(c.field); break;
-        case ComponentKind::SystemVariable: text = c.variable == SystemVariableKind::PageNofM ? "Página 1 de 1"
-                                                   : c.variable == SystemVariableKind::PrintDate ? "dd/mm/aaaa"
-                                                                                                 : "1";
+        case ComponentKind::DBCalc:
+          text = QString::fromStdString(c.field);
           break;
-        default: text = QString::fromStdString(c.text);
+        case ComponentKind::SystemVariable:
+          text = c.variable == SystemVariableKind::PageNofM    ? "Página 1 de 1"
+                 : c.variable == SystemVariableKind::PrintDate ? "dd/mm/aaaa"
+                                                               : "1";
+          break;
+        default:
+          text = QString::fromStdString(c.text);
       }
       p.setFont(qtFont(c.font, scale, device));
       p.setPen(fromArgb(c.font.color));
-      int flags = c.align == Align::Center ? Qt::AlignHCenter : c.align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+      int flags = c.align == Align::Center  ? Qt::AlignHCenter
+                  : c.align == Align::Right ? Qt::AlignRight
+                                            : Qt::AlignLeft;
       flags |= Qt::AlignTop | (c.wordWrap ? Qt::TextWordWrap : 0);
       p.setClipRect(r);
       if (o.shaper) drawShapedText(p, c, text, r, o);

@@ -71,8 +71,7 @@ void DesignModule::AsignaTraductor(const std::string& path) {
 void DesignModule::setDesignRunParameter() {
   fe::report::ReportParameter* rap = report_.findParameter("RAP");
   if (!rap)
-    fe::raise(fe::kind::ETemplateError,
-              "El reporte \"" + report_.sourceFile + "\" no tiene el parámetro \"RAP\"");
+    fe::raise(fe::kind::ETemplateError, "El reporte \"" + report_.sourceFile + "\" no tiene el parámetro \"RAP\"");
   // True in the parameter's own type, the way the report engine converts a boolean.
   if (rap->type == "integer") rap->value = "-1";
   else if (rap->type == "boolean") rap->value = "true";

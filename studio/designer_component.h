@@ -18,7 +18,7 @@ class DesignerComponent : public QObject {
 
   QString caption = "NimboReport";  // replaced by the design run
   QIcon icon;
-  QMenuBar* mergeMenu = nullptr;    // not owned
+  QMenuBar* mergeMenu = nullptr;  // not owned
 };
 
 }  // namespace fe::studio

@@ -154,11 +154,11 @@ QWidget* DesignerWindow::buildLayoutTab() {
   column->addWidget(splitter_);
 
   const std::pair<const char*, ComponentKind> kinds[] = {
-      {"Etiqueta", ComponentKind::Label},       {"Memo", ComponentKind::Memo},
+      {"Etiqueta", ComponentKind::Label},        {"Memo", ComponentKind::Memo},
       {"Texto de datos", ComponentKind::DBText}, {"Memo de datos", ComponentKind::DBMemo},
-      {"Cálculo", ComponentKind::DBCalc},       {"Variable", ComponentKind::SystemVariable},
-      {"Imagen", ComponentKind::Image},         {"Línea", ComponentKind::Line},
-      {"Rectángulo", ComponentKind::Rectangle}, {"Subreporte", ComponentKind::SubReport}};
+      {"Cálculo", ComponentKind::DBCalc},        {"Variable", ComponentKind::SystemVariable},
+      {"Imagen", ComponentKind::Image},          {"Línea", ComponentKind::Line},
+      {"Rectángulo", ComponentKind::Rectangle},  {"Subreporte", ComponentKind::SubReport}};
   for (const auto& [text, kind] : kinds) {
     QAction* action = palette->addAction(text);
     action->setObjectName(QString("Add ") + text);
@@ -302,27 +302,25 @@ void DesignerWindow::buildMenus() {
     });
   });
   reportMenu_->addAction("Encabezado y pie de página", this, [this] {
-    document_->edit("Encabezado y pie de página", [](fe::report::Report& r) {
-      r.hasPageHeader = r.hasPageFooter = !r.hasPageHeader;
-    });
+    document_->edit("Encabezado y pie de página",
+                    [](fe::report::Report& r) { r.hasPageHeader = r.hasPageFooter = !r.hasPageHeader; });
   });
   reportMenu_->addAction("Orientación horizontal", this, [this] {
     document_->edit("Orientación", [](fe::report::Report& r) { r.page.landscape = !r.page.landscape; });
   });
 
   QMenu* help = addGroupMenu(menuBar_, "A&yuda", 50);
-  help->addAction("Acerca del diseñador", this, [this] {
-    module_.ui().showMessage(this, "Diseñador de formatos de FormatStudio");
-  });
+  help->addAction("Acerca del diseñador", this,
+                  [this] { module_.ui().showMessage(this, "Diseñador de formatos de FormatStudio"); });
 }
 
 void DesignerWindow::fitPropertyPanel() {
   // The sheet is as wide as its widest row: labels and values never run off the edge, and
   // tabbing through the rows never scrolls the labels away. Measured again once the window is
   // shown, when the style has settled the fonts and frames.
-  propertyScroll_->setMinimumWidth(std::max(properties_->minimumSizeHint().width(), pageSheet_->minimumSizeHint().width()) +
-                                   propertyScroll_->verticalScrollBar()->sizeHint().width() +
-                                   2 * propertyScroll_->frameWidth());
+  propertyScroll_->setMinimumWidth(
+      std::max(properties_->minimumSizeHint().width(), pageSheet_->minimumSizeHint().width()) +
+      propertyScroll_->verticalScrollBar()->sizeHint().width() + 2 * propertyScroll_->frameWidth());
 }
 
 void DesignerWindow::showEvent(QShowEvent* event) {
@@ -375,9 +373,9 @@ bool DesignerWindow::save() {
 }
 
 bool DesignerWindow::saveAs() {
-  const auto path = module_.ui().saveFile(
-      this, FileDialogRequest{"Plantilla de reporte|*.xml;*.rtm|Todos los archivos|*.*", 1, "Guardar como",
-                              QFileInfo(document_->path()).absolutePath()});
+  const auto path =
+      module_.ui().saveFile(this, FileDialogRequest{"Plantilla de reporte|*.xml;*.rtm|Todos los archivos|*.*", 1,
+                                                    "Guardar como", QFileInfo(document_->path()).absolutePath()});
   if (!path) return false;
   return writeTo(*path);
 }
@@ -385,9 +383,12 @@ bool DesignerWindow::saveAs() {
 bool DesignerWindow::confirmClose() {
   if (!document_->modified()) return true;
   switch (module_.ui().askSave(this, "La plantilla tiene cambios sin guardar. ¿Guardarlos?")) {
-    case SaveAnswer::Save: return save();
-    case SaveAnswer::Discard: return true;
-    case SaveAnswer::Cancel: break;
+    case SaveAnswer::Save:
+      return save();
+    case SaveAnswer::Discard:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
   }
   return false;
 }
@@ -457,7 +458,8 @@ void DesignerWindow::exportPdf() {
     module_.ui().showError(this, errorText(e));
     return;
   }
-  module_.ui().showMessage(this, "PDF guardado en \"" + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()) + "\"");
+  module_.ui().showMessage(this,
+                           "PDF guardado en \"" + QDir::toNativeSeparators(QFileInfo(*path).absoluteFilePath()) + "\"");
 }
 
 }  // namespace fe::studio

@@ -71,7 +71,8 @@ class DesignerWindow : public QDialog {
   void fitPropertyPanel();  // the property panel at least as wide as the sheet's widest row
   // Sets the zoom of page and preview (clamped), keeps it in the settings and shows it in the box.
   void applyZoom(double zoom);
-  void chooseZoom(const QString& choice);  // "150 %", "Ajustar al ancho", "Página completa"  // window geometry and splitter positions, for the next run
+  void chooseZoom(const QString& choice);  // "150 %", "Ajustar al ancho", "Página completa"  // window geometry and
+                                           // splitter positions, for the next run
   bool writeTo(const QString& path);
 
   DesignModule& module_;

@@ -31,16 +31,26 @@ constexpr int kNudgeMergeId = 1;       // arrow-key nudges of one selection merg
 
 const char* defaultPrefix(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Label: return "ppLabel";
-    case ComponentKind::Memo: return "ppMemo";
-    case ComponentKind::DBText: return "ppDBText";
-    case ComponentKind::DBMemo: return "ppDBMemo";
-    case ComponentKind::Image: return "ppImage";
-    case ComponentKind::Line: return "ppLine";
-    case ComponentKind::Rectangle: return "ppShape";
-    case ComponentKind::SystemVariable: return "ppSystemVariable";
-    case ComponentKind::DBCalc: return "ppDBCalc";
-    case ComponentKind::SubReport: return "ppSubReport";
+    case ComponentKind::Label:
+      return "ppLabel";
+    case ComponentKind::Memo:
+      return "ppMemo";
+    case ComponentKind::DBText:
+      return "ppDBText";
+    case ComponentKind::DBMemo:
+      return "ppDBMemo";
+    case ComponentKind::Image:
+      return "ppImage";
+    case ComponentKind::Line:
+      return "ppLine";
+    case ComponentKind::Rectangle:
+      return "ppShape";
+    case ComponentKind::SystemVariable:
+      return "ppSystemVariable";
+    case ComponentKind::DBCalc:
+      return "ppDBCalc";
+    case ComponentKind::SubReport:
+      return "ppSubReport";
   }
   return "ppComponent";
 }
@@ -55,19 +65,34 @@ Component newComponent(ComponentKind kind, const std::string& name) {
   // As the template format has them: only memos wrap and grow unless told otherwise.
   c.wordWrap = kind == ComponentKind::Memo || kind == ComponentKind::DBMemo;
   switch (kind) {
-    case ComponentKind::Label: c.text = name; break;
-    case ComponentKind::Memo: c.text = name, c.height = 15, c.stretch = true; break;
-    case ComponentKind::DBMemo: c.height = 15, c.stretch = true; break;
-    case ComponentKind::DBCalc: c.align = Align::Right; break;
-    case ComponentKind::Image: c.width = c.height = 25; break;
-    case ComponentKind::Line: c.width = 50, c.height = 1; break;
-    case ComponentKind::Rectangle: c.width = 50, c.height = 20; break;
+    case ComponentKind::Label:
+      c.text = name;
+      break;
+    case ComponentKind::Memo:
+      c.text = name, c.height = 15, c.stretch = true;
+      break;
+    case ComponentKind::DBMemo:
+      c.height = 15, c.stretch = true;
+      break;
+    case ComponentKind::DBCalc:
+      c.align = Align::Right;
+      break;
+    case ComponentKind::Image:
+      c.width = c.height = 25;
+      break;
+    case ComponentKind::Line:
+      c.width = 50, c.height = 1;
+      break;
+    case ComponentKind::Rectangle:
+      c.width = 50, c.height = 20;
+      break;
     case ComponentKind::SubReport:
       c.width = 100, c.height = 10, c.stretch = true;
       c.subReport = std::make_shared<SubReport>();
       c.subReport->section.detail.height = 6;
       break;
-    default: break;
+    default:
+      break;
   }
   return c;
 }
@@ -91,8 +116,9 @@ bool holdsBand(const Component& c, const Band* band) {
   if (!c.subReport) return false;
   bool held = false;
   forEachBand(static_cast<const Section&>(c.subReport->section), [&](const Band& b) {
-    held = held || &b == band || std::any_of(b.components.begin(), b.components.end(),
-                                             [band](const Component& inner) { return holdsBand(inner, band); });
+    held = held || &b == band || std::any_of(b.components.begin(), b.components.end(), [band](const Component& inner) {
+             return holdsBand(inner, band);
+           });
   });
   return held;
 }
@@ -457,28 +483,43 @@ void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
   const double step = snap_ ? gridStep_ : 0.5;
   double dx = 0, dy = 0;
   switch (event->key()) {
-    case Qt::Key_Left: dx = -step; break;
-    case Qt::Key_Right: dx = step; break;
-    case Qt::Key_Up: dy = -step; break;
-    case Qt::Key_Down: dy = step; break;
-    case Qt::Key_Delete: deleteSelection(); return;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+      dx = -step;
+      break;
+    case Qt::Key_Right:
+      dx = step;
+      break;
+    case Qt::Key_Up:
+      dy = -step;
+      break;
+    case Qt::Key_Down:
+      dy = step;
+      break;
+    case Qt::Key_Delete:
+      deleteSelection();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
   if (selection_.isEmpty()) return;
   const QStringList names = selection_;
   const auto bandList = slots_;
   const bool resize = event->modifiers() & Qt::ShiftModifier;
   // One undo step per run of key presses on the same selection.
-  document_.edit(resize ? "Cambiar tamaño" : "Mover", [&](Report& r) {
-    for (const QString& name : names) {
-      Component* c = nullptr;
-      Band* band = bandOf(r, bandList, name.toStdString(), &c);
-      if (!band) continue;
-      if (resize) c->width = std::max(0.5, c->width + dx), c->height = std::max(0.5, c->height + dy);
-      else c->x += dx, c->y += dy;
-      keepInside(*c, *band, printableWidth(r));
-    }
-  }, kNudgeMergeId + (resize ? 1 : 0));
+  document_.edit(
+      resize ? "Cambiar tamaño" : "Mover",
+      [&](Report& r) {
+        for (const QString& name : names) {
+          Component* c = nullptr;
+          Band* band = bandOf(r, bandList, name.toStdString(), &c);
+          if (!band) continue;
+          if (resize) c->width = std::max(0.5, c->width + dx), c->height = std::max(0.5, c->height + dy);
+          else c->x += dx, c->y += dy;
+          keepInside(*c, *band, printableWidth(r));
+        }
+      },
+      kNudgeMergeId + (resize ? 1 : 0));
 }
 
 void LayoutCanvas::cancelOrDeselect() {
@@ -566,14 +607,30 @@ void LayoutCanvas::alignSelection(AlignEdge edge) {
       Component* c = r.findComponent(name.toStdString());
       if (!c) continue;
       switch (edge) {
-        case AlignEdge::Left: c->x = reference.x; break;
-        case AlignEdge::Right: c->x = reference.x + reference.width - c->width; break;
-        case AlignEdge::Top: c->y = reference.y; break;
-        case AlignEdge::Bottom: c->y = reference.y + reference.height - c->height; break;
-        case AlignEdge::Width: c->width = reference.width; break;
-        case AlignEdge::Height: c->height = reference.height; break;
-        case AlignEdge::CenterHorizontal: c->x = reference.x + (reference.width - c->width) / 2; break;
-        case AlignEdge::CenterVertical: c->y = reference.y + (reference.height - c->height) / 2; break;
+        case AlignEdge::Left:
+          c->x = reference.x;
+          break;
+        case AlignEdge::Right:
+          c->x = reference.x + reference.width - c->width;
+          break;
+        case AlignEdge::Top:
+          c->y = reference.y;
+          break;
+        case AlignEdge::Bottom:
+          c->y = reference.y + reference.height - c->height;
+          break;
+        case AlignEdge::Width:
+          c->width = reference.width;
+          break;
+        case AlignEdge::Height:
+          c->height = reference.height;
+          break;
+        case AlignEdge::CenterHorizontal:
+          c->x = reference.x + (reference.width - c->width) / 2;
+          break;
+        case AlignEdge::CenterVertical:
+          c->y = reference.y + (reference.height - c->height) / 2;
+          break;
       }
       c->x = std::max(0.0, c->x);
       c->y = std::max(0.0, c->y);
@@ -621,8 +678,9 @@ void LayoutCanvas::reorderSelection(bool toFront) {
       if (!band) continue;
       // Components print in their band's order: the last one is drawn on top.
       auto selected = [&names](const Component& c) { return names.contains(QString::fromStdString(c.name)); };
-      if (toFront) std::stable_partition(band->components.begin(), band->components.end(),
-                                         [&](const Component& c) { return !selected(c); });
+      if (toFront)
+        std::stable_partition(band->components.begin(), band->components.end(),
+                              [&](const Component& c) { return !selected(c); });
       else std::stable_partition(band->components.begin(), band->components.end(), selected);
     }
   });

@@ -44,7 +44,10 @@ class LayoutCanvas : public QWidget {
   void setSelection(const QStringList& componentNames);
 
   // The next click on a band places a new component of this kind there.
-  void armPlacement(fe::report::ComponentKind kind) { pendingKind_ = kind; setCursor(Qt::CrossCursor); }
+  void armPlacement(fe::report::ComponentKind kind) {
+    pendingKind_ = kind;
+    setCursor(Qt::CrossCursor);
+  }
   bool placementArmed() const { return pendingKind_.has_value(); }
   // Esc: cancels a placement or a drag in progress, otherwise empties the selection.
   void cancelOrDeselect();
@@ -116,7 +119,7 @@ class LayoutCanvas : public QWidget {
   double snap(double mm) const;
   int slotAt(QPointF point) const;
   void applyDrag(QPointF point);
-  QPointF snappedDelta(QPointF point) const;  // millimetres
+  QPointF snappedDelta(QPointF point) const;                 // millimetres
   void moveSelection(double dx, double dy, int targetSlot);  // -1: each stays in its band
 
   TemplateDocument& document_;
@@ -131,7 +134,7 @@ class LayoutCanvas : public QWidget {
   std::unique_ptr<fe::report::TextShaper> shaper_;  // texts break into lines as in the PDF
   DesignPaintOptions paintOptions_;
   QList<QAction*> contextActions_;
-  QRectF rubberBand_;  // pixels, while selecting with the rubber band
+  QRectF rubberBand_;       // pixels, while selecting with the rubber band
   QStringList rubberBase_;  // what was selected before (kept with Ctrl or Shift)
 
   DragMode dragMode_ = DragMode::None;

@@ -16,16 +16,26 @@ namespace {
 
 QString kindName(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Label: return "Etiqueta";
-    case ComponentKind::Memo: return "Memo";
-    case ComponentKind::DBText: return "Texto de datos";
-    case ComponentKind::DBMemo: return "Memo de datos";
-    case ComponentKind::Image: return "Imagen";
-    case ComponentKind::Line: return "Línea";
-    case ComponentKind::Rectangle: return "Rectángulo";
-    case ComponentKind::SystemVariable: return "Variable";
-    case ComponentKind::DBCalc: return "Cálculo";
-    case ComponentKind::SubReport: return "Subreporte";
+    case ComponentKind::Label:
+      return "Etiqueta";
+    case ComponentKind::Memo:
+      return "Memo";
+    case ComponentKind::DBText:
+      return "Texto de datos";
+    case ComponentKind::DBMemo:
+      return "Memo de datos";
+    case ComponentKind::Image:
+      return "Imagen";
+    case ComponentKind::Line:
+      return "Línea";
+    case ComponentKind::Rectangle:
+      return "Rectángulo";
+    case ComponentKind::SystemVariable:
+      return "Variable";
+    case ComponentKind::DBCalc:
+      return "Cálculo";
+    case ComponentKind::SubReport:
+      return "Subreporte";
   }
   return {};
 }
@@ -75,8 +85,8 @@ void OutlineTree::rebuild() {
     bandItem->setFlags(Qt::ItemIsEnabled);
     for (const Component& c : band->components) {
       const QString name = QString::fromStdString(c.name);
-      auto* item = new QTreeWidgetItem(bandItem, {QString::fromStdString(c.userName.empty() ? c.name : c.userName),
-                                                  kindName(c.kind)});
+      auto* item = new QTreeWidgetItem(
+          bandItem, {QString::fromStdString(c.userName.empty() ? c.name : c.userName), kindName(c.kind)});
       item->setData(0, kComponentRole, name);
       item->setToolTip(0, name);
       if (c.subReport) subreportItems[c.name] = item;

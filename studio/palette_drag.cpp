@@ -36,8 +36,11 @@ bool PaletteDrag::eventFilter(QObject* watched, QEvent* event) {
       drag->exec(Qt::CopyAction);
       return true;
     }
-    case QEvent::MouseButtonRelease: pressed_ = false; return false;
-    default: return false;
+    case QEvent::MouseButtonRelease:
+      pressed_ = false;
+      return false;
+    default:
+      return false;
   }
 }
 

@@ -20,11 +20,21 @@ PreviewView::PreviewView(DesignModule& module, QWidget* parent) : QWidget(parent
 
 void PreviewView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_PageUp: showPage(page_ - 1); break;
-    case Qt::Key_PageDown: showPage(page_ + 1); break;
-    case Qt::Key_Home: showPage(0); break;
-    case Qt::Key_End: showPage(pageCount() - 1); break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_PageUp:
+      showPage(page_ - 1);
+      break;
+    case Qt::Key_PageDown:
+      showPage(page_ + 1);
+      break;
+    case Qt::Key_Home:
+      showPage(0);
+      break;
+    case Qt::Key_End:
+      showPage(pageCount() - 1);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
   }
   event->accept();
 }

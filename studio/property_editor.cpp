@@ -108,7 +108,8 @@ QStringList PropertyEditor::fieldsOf(const std::string& pipeline) const {
   if (!p) return names;
   const fe::report::Dataset& ds = p->dataset();
   for (int i = 0; i < ds.fieldCount(); ++i)
-    if (ds.field(i).dataType() != fe::report::FieldType::Dataset) names << QString::fromStdString(ds.field(i).fieldName());
+    if (ds.field(i).dataType() != fe::report::FieldType::Dataset)
+      names << QString::fromStdString(ds.field(i).fieldName());
   return names;
 }
 
@@ -140,7 +141,8 @@ QString PropertyEditor::shownValue(const Row& row, const Component& c) const {
 
 void PropertyEditor::showComponent(const QString& componentName) {
   component_ = componentName;
-  const Component* c = componentName.isEmpty() ? nullptr : document_.report().findComponent(componentName.toStdString());
+  const Component* c =
+      componentName.isEmpty() ? nullptr : document_.report().findComponent(componentName.toStdString());
   if (!c) component_.clear();
   setUpdatesEnabled(false);
   for (Row& row : rows_) {

@@ -49,10 +49,10 @@ class PropertyEditor : public QWidget {
  private:
   struct Row;
   void apply(const Row& row, const QString& value);
-  QStringList fieldsOf(const std::string& pipeline) const;  // what the field list offers
+  QStringList fieldsOf(const std::string& pipeline) const;     // what the field list offers
   QStringList siblingsOf(const QString& componentName) const;  // the other components of its band
-  QString pipelineShown(const QString& stored) const;       // user name of a pipeline
-  QString pipelineStored(const QString& shown) const;       // component name of a pipeline
+  QString pipelineShown(const QString& stored) const;          // user name of a pipeline
+  QString pipelineStored(const QString& shown) const;          // component name of a pipeline
   QString shownValue(const Row& row, const fe::report::Component& c) const;
 
   TemplateDocument& document_;

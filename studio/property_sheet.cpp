@@ -39,13 +39,19 @@ bool parseMm(const QString& text, double& out) {
 template <typename Project>
 std::pair<Getter, Setter> textOf(Project project) {
   return {[project](const Component& c) { return QString::fromStdString(project(const_cast<Component&>(c))); },
-          [project](Component& c, const QString& v) { project(c) = v.toStdString(); return true; }};
+          [project](Component& c, const QString& v) {
+            project(c) = v.toStdString();
+            return true;
+          }};
 }
 
 template <typename Project>
 std::pair<Getter, Setter> flagOf(Project project) {
   return {[project](const Component& c) { return QString(project(const_cast<Component&>(c)) ? "1" : "0"); },
-          [project](Component& c, const QString& v) { project(c) = v == "1"; return true; }};
+          [project](Component& c, const QString& v) {
+            project(c) = v == "1";
+            return true;
+          }};
 }
 
 template <typename Project>
@@ -85,12 +91,13 @@ QStringList textsOf(const std::vector<std::pair<QString, T>>& options) {
   return texts;
 }
 
-#define MEMBER(expr) [](Component & c) -> auto& { return expr; }
+#define MEMBER(expr) \
+  [](Component & c) -> auto& { return expr; }
 
-PropertyRow row(QString label, QString attribute, PropertyInput input, KindSet kinds,
-                std::pair<Getter, Setter> access, QStringList choices = {}) {
-  return {std::move(label), std::move(attribute), input, kinds, std::move(access.first), std::move(access.second),
-          std::move(choices)};
+PropertyRow row(QString label, QString attribute, PropertyInput input, KindSet kinds, std::pair<Getter, Setter> access,
+                QStringList choices = {}) {
+  return {std::move(label),         std::move(attribute), input, kinds, std::move(access.first),
+          std::move(access.second), std::move(choices)};
 }
 
 template <typename Project, typename T>
@@ -137,23 +144,25 @@ std::vector<PropertyRow> buildRows() {
       [](Component& c, const QString& v) { return parseMm(v, c.font.size) && c.font.size > 0; }};
   const std::pair<Getter, Setter> fontFamily = {
       [](const Component& c) { return QString::fromStdString(c.font.family); },
-      [](Component& c, const QString& v) { c.font.family = v.trimmed().toStdString(); return !v.trimmed().isEmpty(); }};
-  // An image file is read when chosen: a file that is not a PNG is refused here, not when printing.
-  const std::pair<Getter, Setter> imageFile = {
-      [](const Component& c) { return QString::fromStdString(c.imageFile); },
       [](Component& c, const QString& v) {
-        if (v.trimmed().isEmpty()) {
-          c.imageFile.clear();
-          c.picture.reset();
-          return true;
-        }
-        auto picture = loadPngFile(v.toStdString());
-        if (!picture) return false;
-        if (c.picture) picture->smooth = c.picture->smooth;
-        c.imageFile = v.toStdString();
-        c.picture = std::make_shared<const Picture>(std::move(*picture));
-        return true;
+        c.font.family = v.trimmed().toStdString();
+        return !v.trimmed().isEmpty();
       }};
+  // An image file is read when chosen: a file that is not a PNG is refused here, not when printing.
+  const std::pair<Getter, Setter> imageFile = {[](const Component& c) { return QString::fromStdString(c.imageFile); },
+                                               [](Component& c, const QString& v) {
+                                                 if (v.trimmed().isEmpty()) {
+                                                   c.imageFile.clear();
+                                                   c.picture.reset();
+                                                   return true;
+                                                 }
+                                                 auto picture = loadPngFile(v.toStdString());
+                                                 if (!picture) return false;
+                                                 if (c.picture) picture->smooth = c.picture->smooth;
+                                                 c.imageFile = v.toStdString();
+                                                 c.picture = std::make_shared<const Picture>(std::move(*picture));
+                                                 return true;
+                                               }};
   const std::pair<Getter, Setter> smooth = {
       [](const Component& c) { return QString(!c.picture || c.picture->smooth ? "1" : "0"); },
       [](Component& c, const QString& v) {
@@ -170,8 +179,13 @@ std::vector<PropertyRow> buildRows() {
   const auto fitOf = [](Component& c) {
     struct Fit {
       Component& c;
-      bool operator==(std::pair<bool, bool> v) const { return c.keepAspect == v.first && (!v.first || c.center == v.second); }
-      Fit& operator=(std::pair<bool, bool> v) { c.keepAspect = v.first, c.center = v.second; return *this; }
+      bool operator==(std::pair<bool, bool> v) const {
+        return c.keepAspect == v.first && (!v.first || c.center == v.second);
+      }
+      Fit& operator=(std::pair<bool, bool> v) {
+        c.keepAspect = v.first, c.center = v.second;
+        return *this;
+      }
     };
     return Fit{c};
   };
@@ -179,13 +193,13 @@ std::vector<PropertyRow> buildRows() {
   std::vector<PropertyRow> rows = {
       row("Nombre", "userName", PropertyInput::Line, all, textOf(MEMBER(c.userName))),
       row("Texto", "text", PropertyInput::Line, {K::Label, K::Memo}, textOf(MEMBER(c.text))),
-      choiceRow("Variable", "type", {K::SystemVariable}, MEMBER(c.variable),
-                std::vector<std::pair<QString, SystemVariableKind>>{
-                    {"Número de página", SystemVariableKind::PageNumber},
-                    {"Total de páginas", SystemVariableKind::PageCount},
-                    {"Página N de M", SystemVariableKind::PageNofM},
-                    {"Fecha", SystemVariableKind::PrintDate},
-                    {"Fecha y hora", SystemVariableKind::PrintDateTime}}),
+      choiceRow(
+          "Variable", "type", {K::SystemVariable}, MEMBER(c.variable),
+          std::vector<std::pair<QString, SystemVariableKind>>{{"Número de página", SystemVariableKind::PageNumber},
+                                                              {"Total de páginas", SystemVariableKind::PageCount},
+                                                              {"Página N de M", SystemVariableKind::PageNofM},
+                                                              {"Fecha", SystemVariableKind::PrintDate},
+                                                              {"Fecha y hora", SystemVariableKind::PrintDateTime}}),
       row("Pipeline", "pipeline", PropertyInput::Pipeline, {K::DBText, K::DBMemo, K::DBCalc, K::SubReport}, pipeline),
       row("Campo", "field", PropertyInput::Field, data, textOf(MEMBER(c.field))),
       choiceRow("Cálculo", "calc", {K::DBCalc}, MEMBER(c.calc),

@@ -12,10 +12,14 @@ using Locator = std::function<Section*(Report&)>;
 
 Band* sectionBand(Section& s, int which) {
   switch (which) {
-    case 0: return &s.title;
-    case 1: return &s.columnHeader;
-    case 2: return &s.detail;
-    default: return &s.summary;
+    case 0:
+      return &s.title;
+    case 1:
+      return &s.columnHeader;
+    case 2:
+      return &s.detail;
+    default:
+      return &s.summary;
   }
 }
 
@@ -29,8 +33,7 @@ void addSubreportsOf(std::vector<BandSlot>& out, Report& report, Band& band, int
       Component* sub = r.findComponent(name);
       return sub && sub->subReport ? &sub->subReport->section : nullptr;
     };
-    addSection(out, report, inner, QString::fromStdString(c.userName.empty() ? c.name : c.userName) + " · ",
-               depth + 1);
+    addSection(out, report, inner, QString::fromStdString(c.userName.empty() ? c.name : c.userName) + " · ", depth + 1);
   }
 }
 
@@ -56,19 +59,23 @@ void addSection(std::vector<BandSlot>& out, Report& report, const Locator& secti
   if (s->hasColumnHeader) addBand(out, report, prefix + "Encabezado de columnas", depth, slot(1), pipeline);
   const size_t groups = s->groups.size();
   for (size_t g = 0; g < groups; ++g) {
-    addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · encabezado", depth,
-            [section, g](Report& r) -> Band* {
-              Section* found = section(r);
-              return found && g < found->groups.size() ? &found->groups[g].header : nullptr;
-            }, pipeline);
+    addBand(
+        out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · encabezado", depth,
+        [section, g](Report& r) -> Band* {
+          Section* found = section(r);
+          return found && g < found->groups.size() ? &found->groups[g].header : nullptr;
+        },
+        pipeline);
   }
   addBand(out, report, prefix + "Detalle", depth, slot(2), pipeline);
   for (size_t g = groups; g-- > 0;) {
-    addBand(out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · pie", depth,
-            [section, g](Report& r) -> Band* {
-              Section* found = section(r);
-              return found && g < found->groups.size() ? &found->groups[g].footer : nullptr;
-            }, pipeline);
+    addBand(
+        out, report, prefix + "Grupo " + QString::fromStdString(s->groups[g].name) + " · pie", depth,
+        [section, g](Report& r) -> Band* {
+          Section* found = section(r);
+          return found && g < found->groups.size() ? &found->groups[g].footer : nullptr;
+        },
+        pipeline);
   }
   if (s->hasSummary) addBand(out, report, prefix + "Resumen", depth, slot(3), pipeline);
 }
@@ -78,10 +85,13 @@ void addSection(std::vector<BandSlot>& out, Report& report, const Locator& secti
 std::vector<BandSlot> bandSlots(Report& report) {
   std::vector<BandSlot> out;
   if (report.hasPageHeader)
-    addBand(out, report, "Encabezado de página", 0, [](Report& r) { return &r.pageHeader; }, report.body.pipeline);
-  addSection(out, report, [](Report& r) { return &r.body; }, QString(), 0);
+    addBand(
+        out, report, "Encabezado de página", 0, [](Report& r) { return &r.pageHeader; }, report.body.pipeline);
+  addSection(
+      out, report, [](Report& r) { return &r.body; }, QString(), 0);
   if (report.hasPageFooter)
-    addBand(out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; }, report.body.pipeline);
+    addBand(
+        out, report, "Pie de página", 0, [](Report& r) { return &r.pageFooter; }, report.body.pipeline);
   return out;
 }
 

@@ -23,8 +23,8 @@
 namespace fe::studio {
 
 TFormTestNimboFormato::TFormTestNimboFormato(StudioUi ui, QString programFolder)
-    : ui_(std::move(ui)), programFolder_(programFolder.isEmpty() ? QString::fromStdString(fe::executableDir())
-                                                                 : std::move(programFolder)) {
+    : ui_(std::move(ui)),
+      programFolder_(programFolder.isEmpty() ? QString::fromStdString(fe::executableDir()) : std::move(programFolder)) {
   setObjectName("TFormTestNimboFormato");
   setWindowTitle("Generador de Formatos");
   setWindowIcon(studioIcon());

@@ -11,7 +11,10 @@ class ReportSnapshotCommand : public QUndoCommand {
  public:
   ReportSnapshotCommand(TemplateDocument& document, const QString& text, fe::report::Report before,
                         fe::report::Report after, int mergeId)
-      : QUndoCommand(text), document_(document), before_(std::move(before)), after_(std::move(after)),
+      : QUndoCommand(text),
+        document_(document),
+        before_(std::move(before)),
+        after_(std::move(after)),
         mergeId_(mergeId) {}
 
   void undo() override { document_.replaceReport(before_); }

@@ -213,8 +213,7 @@ class Merger {
 
 }  // namespace
 
-std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted,
-                              bool keepOrder) {
+std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted, bool keepOrder) {
   pugi::xml_document kept, written;
   const unsigned keepAll = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration | pugi::parse_ws_pcdata;
   if (!kept.load_buffer(previous.data(), previous.size(), keepAll) || !kept.document_element() ||

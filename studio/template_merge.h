@@ -16,7 +16,6 @@ namespace fe::studio {
 // `fresh`'s order. The caller checks that the result means what `fresh` means, and asks for less
 // where it does not (a component brought to the front needs the new order); an unreadable
 // `previous` gives `fresh` unchanged.
-std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted,
-                              bool keepOrder);
+std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted, bool keepOrder);
 
 }  // namespace fe::studio

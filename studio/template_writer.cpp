@@ -41,38 +41,58 @@ std::string colour(uint32_t argb) {
 
 const char* kindTag(ComponentKind kind) {
   switch (kind) {
-    case ComponentKind::Label: return "label";
-    case ComponentKind::Memo: return "memo";
-    case ComponentKind::DBText: return "dbtext";
-    case ComponentKind::DBMemo: return "dbmemo";
-    case ComponentKind::Image: return "image";
-    case ComponentKind::Line: return "line";
-    case ComponentKind::Rectangle: return "rect";
-    case ComponentKind::SystemVariable: return "sysvar";
-    case ComponentKind::DBCalc: return "dbcalc";
-    case ComponentKind::SubReport: return "subreport";
+    case ComponentKind::Label:
+      return "label";
+    case ComponentKind::Memo:
+      return "memo";
+    case ComponentKind::DBText:
+      return "dbtext";
+    case ComponentKind::DBMemo:
+      return "dbmemo";
+    case ComponentKind::Image:
+      return "image";
+    case ComponentKind::Line:
+      return "line";
+    case ComponentKind::Rectangle:
+      return "rect";
+    case ComponentKind::SystemVariable:
+      return "sysvar";
+    case ComponentKind::DBCalc:
+      return "dbcalc";
+    case ComponentKind::SubReport:
+      return "subreport";
   }
   return "label";
 }
 
 const char* variableName(SystemVariableKind v) {
   switch (v) {
-    case SystemVariableKind::PageNumber: return "pageNumber";
-    case SystemVariableKind::PageCount: return "pageCount";
-    case SystemVariableKind::PageNofM: return "pageNofM";
-    case SystemVariableKind::PrintDate: return "printDate";
-    case SystemVariableKind::PrintDateTime: return "printDateTime";
+    case SystemVariableKind::PageNumber:
+      return "pageNumber";
+    case SystemVariableKind::PageCount:
+      return "pageCount";
+    case SystemVariableKind::PageNofM:
+      return "pageNofM";
+    case SystemVariableKind::PrintDate:
+      return "printDate";
+    case SystemVariableKind::PrintDateTime:
+      return "printDateTime";
   }
   return "pageNumber";
 }
 
 const char* calculationName(CalcKind calc) {
   switch (calc) {
-    case CalcKind::Sum: return "sum";
-    case CalcKind::Count: return "count";
-    case CalcKind::Average: return "average";
-    case CalcKind::Minimum: return "min";
-    case CalcKind::Maximum: return "max";
+    case CalcKind::Sum:
+      return "sum";
+    case CalcKind::Count:
+      return "count";
+    case CalcKind::Average:
+      return "average";
+    case CalcKind::Minimum:
+      return "min";
+    case CalcKind::Maximum:
+      return "max";
   }
   return "sum";
 }
@@ -137,9 +157,13 @@ class Writer {
     if (!c.stretchTo.empty() && c.stretchTo != c.name && bandNames.count(c.stretchTo))
       n.append_attribute("stretchTo") = c.stretchTo.c_str();
     switch (c.kind) {
-      case ComponentKind::Image: image(n, c); break;
+      case ComponentKind::Image:
+        image(n, c);
+        break;
       case ComponentKind::Line:
-      case ComponentKind::Rectangle: shape(n, c); break;
+      case ComponentKind::Rectangle:
+        shape(n, c);
+        break;
       case ComponentKind::SubReport:
         // Without a pipeline a subreport is a block that prints once; the attribute is left out.
         if (c.subReport && !c.subReport->section.pipeline.empty())
@@ -147,7 +171,9 @@ class Writer {
         if (c.subReport) section(n, c.subReport->section);
         else n.append_child("detail").append_attribute("height") = "0";
         break;
-      default: text(n, c); break;
+      default:
+        text(n, c);
+        break;
     }
   }
 
@@ -171,8 +197,7 @@ class Writer {
     if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
     if (c.kind == ComponentKind::DBCalc) {
       if (c.calc != CalcKind::Sum) n.append_attribute("calc") = calculationName(c.calc);
-      if (c.resetOn != ResetOn::Report)
-        n.append_attribute("reset") = c.resetOn == ResetOn::Page ? "page" : "group";
+      if (c.resetOn != ResetOn::Report) n.append_attribute("reset") = c.resetOn == ResetOn::Page ? "page" : "group";
       if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
     }
     // Memo texts keep their line breaks as element text; captions stay attributes.
@@ -182,8 +207,8 @@ class Writer {
 
   void shape(pugi::xml_node n, const Component& c) {
     if (c.kind == ComponentKind::Line && c.lineSide != LineSide::Top) {
-      const char* side = c.lineSide == LineSide::Bottom ? "bottom"
-                         : c.lineSide == LineSide::Left ? "left"
+      const char* side = c.lineSide == LineSide::Bottom  ? "bottom"
+                         : c.lineSide == LineSide::Left  ? "left"
                          : c.lineSide == LineSide::Right ? "right"
                                                          : "top";
       n.append_attribute("side") = side;
@@ -263,8 +288,7 @@ std::string keepPreviousForm(const std::string& text, const std::string& path) {
     const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted, keepOrder);
     try {
       if (templateText(fe::report::parseTemplate(merged, path), path) == text) return merged;
-    } catch (const fe::Error&) {
-    }
+    } catch (const fe::Error&) {}
   }
   return text;
 }

@@ -43,8 +43,8 @@ class ArithmeticChecker {
     if (!amount) return std::nullopt;
     if (amount->decimals > decimals_)
       findings_.push_back({"arithmetic.decimals", placeOf(node, name),
-                           std::string(name) + " \"" + *text + "\" tiene mas decimales que los " + std::to_string(decimals_) +
-                               " de la moneda del comprobante."});
+                           std::string(name) + " \"" + *text + "\" tiene mas decimales que los " +
+                               std::to_string(decimals_) + " de la moneda del comprobante."});
     return amount->micros;
   }
 
@@ -81,10 +81,10 @@ class ArithmeticChecker {
 
     // Total = SubTotal - Descuento + transferred - withheld + local transferred - local withheld.
     std::optional<int64_t> expected = 0;
-    for (auto [node, name, sign] : {std::tuple{root_, "SubTotal", 1}, std::tuple{root_, "Descuento", -1},
-                                    std::tuple{impuestos, "TotalImpuestosTrasladados", 1},
-                                    std::tuple{impuestos, "TotalImpuestosRetenidos", -1},
-                                    std::tuple{locales, "TotaldeTraslados", 1}, std::tuple{locales, "TotaldeRetenciones", -1}}) {
+    for (auto [node, name, sign] :
+         {std::tuple{root_, "SubTotal", 1}, std::tuple{root_, "Descuento", -1},
+          std::tuple{impuestos, "TotalImpuestosTrasladados", 1}, std::tuple{impuestos, "TotalImpuestosRetenidos", -1},
+          std::tuple{locales, "TotaldeTraslados", 1}, std::tuple{locales, "TotaldeRetenciones", -1}}) {
       auto text = node ? attribute(node, name) : std::nullopt;
       auto amount = text ? parseAmount(*text) : std::optional<Amount>(Amount{});
       if (!amount || !expected) {

@@ -15,21 +15,23 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   const auto certificado = attribute(root, "Certificado");
   const auto noCertificado = attribute(root, "NoCertificado");
   if (!sello || sello->empty()) {
-    findings.push_back({"seal.missing", placeOf(root, "Sello"), "El comprobante no esta sellado: falta el atributo Sello."});
+    findings.push_back(
+        {"seal.missing", placeOf(root, "Sello"), "El comprobante no esta sellado: falta el atributo Sello."});
     return;
   }
   auto der = certificado ? sealing::base64Decode(*certificado) : std::nullopt;
   sealing::X509Ptr certificate = der ? sealing::certificateFromDer(*der) : nullptr;
   if (!certificate) {
-    findings.push_back({"seal.certificate", placeOf(root, "Certificado"),
-                        "El atributo Certificado no contiene un certificado X.509 en base64; el sello no se puede verificar."});
+    findings.push_back(
+        {"seal.certificate", placeOf(root, "Certificado"),
+         "El atributo Certificado no contiene un certificado X.509 en base64; el sello no se puede verificar."});
     return;
   }
   const std::string number = sealing::certificateNumber(certificate.get());
   if (noCertificado.value_or("") != number)
     findings.push_back({"seal.certificate-number", placeOf(root, "NoCertificado"),
-                        "NoCertificado \"" + noCertificado.value_or("") + "\" no es el numero del certificado del documento (" +
-                            number + ")."});
+                        "NoCertificado \"" + noCertificado.value_or("") +
+                            "\" no es el numero del certificado del documento (" + number + ")."});
   std::string cadena;
   try {
     cadena = sealing::cadenaOriginal(document);

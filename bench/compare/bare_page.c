@@ -96,8 +96,8 @@ static void drawQr(cairo_t* cr, char** f) {
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       const int mx = x - 4, my = y - 4;
-      const int dark = mx >= 0 && my >= 0 && mx < code->width && my < code->width &&
-                       (code->data[my * code->width + mx] & 1);
+      const int dark =
+          mx >= 0 && my >= 0 && mx < code->width && my < code->width && (code->data[my * code->width + mx] & 1);
       ((unsigned int*)(data + y * stride))[x] = dark ? 0xFF000000u : 0xFFFFFFFFu;
     }
   cairo_surface_mark_dirty(image);

@@ -44,8 +44,9 @@ void bareXmlVerificationText(const BareXml* xml, const char* address, char* out,
   const char* sello = cfdi.attribute("Sello").value();
   const size_t selloLength = std::strlen(sello);
   std::snprintf(out, size, "%s?id=%s&re=%s&rr=%s&tt=%017.6f&fe=%s", address, uuid,
-                cfdi.child("cfdi:Emisor").attribute("Rfc").value(), cfdi.child("cfdi:Receptor").attribute("Rfc").value(),
-                cfdi.attribute("Total").as_double(), sello + (selloLength > 8 ? selloLength - 8 : 0));
+                cfdi.child("cfdi:Emisor").attribute("Rfc").value(),
+                cfdi.child("cfdi:Receptor").attribute("Rfc").value(), cfdi.attribute("Total").as_double(),
+                sello + (selloLength > 8 ? selloLength - 8 : 0));
 }
 
 void bareXmlFree(BareXml* xml) { delete xml; }

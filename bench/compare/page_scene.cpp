@@ -39,9 +39,9 @@ std::string rgb(uint32_t argb) {
 }
 
 bool writePng(const fe::report::Bitmap32& bm, const char* path) {
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())), CAIRO_FORMAT_ARGB32, bm.width,
-      bm.height, bm.width * 4);
+  cairo_surface_t* image =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())),
+                                          CAIRO_FORMAT_ARGB32, bm.width, bm.height, bm.width * 4);
   const bool ok = cairo_surface_write_to_png(image, path) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(image);
   return ok;
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
         case ItemKind::Text:
           if (item.text.empty()) break;
           out << "text\t" << num(item.x + item.indent) << '\t' << num(item.y) << '\t' << num(item.width) << '\t'
-              << num(item.baseline) << '\t' << item.font.family << '\t' << num(item.font.size) << '\t'
-              << item.font.bold << '\t' << item.font.italic << '\t' << rgb(item.font.color) << '\t' << item.text;
+              << num(item.baseline) << '\t' << item.font.family << '\t' << num(item.font.size) << '\t' << item.font.bold
+              << '\t' << item.font.italic << '\t' << rgb(item.font.color) << '\t' << item.text;
           if (auto found = valuePaths.find(item.text); found != valuePaths.end()) out << '\t' << found->second;
           out << '\n';
           break;

@@ -22,9 +22,9 @@ enum class Kind { Element, Collection, TextCollection, List, TextList };
 
 struct Member {
   enum Type { Attr, Child, View, Text } type;
-  std::string tag;    // attribute or element name as written in the XML
-  std::string cls;    // class of a child or view
-  std::string name;   // accessor name (ASCII)
+  std::string tag;   // attribute or element name as written in the XML
+  std::string cls;   // class of a child or view
+  std::string name;  // accessor name (ASCII)
 };
 
 struct ClassDef {
@@ -108,9 +108,10 @@ void parseFile(const std::string& path, Model& model) {
         if (w.size() == 4 && w[2] == ":") def.base = w[3];
         else if (w.size() != 2) fail(where, "element CLASS [: BASE]");
       } else {
-        def.kind = verb == "collection" ? Kind::Collection
+        def.kind = verb == "collection"       ? Kind::Collection
                    : verb == "textcollection" ? Kind::TextCollection
-                   : verb == "list" ? Kind::List : Kind::TextList;
+                   : verb == "list"           ? Kind::List
+                                              : Kind::TextList;
         bool text = def.kind == Kind::TextCollection || def.kind == Kind::TextList;
         if (w.size() != (text ? 4u : 5u) || w[2] != "item")
           fail(where, verb + " CLASS item TAG" + (text ? "" : " ITEMCLASS"));
@@ -180,10 +181,13 @@ void writeFile(const std::string& path, const std::string& text) {
 
 std::string baseOf(const Model& model, const ClassDef& def) {
   switch (def.kind) {
-    case Kind::Element: return def.base.empty() ? "TXMLNode" : def.base;
+    case Kind::Element:
+      return def.base.empty() ? "TXMLNode" : def.base;
     case Kind::Collection:
-    case Kind::TextCollection: return "TXMLNodeCollection";
-    default: return "TXMLNodeListView";
+    case Kind::TextCollection:
+      return "TXMLNodeCollection";
+    default:
+      return "TXMLNodeListView";
   }
   (void)model;
 }
@@ -208,14 +212,22 @@ void declareClass(const Model& model, const ClassDef& def, std::ostream& h) {
   }
   h << "  " << n << "(XMLDocument& doc, pugi::xml_node node);\n";
   for (const auto& m : def.members) {
-    if (m.type == Member::Attr) h << "  std::string Get_" << m.name << "() { return GetAttribute(\"" << m.tag << "\"); }\n";
+    if (m.type == Member::Attr)
+      h << "  std::string Get_" << m.name << "() { return GetAttribute(\"" << m.tag << "\"); }\n";
   }
   for (const auto& m : def.members) {
     switch (m.type) {
-      case Member::Child: h << "  " << sharedOf(m.cls) << " Get_" << m.name << "();\n"; break;
-      case Member::View: h << "  " << sharedOf(m.cls) << " Get_" << m.name << "() { return ViewOf(view_" << m.name << "_); }\n"; break;
-      case Member::Text: h << "  std::string Get_" << m.name << "() { return GetChildText(\"" << m.tag << "\"); }\n"; break;
-      default: break;
+      case Member::Child:
+        h << "  " << sharedOf(m.cls) << " Get_" << m.name << "();\n";
+        break;
+      case Member::View:
+        h << "  " << sharedOf(m.cls) << " Get_" << m.name << "() { return ViewOf(view_" << m.name << "_); }\n";
+        break;
+      case Member::Text:
+        h << "  std::string Get_" << m.name << "() { return GetChildText(\"" << m.tag << "\"); }\n";
+        break;
+      default:
+        break;
     }
   }
   if (def.kind == Kind::Collection) h << "  " << sharedOf(def.itemClass) << " Get_Item(long index);\n";
@@ -249,14 +261,19 @@ void declareClass(const Model& model, const ClassDef& def, std::ostream& h) {
 void defineClass(const Model& model, const ClassDef& def, std::ostream& c) {
   const std::string& n = def.name;
   if (def.kind == Kind::List) {
-    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
-    c << sharedOf(def.itemClass) << " " << n << "::Add() { return WrapNode<" << def.itemClass << ">(Doc(), AddItemNode()); }\n";
-    c << sharedOf(def.itemClass) << " " << n << "::Insert(long index) { return WrapNode<" << def.itemClass << ">(Doc(), InsertItemNode(index)); }\n";
-    c << sharedOf(def.itemClass) << " " << n << "::Get_Item(long index) { return WrapNode<" << def.itemClass << ">(Doc(), ItemNode(index)); }\n\n";
+    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag
+      << "\") {}\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Add() { return WrapNode<" << def.itemClass
+      << ">(Doc(), AddItemNode()); }\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Insert(long index) { return WrapNode<" << def.itemClass
+      << ">(Doc(), InsertItemNode(index)); }\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Get_Item(long index) { return WrapNode<" << def.itemClass
+      << ">(Doc(), ItemNode(index)); }\n\n";
     return;
   }
   if (def.kind == Kind::TextList) {
-    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag << "\") {}\n";
+    c << n << "::" << n << "(std::weak_ptr<TXMLNode> owner) : TXMLNodeListView(std::move(owner), \"" << def.itemTag
+      << "\") {}\n";
     c << "void " << n << "::Add(std::string_view text) { SetNodeText(AddItemNode(), text); }\n";
     c << "void " << n << "::Insert(long index, std::string_view text) { SetNodeText(InsertItemNode(index), text); }\n";
     c << "std::string " << n << "::Get_Item(long index) { return NodeText(ItemNode(index)); }\n\n";
@@ -268,11 +285,15 @@ void defineClass(const Model& model, const ClassDef& def, std::ostream& c) {
   c << " {}\n";
   for (const auto& m : def.members)
     if (m.type == Member::Child)
-      c << sharedOf(m.cls) << " " << n << "::Get_" << m.name << "() { return WrapNode<" << m.cls << ">(Doc(), ChildElement(\"" << m.tag << "\")); }\n";
+      c << sharedOf(m.cls) << " " << n << "::Get_" << m.name << "() { return WrapNode<" << m.cls
+        << ">(Doc(), ChildElement(\"" << m.tag << "\")); }\n";
   if (def.kind == Kind::Collection) {
-    c << sharedOf(def.itemClass) << " " << n << "::Get_Item(long index) { return WrapNode<" << def.itemClass << ">(Doc(), ItemNode(index)); }\n";
-    c << sharedOf(def.itemClass) << " " << n << "::Add() { return WrapNode<" << def.itemClass << ">(Doc(), AddItemNode()); }\n";
-    c << sharedOf(def.itemClass) << " " << n << "::Insert(long index) { return WrapNode<" << def.itemClass << ">(Doc(), InsertItemNode(index)); }\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Get_Item(long index) { return WrapNode<" << def.itemClass
+      << ">(Doc(), ItemNode(index)); }\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Add() { return WrapNode<" << def.itemClass
+      << ">(Doc(), AddItemNode()); }\n";
+    c << sharedOf(def.itemClass) << " " << n << "::Insert(long index) { return WrapNode<" << def.itemClass
+      << ">(Doc(), InsertItemNode(index)); }\n";
   }
   if (def.kind == Kind::TextCollection) {
     c << "std::string " << n << "::Get_Item(long index) { return NodeText(ItemNode(index)); }\n";

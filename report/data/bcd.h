@@ -18,12 +18,12 @@ namespace fe::report {
 
 class Bcd {
  public:
-  static constexpr int kScale = 4;                      // declared decimal places
-  static constexpr int kPrecision = 14;                 // declared total digits
-  static constexpr std::int64_t kOne = 10000;           // 10^kScale
+  static constexpr int kScale = 4;                           // declared decimal places
+  static constexpr int kPrecision = 14;                      // declared total digits
+  static constexpr std::int64_t kOne = 10000;                // 10^kScale
   static constexpr std::int64_t kMaxUnits = 99999999999999;  // 14 nines: the largest magnitude
-  static constexpr int kCarriedScale = 6;               // decimals the value keeps for printing
-  static constexpr std::int64_t kCarriedPerUnit = 100;  // 10^(kCarriedScale - kScale)
+  static constexpr int kCarriedScale = 6;                    // decimals the value keeps for printing
+  static constexpr std::int64_t kCarriedPerUnit = 100;       // 10^(kCarriedScale - kScale)
 
   constexpr Bcd() = default;
   // From a count of ten-thousandths (12.5 is fromUnits(125000)).

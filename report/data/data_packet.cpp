@@ -6,13 +6,20 @@ namespace fe::report {
 
 const char* packetKindName(PacketKind kind) {
   switch (kind) {
-    case PacketKind::Text: return "text";
-    case PacketKind::Decimal: return "decimal";
-    case PacketKind::Date: return "date";
-    case PacketKind::DateTime: return "datetime";
-    case PacketKind::Integer: return "integer";
-    case PacketKind::SmallInt: return "smallint";
-    case PacketKind::Nested: return "nested";
+    case PacketKind::Text:
+      return "text";
+    case PacketKind::Decimal:
+      return "decimal";
+    case PacketKind::Date:
+      return "date";
+    case PacketKind::DateTime:
+      return "datetime";
+    case PacketKind::Integer:
+      return "integer";
+    case PacketKind::SmallInt:
+      return "smallint";
+    case PacketKind::Nested:
+      return "nested";
   }
   return "?";
 }

@@ -17,25 +17,36 @@ std::uint64_t nextStamp() {
 
 bool kindFits(const FieldDef& field, const PacketColumn& column) {
   switch (field.type) {
-    case FieldType::String: return column.kind == PacketKind::Text;
-    case FieldType::Bcd: return column.kind == PacketKind::Decimal;
-    case FieldType::Date: return column.kind == PacketKind::Date || column.kind == PacketKind::DateTime;
+    case FieldType::String:
+      return column.kind == PacketKind::Text;
+    case FieldType::Bcd:
+      return column.kind == PacketKind::Decimal;
+    case FieldType::Date:
+      return column.kind == PacketKind::Date || column.kind == PacketKind::DateTime;
     case FieldType::Integer:
-    case FieldType::SmallInt: return column.kind == PacketKind::Integer || column.kind == PacketKind::SmallInt;
-    case FieldType::Dataset: return column.kind == PacketKind::Nested && column.nested != nullptr;
+    case FieldType::SmallInt:
+      return column.kind == PacketKind::Integer || column.kind == PacketKind::SmallInt;
+    case FieldType::Dataset:
+      return column.kind == PacketKind::Nested && column.nested != nullptr;
   }
   return false;
 }
 
 FieldDef defFromColumn(const PacketColumn& column) {
   switch (column.kind) {
-    case PacketKind::Text: return {column.name, FieldType::String, column.width, false};
-    case PacketKind::Decimal: return {column.name, FieldType::Bcd, 0, false};
+    case PacketKind::Text:
+      return {column.name, FieldType::String, column.width, false};
+    case PacketKind::Decimal:
+      return {column.name, FieldType::Bcd, 0, false};
     case PacketKind::Date:
-    case PacketKind::DateTime: return {column.name, FieldType::Date, 0, false};
-    case PacketKind::Integer: return {column.name, FieldType::Integer, 0, false};
-    case PacketKind::SmallInt: return {column.name, FieldType::SmallInt, 0, false};
-    case PacketKind::Nested: return {column.name, FieldType::Dataset, 0, false};
+    case PacketKind::DateTime:
+      return {column.name, FieldType::Date, 0, false};
+    case PacketKind::Integer:
+      return {column.name, FieldType::Integer, 0, false};
+    case PacketKind::SmallInt:
+      return {column.name, FieldType::SmallInt, 0, false};
+    case PacketKind::Nested:
+      return {column.name, FieldType::Dataset, 0, false};
   }
   return {column.name, FieldType::String, 0, false};
 }
@@ -95,11 +106,13 @@ void Dataset::unbind() {
 
 void Dataset::load(std::shared_ptr<const DataPacket> packet) {
   if (master_)
-    fe::raise(fe::kind::Exception, fe::format("El dataset \"%s\" muestra los registros de \"%s\" y no se llena por sí mismo",
-                                              name_.c_str(), master_->name().c_str()));
+    fe::raise(fe::kind::Exception,
+              fe::format("El dataset \"%s\" muestra los registros de \"%s\" y no se llena por sí mismo", name_.c_str(),
+                         master_->name().c_str()));
   close();
   if (!packet || !packet->layout)
-    fe::raise(fe::kind::ETransformError, fe::format("El dataset \"%s\" recibió un paquete de datos vacío", name_.c_str()));
+    fe::raise(fe::kind::ETransformError,
+              fe::format("El dataset \"%s\" recibió un paquete de datos vacío", name_.c_str()));
   try {
     bindLevel(packet->layout, packet);
   } catch (...) {
@@ -133,9 +146,10 @@ void Dataset::bindLevel(std::shared_ptr<const PacketLayout> layout, std::shared_
                 fe::format("El campo \"%s\" del dataset \"%s\" es de tipo %s y el paquete de datos lo trae como %s",
                            def.name.c_str(), name_.c_str(), fieldTypeName(def.type), columnKindText(column).c_str()));
     if (def.type == FieldType::Bcd && column.scale != Bcd::kScale)
-      fe::raise(fe::kind::ETransformError,
-                fe::format("El campo \"%s\" del dataset \"%s\" es bcd con %d decimales y el paquete de datos lo trae con %d",
-                           def.name.c_str(), name_.c_str(), Bcd::kScale, column.scale));
+      fe::raise(
+          fe::kind::ETransformError,
+          fe::format("El campo \"%s\" del dataset \"%s\" es bcd con %d decimales y el paquete de datos lo trae con %d",
+                     def.name.c_str(), name_.c_str(), Bcd::kScale, column.scale));
     columnOf[static_cast<size_t>(f->index())] = col;
   }
   columnOf_ = std::move(columnOf);
@@ -237,8 +251,8 @@ void Dataset::last() {
 void Dataset::moveTo(int index) {
   int count = recordCount();
   if (index < 0 || index >= count)
-    fe::raise(fe::kind::EListError, fe::format("El dataset \"%s\" no tiene el registro %d (tiene %d)", name_.c_str(),
-                                               index, count));
+    fe::raise(fe::kind::EListError,
+              fe::format("El dataset \"%s\" no tiene el registro %d (tiene %d)", name_.c_str(), index, count));
   cursor_ = index;
   eof_ = bof_ = false;
   landed();

@@ -90,9 +90,9 @@ class Dataset {
  private:
   void bindLevel(std::shared_ptr<const PacketLayout> layout, std::shared_ptr<const DataPacket> keepAlive);
   void unbind();
-  void sync() const;                // follow the master's current record
-  const PacketRows* rows() const;   // records now shown
-  void landed();                    // cursor changed: new stamp, calc due
+  void sync() const;               // follow the master's current record
+  const PacketRows* rows() const;  // records now shown
+  void landed();                   // cursor changed: new stamp, calc due
   void ensureCalculated() const;
 
   std::string name_;

@@ -118,8 +118,9 @@ std::optional<std::int64_t> Field::asInteger() const {
 void Field::setAsString(const std::string& text) {
   std::string* slot = def_.calculated ? owner_->calcSlot(index_) : nullptr;
   if (!def_.calculated)
-    fe::raise(fe::kind::Exception, fe::format("El campo \"%s\" del dataset \"%s\" no es calculado y no se puede escribir",
-                                              def_.name.c_str(), owner_->name().c_str()));
+    fe::raise(fe::kind::Exception,
+              fe::format("El campo \"%s\" del dataset \"%s\" no es calculado y no se puede escribir", def_.name.c_str(),
+                         owner_->name().c_str()));
   if (!slot)
     fe::raise(fe::kind::Exception,
               fe::format("El dataset \"%s\" no tiene registro actual para escribir el campo \"%s\"",

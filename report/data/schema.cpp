@@ -6,12 +6,18 @@ namespace fe::report {
 
 const char* fieldTypeName(FieldType type) {
   switch (type) {
-    case FieldType::String: return "string";
-    case FieldType::Bcd: return "bcd";
-    case FieldType::Date: return "date";
-    case FieldType::Integer: return "integer";
-    case FieldType::SmallInt: return "smallint";
-    case FieldType::Dataset: return "dataset";
+    case FieldType::String:
+      return "string";
+    case FieldType::Bcd:
+      return "bcd";
+    case FieldType::Date:
+      return "date";
+    case FieldType::Integer:
+      return "integer";
+    case FieldType::SmallInt:
+      return "smallint";
+    case FieldType::Dataset:
+      return "dataset";
   }
   return "?";
 }

@@ -14,7 +14,7 @@ namespace fe::report {
 struct FieldRun {
   const char* names;  // space-separated field names, UTF-8
   FieldType type;
-  int size = 0;       // String width
+  int size = 0;  // String width
   bool calculated = false;
 };
 
@@ -36,7 +36,7 @@ struct DatasetLink {
 };
 
 struct SchemaSpec {
-  const char* name;  // "CFDI 3.3", for messages
+  const char* name;                   // "CFDI 3.3", for messages
   std::vector<DatasetSpec> datasets;  // in declaration order
   std::vector<DatasetLink> links;
 };

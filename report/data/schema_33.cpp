@@ -10,8 +10,7 @@ namespace fe::report {
 namespace {
 
 constexpr FieldType kString = FieldType::String, kBcd = FieldType::Bcd, kDate = FieldType::Date,
-                    kInteger = FieldType::Integer, kSmallInt = FieldType::SmallInt,
-                    kDataset = FieldType::Dataset;
+                    kInteger = FieldType::Integer, kSmallInt = FieldType::SmallInt, kDataset = FieldType::Dataset;
 constexpr bool kCalc = true;
 
 // cdsXML (370 fields)
@@ -22,7 +21,8 @@ const FieldRun kCdsXMLFields[] = {
     {"Concepto Retencion Traslado CfdiRelacionado Cargo Propietario Destinatario "
      "Mercancia Customs lineItem TotalAllowanceCharge Contabilidad Leyenda_2 "
      "DescInmueble DatosEnajenanteCopSC DatosAdquirienteCopSC "
-     "VehiculosUsadosEnajenadoPermAlFa SPEI_Tercero InformacionAduanera", kDataset},
+     "VehiculosUsadosEnajenadoPermAlFa SPEI_Tercero InformacionAduanera",
+     kDataset},
     {"Version1 Serie1 Folio1", kString, 399},
     {"Fecha1", kDate},
     {"Sello FormaPago NoCertificado Certificado", kString, 399},
@@ -60,14 +60,17 @@ const FieldRun kCdsXMLFields[] = {
     {"ClaveEntFed", kString, 399},
     {"TotalSueldos TotalSeparacionIndemnizacion TotalJubilacionPensionRetiro "
      "TotalGravado TotalExento TotalUnaExhibicion TotalParcialidad MontoDiario "
-     "IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado", kBcd},
+     "IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado",
+     kBcd},
     {"NumAniosServicio", kInteger},
     {"UltimoSueldoMensOrd IngresoAcumulable2 IngresoNoAcumulable2 "
-     "TotalOtrasDeducciones TotalImpuestosRetenidos2", kBcd},
+     "TotalOtrasDeducciones TotalImpuestosRetenidos2",
+     kBcd},
     {"Donatarias_version noAutorizacion", kString, 399},
     {"fechaAutorizacion", kDate},
     {"leyenda_1 version fechadeTransito tipoTransito Via TipoId NumeroId Nacionalidad "
-     "EmpresaTransporte IdTransporte Aerolineas_Version", kString, 399},
+     "EmpresaTransporte IdTransporte Aerolineas_Version",
+     kString, 399},
     {"TUA TotalCargos", kBcd},
     {"Version2 Serie2", kString, 399},
     {"NumFolDesVeh", kString, 20},
@@ -80,7 +83,8 @@ const FieldRun kCdsXMLFields[] = {
     {"NumFolTarjCir1 NumPedImp", kString, 40},
     {"Fecha2", kDate},
     {"Aduana1 CFDIRegistroFiscal_Version Folio2 ComercioExterior_Version "
-     "MotivoTraslado TipoOperacion ClaveDePedimento", kString, 399},
+     "MotivoTraslado TipoOperacion ClaveDePedimento",
+     kString, 399},
     {"CertificadoOrigen", kInteger},
     {"NumCertificadoOrigen", kString, 40},
     {"NumeroExportadorConfiable", kString, 50},
@@ -101,10 +105,12 @@ const FieldRun kCdsXMLFields[] = {
     {"Domicilio_Referencia_1", kString, 250},
     {"Domicilio_Municipio_1 Domicilio_Estado_1 Domicilio_Pais_1 "
      "Domicilio_CodigoPostal_1 type1 contentVersion documentStructureVersion "
-     "documentStatus entityType", kString, 399},
+     "documentStatus entityType",
+     kString, 399},
     {"code", kString, 3},
     {"text1 text_1 text_2 text_3 text_4 text_5 text_6 text_7 text_8 text_9 text_10 "
-     "text_11 text_12 text_13 text_14", kString, 255},
+     "text_11 text_12 text_13 text_14",
+     kString, 255},
     {"referenceIdentification_type1", kString, 399},
     {"ReferenceDate", kDate},
     {"referenceIdentification_type2 referenceIdentification_type3", kString, 399},
@@ -165,7 +171,8 @@ const FieldRun kCdsXMLFields[] = {
     {"FechaAdquisicion", kDate},
     {"CaracteristicasDeObraoPieza PagoEnEspecie_Version CvePIC FolioSolDon "
      "PzaArtNombre PzaArtTecn PzaArtAProd PzaArtDim PFintegranteCoordinado_version "
-     "ClaveVehicular Placa", kString, 399},
+     "ClaveVehicular Placa",
+     kString, 399},
     {"RFCPF", kString, 13},
     {"Version3 TipoDeDecreto DecretoRenovVehicular_VehEnaj", kString, 399},
     {"Anio2", kSmallInt},
@@ -212,7 +219,8 @@ const FieldRun kCdsXMLFields[] = {
     // Printable forms: codes with their catalogue descriptions, dates with their time, the title.
     {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto TipoDeComprobanteTexto "
      "TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto "
-     "RiesgoPuestoTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc},
+     "RiesgoPuestoTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante",
+     kString, 255, kCalc},
 };
 
 // cdsConcepto (33 fields)
@@ -264,12 +272,15 @@ const FieldRun kClientDataSetNimboSysFields[] = {
     {"Emisor_Razon_Social Emisor_Domicilio Emisor_Colonia Emisor_Localidad", kString, 255},
     {"Emisor_CP", kString, 10},
     {"Emisor_Telefono Emisor_Fax Emisor_Email Emisor_Contacto Emisor_Clave_suc "
-     "Emisor_Nombre_suc Emisor_Domicilio_suc Emisor_Colonia_suc Emisor_Localidad_suc", kString, 255},
+     "Emisor_Nombre_suc Emisor_Domicilio_suc Emisor_Colonia_suc Emisor_Localidad_suc",
+     kString, 255},
     {"Emisor_CP_suc", kString, 10},
     {"Emisor_Telefono_suc Emisor_Fax_suc Emisor_Email_suc Emisor_Contacto_suc "
-     "Emisor_Texto_1 Emisor_Texto_2 Emisor_Texto_3 Emisor_Texto_4 Emisor_Texto_5", kString, 255},
+     "Emisor_Texto_1 Emisor_Texto_2 Emisor_Texto_3 Emisor_Texto_4 Emisor_Texto_5",
+     kString, 255},
     {"Emisor_Numerico_1 Emisor_Numerico_2 Emisor_Numerico_3 Emisor_Numerico_4 "
-     "Emisor_Numerico_5", kBcd},
+     "Emisor_Numerico_5",
+     kBcd},
     {"Emisor_Fecha_1 Emisor_Fecha_2 Emisor_Fecha_3 Emisor_Fecha_4 Emisor_Fecha_5", kDate},
     {"Receptor_Numero Receptor_Clave Receptor_Nombre", kString, 255},
     {"Receptor_RFC", kString, 15},
@@ -277,16 +288,20 @@ const FieldRun kClientDataSetNimboSysFields[] = {
     {"Receptor_CP", kString, 10},
     {"Receptor_Telefono Receptor_Fax Receptor_Email Receptor_Contacto "
      "Receptor_Clave_suc Receptor_Nombre_suc Receptor_Domicilio_suc "
-     "Receptor_Colonia_suc Receptor_Localidad_suc", kString, 255},
+     "Receptor_Colonia_suc Receptor_Localidad_suc",
+     kString, 255},
     {"Receptor_CP_suc", kString, 10},
     {"Receptor_Telefono_suc Receptor_Fax_suc Receptor_Email_suc Receptor_Contacto_suc "
-     "Receptor_Domicilio_env Receptor_Colonia_env Receptor_Localidad_env", kString, 255},
+     "Receptor_Domicilio_env Receptor_Colonia_env Receptor_Localidad_env",
+     kString, 255},
     {"Receptor_CP_env", kString, 10},
     {"Receptor_Telefono_env Receptor_Fax_env Receptor_Email_env Receptor_Contacto_env "
      "Receptor_Texto_1 Receptor_Texto_2 Receptor_Texto_3 Receptor_Texto_4 "
-     "Receptor_Texto_5", kString, 255},
+     "Receptor_Texto_5",
+     kString, 255},
     {"Receptor_Numerico_1 Receptor_Numerico_2 Receptor_Numerico_3 Receptor_Numerico_4 "
-     "Receptor_Numerico_5", kBcd},
+     "Receptor_Numerico_5",
+     kBcd},
     {"Receptor_Fecha_1 Receptor_Fecha_2 Receptor_Fecha_3 Receptor_Fecha_4 Receptor_Fecha_5", kDate},
     {"Documento_Tipo_Documento Documento_Folio Documento_Almacen Documento_Surtio", kString, 255},
     {"Documento_Fecha Documento_Fecha_Vencimiento Documento_Fecha_Entrega", kDate},
@@ -300,15 +315,20 @@ const FieldRun kClientDataSetNimboSysFields[] = {
      "Documento_Anticipo Documento_Importe_Anticipo Documento_Pendiente_Unidades "
      "Documento_Pendiente_Importe Documento_Pendiente_Impuesto "
      "Documento_Pendiente_Total Documento_Descuento_Pronto_Pago "
-     "Documento_Plazo_Pronto_Pago Documento_N_bultos", kBcd},
+     "Documento_Plazo_Pronto_Pago Documento_N_bultos",
+     kBcd},
     {"Documento_Texto_1 Documento_Texto_2 Documento_Texto_3 Documento_Texto_4 "
-     "Documento_Texto_5", kString, 255},
+     "Documento_Texto_5",
+     kString, 255},
     {"Documento_Numerico_1 Documento_Numerico_2 Documento_Numerico_3 "
-     "Documento_Numerico_4 Documento_Numerico_5", kBcd},
+     "Documento_Numerico_4 Documento_Numerico_5",
+     kBcd},
     {"Documento_Fecha_1 Documento_Fecha_2 Documento_Fecha_3 Documento_Fecha_4 "
-     "Documento_Fecha_5", kDate},
+     "Documento_Fecha_5",
+     kDate},
     {"Detalle_Codigo Detalle_Descripcion Detalle_Color Detalle_Talla "
-     "Detalle_Unidad_de_Medida Detalle_Lote Detalle_Serie Detalle_Pedimento", kString, 255},
+     "Detalle_Unidad_de_Medida Detalle_Lote Detalle_Serie Detalle_Pedimento",
+     kString, 255},
     {"Detalle_Fecha_Pedimento Detalle_Fecha_Recepcion", kDate},
     {"Detalle_Aduana Detalle_Origen Detalle_Recepcion Detalle_Observaciones "
      "Detalle_Categoria_1 Detalle_Categoria_2 Detalle_Categoria_3 Detalle_Categoria_4 "
@@ -316,7 +336,8 @@ const FieldRun kClientDataSetNimboSysFields[] = {
      "Detalle_Categoria_9 Detalle_Categoria_10 Detalle_Codigo_Cliente "
      "Detalle_Descripcion_Cliente Detalle_Codigo_Proveedor "
      "Detalle_Descripcion_Proveedor Detalle_Descripcion_Ingles Detalle_Importador "
-     "Detalle_Domicilio_Impotador", kString, 255},
+     "Detalle_Domicilio_Impotador",
+     kString, 255},
     {"Detalle_RFC_Importador", kString, 15},
     {"Detalle_Localidad_Importador", kString, 255},
     {"Detalle_Peso Detalle_Alto Detalle_Ancho Detalle_Profundidad Detalle_Volumen", kBcd},
@@ -326,19 +347,19 @@ const FieldRun kClientDataSetNimboSysFields[] = {
     {"Detalle_N_Bulto Detalle_Precio Detalle_Precio_Unitario Detalle_Impuesto_Unitario "
      "Detalle_Total_Unitario Detalle_Descuento Detalle_Importe_Descuento "
      "Detalle_Unidades Detalle_Importe_Sin_Descuento Detalle_Importe Detalle_Impuesto "
-     "Detalle_Total", kBcd},
+     "Detalle_Total",
+     kBcd},
     {"Detalle_Texto_1 Detalle_Texto_2 Detalle_Texto_3 Detalle_Texto_4 Detalle_Texto_5", kString, 255},
     {"Detalle_Numerico_1 Detalle_Numerico_2 Detalle_Numerico_3 Detalle_Numerico_4 "
-     "Detalle_Numerico_5", kBcd},
+     "Detalle_Numerico_5",
+     kBcd},
     {"Detalle_Fecha_1 Detalle_Fecha_2 Detalle_Fecha_3 Detalle_Fecha_4 Detalle_Fecha_5", kDate},
 };
 
 // ClientDataSetPercepcion12 (8 fields)
 const FieldRun kClientDataSetPercepcion12Fields[] = {
-    {"TipoPercepcion", kString, 31},
-    {"Clave", kString, 15},
-    {"Concepto", kString, 100},
-    {"ImporteGravado ImporteExento ValorMercado PrecioAlOtorgarse", kBcd},
+    {"TipoPercepcion", kString, 31}, {"Clave", kString, 15},
+    {"Concepto", kString, 100},      {"ImporteGravado ImporteExento ValorMercado PrecioAlOtorgarse", kBcd},
     {"HorasExtra", kDataset},
 };
 
@@ -425,7 +446,8 @@ const FieldRun kClientDataSetCFDI33Fields[] = {
     {"ResidenciaFiscal", kString, 399},
     {"NumRegIdTrib", kString, 40},
     {"UsoCFDI Pagos_Version TimbreFiscalDigital_Version UUID FechaTimbrado "
-     "RfcProvCertif", kString, 399},
+     "RfcProvCertif",
+     kString, 399},
     {"Leyenda", kString, 150},
     {"SelloCFD NoCertificadoSAT SelloSAT", kString, 399},
 };

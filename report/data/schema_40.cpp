@@ -11,8 +11,7 @@ namespace fe::report {
 namespace {
 
 constexpr FieldType kString = FieldType::String, kBcd = FieldType::Bcd, kDate = FieldType::Date,
-                    kInteger = FieldType::Integer, kSmallInt = FieldType::SmallInt,
-                    kDataset = FieldType::Dataset;
+                    kInteger = FieldType::Integer, kSmallInt = FieldType::SmallInt, kDataset = FieldType::Dataset;
 constexpr bool kCalc = true;
 
 // cdsXML (59 fields)
@@ -30,7 +29,8 @@ const FieldRun kCdsXMLFields[] = {
     {"Moneda", kString, 31},
     {"TipoCambio Total", kBcd},
     {"TipoDeComprobante Exportacion MetodoPago LugarExpedicion Confirmacion "
-     "Periodicidad Meses", kString, 31},
+     "Periodicidad Meses",
+     kString, 31},
     {"Año", kSmallInt},
     {"Emisor_Rfc", kString, 13},
     {"Emisor_Nombre", kString, 254},
@@ -44,7 +44,8 @@ const FieldRun kCdsXMLFields[] = {
     {"CfdiRelacionados Concepto Retencion Traslado Complemento NSCuerpo", kDataset},
     // Printable forms: codes with their catalogue descriptions, dates with their time, the title.
     {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto RegimenFiscalReceptorTexto "
-     "TipoDeComprobanteTexto ExportacionTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc},
+     "TipoDeComprobanteTexto ExportacionTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante",
+     kString, 255, kCalc},
 };
 
 // cdsConcepto (20 fields)
@@ -86,21 +87,15 @@ const FieldRun kClientDataSetRetencionFields[] = {
 
 // ClientDataSetConceptoParte (8 fields)
 const FieldRun kClientDataSetConceptoParteFields[] = {
-    {"ClaveProdServ", kString, 31},
-    {"NoIdentificacion", kString, 100},
-    {"Cantidad", kBcd},
-    {"Unidad", kString, 20},
-    {"Descripcion", kString, 1000},
-    {"ValorUnitario Importe", kBcd},
+    {"ClaveProdServ", kString, 31},    {"NoIdentificacion", kString, 100}, {"Cantidad", kBcd},
+    {"Unidad", kString, 20},           {"Descripcion", kString, 1000},     {"ValorUnitario Importe", kBcd},
     {"InformacionAduanera", kDataset},
 };
 
 // ClientDataSetPercepcion12 (8 fields)
 const FieldRun kClientDataSetPercepcion12Fields[] = {
-    {"TipoPercepcion", kString, 31},
-    {"Clave", kString, 15},
-    {"Concepto", kString, 100},
-    {"ImporteGravado ImporteExento ValorMercado PrecioAlOtorgarse", kBcd},
+    {"TipoPercepcion", kString, 31}, {"Clave", kString, 15},
+    {"Concepto", kString, 100},      {"ImporteGravado ImporteExento ValorMercado PrecioAlOtorgarse", kBcd},
     {"HorasExtra", kDataset},
 };
 
@@ -233,7 +228,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
      "Destinatario Mercancia ConceptoConsumoDeCombustibles Customs lineItem "
      "TotalAllowanceCharge ConceptoEstadoDeCuentaCombustibl Contabilidad DescInmueble "
      "DatosEnajenanteCopSC DatosAdquirienteCopSC VehiculosUsadosEnajenadoPermAlFa "
-     "SPEI_Tercero Concepto InformacionAduanera", kDataset},
+     "SPEI_Tercero Concepto InformacionAduanera",
+     kDataset},
     {"Donatarias_version noAutorizacion", kString, 31},
     {"fechaAutorizacion", kDate},
     {"leyenda Version1 TimbreFiscalDigital_UUID FechaTimbrado1 RfcProvCertif", kString, 31},
@@ -259,17 +255,21 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"ClaveEntFed", kString, 31},
     {"TotalSueldos TotalSeparacionIndemnizacion TotalJubilacionPensionRetiro "
      "TotalGravado TotalExento TotalUnaExhibicion TotalParcialidad MontoDiario "
-     "IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado", kBcd},
+     "IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado",
+     kBcd},
     {"NumAñosServicio", kInteger},
     {"UltimoSueldoMensOrd IngresoAcumulable2 IngresoNoAcumulable2 "
-     "TotalOtrasDeducciones TotalImpuestosRetenidos", kBcd},
+     "TotalOtrasDeducciones TotalImpuestosRetenidos",
+     kBcd},
     {"Pagos_Version", kString, 31},
     {"TotalRetencionesIVA TotalRetencionesISR TotalRetencionesIEPS "
      "TotalTrasladosBaseIVA16 TotalTrasladosImpuestoIVA16 TotalTrasladosBaseIVA8 "
      "TotalTrasladosImpuestoIVA8 TotalTrasladosBaseIVA0 TotalTrasladosImpuestoIVA0 "
-     "TotalTrasladosBaseIVAExento MontoTotalPagos", kBcd},
+     "TotalTrasladosBaseIVAExento MontoTotalPagos",
+     kBcd},
     {"version1_1 fechadeTransito tipoTransito Via TipoId NumeroId Nacionalidad "
-     "EmpresaTransporte IdTransporte Aerolineas_Version", kString, 31},
+     "EmpresaTransporte IdTransporte Aerolineas_Version",
+     kString, 31},
     {"TUA TotalCargos", kBcd},
     {"Version2", kString, 31},
     {"Serie", kString, 25},
@@ -304,12 +304,14 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"Domicilio_Colonia_1 Domicilio_Localidad_1", kString, 31},
     {"Domicilio_Referencia_1", kString, 250},
     {"Domicilio_Municipio_1 Domicilio_Estado_1 Domicilio_Pais_1 "
-     "Domicilio_CodigoPostal_1 version2_1 tipoOperacion1 numeroDeCuenta1", kString, 31},
+     "Domicilio_CodigoPostal_1 version2_1 tipoOperacion1 numeroDeCuenta1",
+     kString, 31},
     {"subTotal1 total1", kBcd},
     {"type1 contentVersion documentStructureVersion documentStatus entityType", kString, 31},
     {"code", kString, 3},
     {"text text_1 text_2 text_3 text_4 text_5 text_6 text_7 text_8 text_9 text_10 "
-     "text_11 text_12 text_13 text_14", kString, 255},
+     "text_11 text_12 text_13 text_14",
+     kString, 255},
     {"type2", kString, 31},
     {"ReferenceDate", kDate},
     {"type3", kString, 31},
@@ -326,7 +328,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
      "referenceIdentification_2_4 referenceIdentification_2_5 "
      "referenceIdentification_2_6 referenceIdentification_2_7 "
      "referenceIdentification_2_8 referenceIdentification_2_9 "
-     "referenceIdentification_2_10", kString, 35},
+     "referenceIdentification_2_10",
+     kString, 35},
     {"ReferenceDate_1", kDate},
     {"gln", kString, 31},
     {"text_15", kString, 35},
@@ -384,7 +387,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"Subtotal2_1 IVA2", kBcd},
     {"FechaAdquisicion", kDate},
     {"CaracterísticasDeObraoPieza PagoEnEspecie_Version CvePIC FolioSolDon "
-     "PzaArtNombre PzaArtTecn PzaArtAProd PzaArtDim version3_1 ClaveVehicular Placa", kString, 31},
+     "PzaArtNombre PzaArtTecn PzaArtAProd PzaArtDim version3_1 ClaveVehicular Placa",
+     kString, 31},
     {"RFCPF", kString, 13},
     {"Version5 TipoDeDecreto VehEnaj1", kString, 31},
     {"Año2", kSmallInt},
@@ -419,7 +423,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"Referencia", kString, 250},
     {"Municipio Estado CodigoPostal version4_1 TimbreFiscalDigital_UUID_1 "
      "FechaTimbrado2 selloCFD_1 noCertificadoSAT_1 selloSAT_1 ValesDeDespensa_version "
-     "tipoOperacion3", kString, 31},
+     "tipoOperacion3",
+     kString, 31},
     {"registroPatronal_1", kString, 20},
     {"numeroDeCuenta3", kString, 31},
     {"ValesDeDespensa_total", kBcd},
@@ -432,7 +437,8 @@ const FieldRun kClientDataSetComplementosFields[] = {
     {"valor", kBcd},
     {"Leyenda_2", kDataset},
     {"TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto "
-     "RiesgoPuestoTexto", kString, 255, kCalc},
+     "RiesgoPuestoTexto",
+     kString, 255, kCalc},
 };
 
 // The addenda fields of 3.3 with every 255-wide text narrowed to 31; other widths stay.
@@ -482,34 +488,34 @@ const std::vector<DatasetLink> kLinks40 = {
 const SchemaSpec& schema40() {
   static const std::vector<FieldRun> nimboSys = nimboSysFields40();
   static const SchemaSpec schema{"CFDI 4.0",
-                               {
-                                   {"cdsXML", kCdsXMLFields},
-                                   {"cdsConcepto", kCdsConceptoFields},
-                                   {"cdsInfoAduanera", kCdsInfoAduaneraFields},
-                                   {"ClientDataSetTraslado", kClientDataSetTrasladoFields},
-                                   {"ClientDataSetRetencion", kClientDataSetRetencionFields},
-                                   {"ClientDataSetConceptoParte", kClientDataSetConceptoParteFields},
-                                   {"ClientDataSetPercepcion12", kClientDataSetPercepcion12Fields},
-                                   {"ClientDataSetDeduccion12", kClientDataSetDeduccion12Fields},
-                                   {"ClientDataSetOtroPago12", kClientDataSetOtroPago12Fields},
-                                   {"ClientDataSetIncapacidad12", kClientDataSetIncapacidad12Fields},
-                                   {"ClientDataSetHorasExtra12", kClientDataSetHorasExtra12Fields},
-                                   {"ClientDataSetCFDIRelacionados", kClientDataSetCFDIRelacionadosFields},
-                                   {"ClientDataSetConceptoTraslado", kClientDataSetConceptoTrasladoFields},
-                                   {"ClientDataSetConceptoRetencion", kClientDataSetConceptoRetencionFields},
-                                   {"ClientDataSetSubContratacion", kClientDataSetSubContratacionFields},
-                                   {"ClientDataSetPago", kClientDataSetPagoFields},
-                                   {"ClientDataSet1PagoDoctoRelacionado", kClientDataSet1PagoDoctoRelacionadoFields},
-                                   {"ClientDataSetCfdiRelacionado", kClientDataSetCfdiRelacionadoFields},
-                                   {"ClientDataSetComplementos", kClientDataSetComplementosFields},
-                                   {"ClientDataSetNimboSys", nimboSys},
-                                   {"ClientDataSetConceptoCuentaPredial", kClientDataSetConceptoCuentaPredialFields},
-                                   {"ClientDataSetPagoRetencionDR", kClientDataSetPagoImpuestoDRFields},
-                                   {"ClientDataSetPagoTrasladoDR", kClientDataSetPagoImpuestoDRFields},
-                                   {"ClientDataSetPagoRetencionP", kClientDataSetPagoRetencionPFields},
-                                   {"ClientDataSetPagoTrasladoP", kClientDataSetPagoTrasladoPFields},
-                               },
-                               kLinks40};
+                                 {
+                                     {"cdsXML", kCdsXMLFields},
+                                     {"cdsConcepto", kCdsConceptoFields},
+                                     {"cdsInfoAduanera", kCdsInfoAduaneraFields},
+                                     {"ClientDataSetTraslado", kClientDataSetTrasladoFields},
+                                     {"ClientDataSetRetencion", kClientDataSetRetencionFields},
+                                     {"ClientDataSetConceptoParte", kClientDataSetConceptoParteFields},
+                                     {"ClientDataSetPercepcion12", kClientDataSetPercepcion12Fields},
+                                     {"ClientDataSetDeduccion12", kClientDataSetDeduccion12Fields},
+                                     {"ClientDataSetOtroPago12", kClientDataSetOtroPago12Fields},
+                                     {"ClientDataSetIncapacidad12", kClientDataSetIncapacidad12Fields},
+                                     {"ClientDataSetHorasExtra12", kClientDataSetHorasExtra12Fields},
+                                     {"ClientDataSetCFDIRelacionados", kClientDataSetCFDIRelacionadosFields},
+                                     {"ClientDataSetConceptoTraslado", kClientDataSetConceptoTrasladoFields},
+                                     {"ClientDataSetConceptoRetencion", kClientDataSetConceptoRetencionFields},
+                                     {"ClientDataSetSubContratacion", kClientDataSetSubContratacionFields},
+                                     {"ClientDataSetPago", kClientDataSetPagoFields},
+                                     {"ClientDataSet1PagoDoctoRelacionado", kClientDataSet1PagoDoctoRelacionadoFields},
+                                     {"ClientDataSetCfdiRelacionado", kClientDataSetCfdiRelacionadoFields},
+                                     {"ClientDataSetComplementos", kClientDataSetComplementosFields},
+                                     {"ClientDataSetNimboSys", nimboSys},
+                                     {"ClientDataSetConceptoCuentaPredial", kClientDataSetConceptoCuentaPredialFields},
+                                     {"ClientDataSetPagoRetencionDR", kClientDataSetPagoImpuestoDRFields},
+                                     {"ClientDataSetPagoTrasladoDR", kClientDataSetPagoImpuestoDRFields},
+                                     {"ClientDataSetPagoRetencionP", kClientDataSetPagoRetencionPFields},
+                                     {"ClientDataSetPagoTrasladoP", kClientDataSetPagoTrasladoPFields},
+                                 },
+                                 kLinks40};
   return schema;
 }
 

@@ -16,8 +16,8 @@ struct KindName {
   PacketKind kind;
 };
 constexpr KindName kKinds[] = {
-    {"text", PacketKind::Text},         {"decimal", PacketKind::Decimal},   {"date", PacketKind::Date},
-    {"datetime", PacketKind::DateTime}, {"integer", PacketKind::Integer},   {"smallint", PacketKind::SmallInt},
+    {"text", PacketKind::Text},         {"decimal", PacketKind::Decimal}, {"date", PacketKind::Date},
+    {"datetime", PacketKind::DateTime}, {"integer", PacketKind::Integer}, {"smallint", PacketKind::SmallInt},
     {"nested", PacketKind::Nested},
 };
 
@@ -114,10 +114,18 @@ class PlanParser {
     if (!known) fail(node, fe::format("elemento desconocido <%s>", node.name()));
     col.column.name = required(node, "name");
     switch (col.column.kind) {
-      case PacketKind::Nested: onlyAttributes(node, {"name", "select"}); break;
-      case PacketKind::Text: onlyAttributes(node, {"name", "from", "width"}); break;
-      case PacketKind::Decimal: onlyAttributes(node, {"name", "from", "scale"}); break;
-      default: onlyAttributes(node, {"name", "from"}); break;
+      case PacketKind::Nested:
+        onlyAttributes(node, {"name", "select"});
+        break;
+      case PacketKind::Text:
+        onlyAttributes(node, {"name", "from", "width"});
+        break;
+      case PacketKind::Decimal:
+        onlyAttributes(node, {"name", "from", "scale"});
+        break;
+      default:
+        onlyAttributes(node, {"name", "from"});
+        break;
     }
     if (col.column.kind == PacketKind::Nested) {
       auto level = std::make_shared<LevelPlan>(parseLevel(node));

@@ -30,9 +30,9 @@ using ElementPath = std::vector<PathStep>;
 struct LevelPlan;
 
 struct ColumnPlan {
-  PacketColumn column;      // name, kind, width, scale (nested layout for Nested)
-  ElementPath path;         // elements below the row element; empty: the row element itself
-  std::string attribute;    // attribute local name; empty: the element's text
+  PacketColumn column;                      // name, kind, width, scale (nested layout for Nested)
+  ElementPath path;                         // elements below the row element; empty: the row element itself
+  std::string attribute;                    // attribute local name; empty: the element's text
   std::shared_ptr<const LevelPlan> nested;  // Nested only: how its rows are built
 };
 

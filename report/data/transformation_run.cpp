@@ -129,7 +129,8 @@ class Runner {
         if (ec == std::errc() && end == digits.data() + digits.size() && v >= lo && v <= hi) return v;
         break;
       }
-      default: break;
+      default:
+        break;
     }
     fe::raise(fe::kind::ETransformError,
               fe::format("El valor \"%s\" del campo \"%s\" del dataset \"%s\" no se puede leer como %s "
@@ -140,12 +141,18 @@ class Runner {
 
   static const char* kindDescription(PacketKind kind) {
     switch (kind) {
-      case PacketKind::Decimal: return "número decimal (con punto decimal)";
-      case PacketKind::Date: return "fecha";
-      case PacketKind::DateTime: return "fecha y hora";
-      case PacketKind::Integer: return "entero";
-      case PacketKind::SmallInt: return "entero corto";
-      default: return packetKindName(kind);
+      case PacketKind::Decimal:
+        return "número decimal (con punto decimal)";
+      case PacketKind::Date:
+        return "fecha";
+      case PacketKind::DateTime:
+        return "fecha y hora";
+      case PacketKind::Integer:
+        return "entero";
+      case PacketKind::SmallInt:
+        return "entero corto";
+      default:
+        return packetKindName(kind);
     }
   }
 
@@ -153,7 +160,8 @@ class Runner {
   const XmlSource& source_;
 };
 
-std::shared_ptr<const DataPacket> runPlan(const std::shared_ptr<const TransformationPlan>& plan, const XmlSource& source) {
+std::shared_ptr<const DataPacket> runPlan(const std::shared_ptr<const TransformationPlan>& plan,
+                                          const XmlSource& source) {
   auto packet = std::make_shared<DataPacket>();
   packet->datasetName = plan->datasetName;
   packet->sourceName = source.name;
@@ -210,7 +218,8 @@ std::shared_ptr<const DataPacket> Transformation::run(const std::string& sourceX
   return runPlan(plan_, source);
 }
 
-std::shared_ptr<const DataPacket> Transformation::runOnText(std::string_view xml, const std::string& nameForMessages) const {
+std::shared_ptr<const DataPacket> Transformation::runOnText(std::string_view xml,
+                                                            const std::string& nameForMessages) const {
   XmlSource source;
   loadXmlText(source, xml, nameForMessages, fe::kind::EDOMParseError);
   return runPlan(plan_, source);

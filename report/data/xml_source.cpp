@@ -35,7 +35,7 @@ size_t firstForbiddenCharacter(std::string_view text, unsigned long& character) 
     size_t digits = 0;
     for (size_t j = i + (hex ? 3 : 2); j < text.size() && text[j] != ';' && digits < 9; ++j, ++digits) {
       const char d = text[j];
-      const int v = d >= '0' && d <= '9' ? d - '0'
+      const int v = d >= '0' && d <= '9'          ? d - '0'
                     : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
                     : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
                                                   : -1;
@@ -58,15 +58,15 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
   pugi::xml_parse_result result = source.document.load_buffer(source.text.data(), source.text.size(), kParseOptions);
   if (!result) {
     source.document.reset();
-    fe::raise(parseErrorKind, "El archivo \"" + name + "\" " + notValidXmlAt(text, result.offset, result.description()));
+    fe::raise(parseErrorKind,
+              "El archivo \"" + name + "\" " + notValidXmlAt(text, result.offset, result.description()));
   }
   unsigned long character = 0;
   if (const size_t at = firstForbiddenCharacter(source.text, character); at != std::string_view::npos) {
     source.document.reset();
-    fe::raise(parseErrorKind,
-              "El archivo \"" + name + "\" " +
-                  notValidXmlAt(source.text, static_cast<ptrdiff_t>(at),
-                                fe::format("el carácter U+%04lX no está permitido en XML", character)));
+    fe::raise(parseErrorKind, "El archivo \"" + name + "\" " +
+                                  notValidXmlAt(source.text, static_cast<ptrdiff_t>(at),
+                                                fe::format("el carácter U+%04lX no está permitido en XML", character)));
   }
   if (!source.document.document_element())
     fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no tiene elemento raíz", name.c_str()));
@@ -84,7 +84,8 @@ void loadXmlFile(XmlSource& source, const std::string& path, const char* readErr
   in.seekg(0, std::ios::beg);
   source.text.resize(size > 0 ? static_cast<size_t>(size) : 0);
   in.read(source.text.data(), static_cast<std::streamsize>(source.text.size()));
-  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(source.text.size())) fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
+  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(source.text.size()))
+    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
   loadXmlText(source, source.text, path, parseErrorKind);
 }
 

@@ -35,25 +35,23 @@ Bcd bcdOrZero(const Field& field) { return field.asBcd().value_or(Bcd{}); }
 
 }  // namespace
 
-const CfdiPrintRules kPrintRules33{
-    "Fecha1",
-    "cdsXML",
-    {"TimbreFiscalDigital_Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda", "SelloCFD",
-     "NoCertificadoSAT"},
-    "UUID",
-    certificationStringOfFields,
-    totalForQr,
-    "3.3"};
+const CfdiPrintRules kPrintRules33{"Fecha1",
+                                   "cdsXML",
+                                   {"TimbreFiscalDigital_Version", "UUID", "FechaTimbrado", "RfcProvCertif", "Leyenda",
+                                    "SelloCFD", "NoCertificadoSAT"},
+                                   "UUID",
+                                   certificationStringOfFields,
+                                   totalForQr,
+                                   "3.3"};
 
-const CfdiPrintRules kPrintRules40{
-    "Fecha",
-    "ClientDataSetComplementos",
-    {"Version1", "TimbreFiscalDigital_UUID", "FechaTimbrado1", "RfcProvCertif", "Leyenda_1", "SelloCFD",
-     "NoCertificadoSAT"},
-    "TimbreFiscalDigital_UUID",
-    certificationStringTfd11,
-    totalWithoutZerosForQr,
-    "4.0"};
+const CfdiPrintRules kPrintRules40{"Fecha",
+                                   "ClientDataSetComplementos",
+                                   {"Version1", "TimbreFiscalDigital_UUID", "FechaTimbrado1", "RfcProvCertif",
+                                    "Leyenda_1", "SelloCFD", "NoCertificadoSAT"},
+                                   "TimbreFiscalDigital_UUID",
+                                   certificationStringTfd11,
+                                   totalWithoutZerosForQr,
+                                   "4.0"};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");
@@ -110,8 +108,8 @@ std::string rfcForQr(const std::string& rfc) {
 }  // namespace
 
 std::string verificationText(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
-                              const std::string& receptorRfc, const Bcd& total, const std::string& sello,
-                              std::string (*qrTotal)(const Bcd&)) {
+                             const std::string& receptorRfc, const Bcd& total, const std::string& sello,
+                             std::string (*qrTotal)(const Bcd&)) {
   const std::string lastEight = sello.size() <= 8 ? sello : sello.substr(sello.size() - 8);
   return utf8ToCp1252(address + "?id=" + uuid + "&re=" + rfcForQr(emisorRfc) + "&rr=" + rfcForQr(receptorRfc) +
                       "&tt=" + qrTotal(total) + "&fe=" + lastEight);
@@ -119,9 +117,10 @@ std::string verificationText(const std::string& address, const std::string& uuid
 
 std::string verificationText(const ReportData& data, const CfdiPrintRules& rules) {
   const Dataset& xml = data.dataset("cdsXML");
-  return verificationText(verificationAddress(), data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
-                           xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
-                           bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
+  return verificationText(verificationAddress(),
+                          data.dataset(rules.stampDataset).fieldByName(rules.uuidField).asString(),
+                          xml.fieldByName("Emisor_Rfc").asString(), xml.fieldByName("Receptor_Rfc").asString(),
+                          bcdOrZero(xml.fieldByName("Total")), xml.fieldByName("Sello").asString(), rules.qrTotal);
 }
 
 std::string printedDateTime(const Field* field) {
@@ -136,14 +135,14 @@ std::string printedDateTime(const Field* field) {
     value = parseDateTime(field->asString());
     if (!value) return field->asString();
   }
-  const DateTimeValue d{value->date.year, value->date.month, value->date.day, value->hour, value->minute, value->second};
+  const DateTimeValue d{value->date.year, value->date.month, value->date.day,
+                        value->hour,      value->minute,     value->second};
   return formatDate(d, withTime ? "dd/mm/yyyy hh:nn:ss" : "dd/mm/yyyy");
 }
 
 std::string documentTitle(const std::string& tipoDeComprobante) {
   static const std::pair<const char*, const char*> kTitles[] = {
-      {"I", "FACTURA"},          {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"},
-      {"N", "RECIBO DE NÓMINA"}, {"P", "RECIBO DE PAGO"},
+      {"I", "FACTURA"}, {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"}, {"N", "RECIBO DE NÓMINA"}, {"P", "RECIBO DE PAGO"},
   };
   for (const auto& [tipo, title] : kTitles)
     if (tipoDeComprobante == tipo) return title;
@@ -163,8 +162,7 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
   cdsXML.fieldByName("fechahora").setAsString(cdsXML.fieldByName(rules.dateField).asString());
   try {
     cdsXML.fieldByName("CadenaOriginalCCDS").setAsString(CadenaCCDS(data, rules));
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   // Printable forms, for schemas that declare them (a bare test schema may not).
   fillCatalogTexts(cdsXML, rules.cfdiVersion);
   if (Field* issued = cdsXML.findField("FechaEmisionTexto"))

@@ -60,8 +60,8 @@ std::string totalWithoutZerosForQr(const Bcd& total);
 // is written "&amp;", as the tax authority's verification page expects, so that it does not start
 // another key. Arguments are UTF-8.
 std::string verificationText(const std::string& address, const std::string& uuid, const std::string& emisorRfc,
-                              const std::string& receptorRfc, const Bcd& total, const std::string& sello,
-                              std::string (*qrTotal)(const Bcd&) = totalForQr);
+                             const std::string& receptorRfc, const Bcd& total, const std::string& sello,
+                             std::string (*qrTotal)(const Bcd&) = totalForQr);
 // The same from the current records, as the version's rules read them.
 std::string verificationText(const ReportData& data, const CfdiPrintRules& rules);
 
@@ -77,8 +77,8 @@ std::string documentTitle(const std::string& tipoDeComprobante);
 // The calculated fields of cdsXML's current record that every CFDI report derives: the total in
 // words (ImporteConLetra, ImporteconLetraIngles, in the document's own currency), `fechahora`, the
 // certification string CadenaOriginalCCDS, the catalogue texts (FormaPagoTexto...), the issue and
-// certification date-times (FechaEmisionTexto, FechaTimbradoTexto) and TituloComprobante. The engine's modules and the designer's preview
-// both compute them here, so that a preview shows what the PDF will print. A stamp that cannot be
+// certification date-times (FechaEmisionTexto, FechaTimbradoTexto) and TituloComprobante. The engine's modules and the
+// designer's preview both compute them here, so that a preview shows what the PDF will print. A stamp that cannot be
 // read leaves CadenaOriginalCCDS as it was; the rest of the record still prints.
 void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules);
 

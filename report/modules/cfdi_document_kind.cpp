@@ -20,7 +20,8 @@ struct Supported {
   const char* version;
   CfdiVersion kind;
 };
-constexpr Supported kSupported[] = {{kNamespaceCfdi3, "3.3", CfdiVersion::V33}, {kNamespaceCfdi4, "4.0", CfdiVersion::V40}};
+constexpr Supported kSupported[] = {{kNamespaceCfdi3, "3.3", CfdiVersion::V33},
+                                    {kNamespaceCfdi4, "4.0", CfdiVersion::V40}};
 
 std::string localName(const char* qualified) {
   const char* colon = std::strchr(qualified, ':');
@@ -69,7 +70,8 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
     // The text is read again only to say where it breaks.
     std::ifstream in(xmlPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    raise(kind::EDOMParseError, "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, parsed.description()));
+    raise(kind::EDOMParseError,
+          "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, parsed.description()));
   }
   const pugi::xml_node root = doc.document_element();
   if (!root) raise(kind::EDOMParseError, format("El archivo \"%s\" no tiene elemento raíz", xmlPath.c_str()));
@@ -79,9 +81,8 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   if (localName(root.name()) == "Comprobante")
     for (const Supported& s : kSupported)
       if (ns == s.ns && version == s.version) return {s.kind, root.attribute("TipoDeComprobante").value()};
-  raise(kind::EUnsupportedDocument,
-        format("El archivo \"%s\" es %s; solo se imprimen CFDI 3.3 y 4.0", xmlPath.c_str(),
-               describe(root, ns, version).c_str()));
+  raise(kind::EUnsupportedDocument, format("El archivo \"%s\" es %s; solo se imprimen CFDI 3.3 y 4.0", xmlPath.c_str(),
+                                           describe(root, ns, version).c_str()));
 }
 
 }  // namespace fe::report

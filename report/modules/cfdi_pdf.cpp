@@ -30,7 +30,7 @@ std::string renderCfdiPdf(const std::string& addendaSource, const std::string& x
   const CfdiDocumentKind document = identifyCfdi(xmlPath);
   const std::string templatePath =
       templateName.empty() ? bundledTemplateFor(document, bundledTemplatesFolder(hostFolder))
-                        : resolveTemplateName(templateName, document, bundledTemplatesFolder(hostFolder));
+                           : resolveTemplateName(templateName, document, bundledTemplatesFolder(hostFolder));
   return moduleFor(document.version, hostFolder)->GeneraPDF(addendaSource, xmlPath, templatePath);
 }
 

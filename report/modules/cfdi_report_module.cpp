@@ -62,8 +62,9 @@ std::string CfdiReportModule::GeneraPDF(const std::string& addendaSource, const 
   const std::string pdfPath = pdfPathFor(xmlPath);
   // "Z.PDF" would get the PDF written over it: the only copy of the CFDI would be lost.
   if (pdfPath == xmlPath || std::filesystem::equivalent(pdfPath, xmlPath, ec))
-    raise(kind::EFileError, "El PDF de \"" + xmlPath + "\" se escribiría sobre el mismo archivo: el XML necesita "
-                            "otra extensión que .PDF");
+    raise(kind::EFileError, "El PDF de \"" + xmlPath +
+                                "\" se escribiría sobre el mismo archivo: el XML necesita "
+                                "otra extensión que .PDF");
   loadData(addendaSource, xmlPath);
   result = pdfPath;
   DatasetPipelines pipelines(reportData());

@@ -35,14 +35,17 @@ class PipelineAdapter : public DataPipeline {
 FieldValue fieldValueOf(const Field& field) {
   if (field.dataType() == FieldType::Dataset || field.isNull()) return {};
   switch (field.dataType()) {
-    case FieldType::Bcd: return FieldValue::ofNumber(field.asBcd()->toDouble());
+    case FieldType::Bcd:
+      return FieldValue::ofNumber(field.asBcd()->toDouble());
     case FieldType::Integer:
-    case FieldType::SmallInt: return FieldValue::ofInteger(*field.asInteger());
+    case FieldType::SmallInt:
+      return FieldValue::ofInteger(*field.asInteger());
     case FieldType::Date: {
       const DateTime d = *field.asDateTime();
       return FieldValue::ofDate({d.date.year, d.date.month, d.date.day, d.hour, d.minute, d.second});
     }
-    default: return FieldValue::ofText(field.asString());
+    default:
+      return FieldValue::ofText(field.asString());
   }
 }
 

@@ -71,8 +71,10 @@ Report defaultReport33() {
   Section& s = sub.subReport->section;
   s.pipeline = "ppDBPipelineNimboSys";
   s.detail.height = 7;
-  s.detail.components.push_back(text(ComponentKind::Label, "ppLabelReceptorDomicilio", 0, 1, 45, 5.3, "Receptor_Domicilio", 12));
-  s.detail.components.push_back(dataText("ppDBTextReceptorDomicilio", 46, 1, "ppDBPipelineNimboSys", "Receptor_Domicilio"));
+  s.detail.components.push_back(
+      text(ComponentKind::Label, "ppLabelReceptorDomicilio", 0, 1, 45, 5.3, "Receptor_Domicilio", 12));
+  s.detail.components.push_back(
+      dataText("ppDBTextReceptorDomicilio", 46, 1, "ppDBPipelineNimboSys", "Receptor_Domicilio"));
   detail.components.push_back(sub);
   return r;
 }

@@ -21,8 +21,7 @@ void CfdiReportModule::cdsXMLCalcFields(Dataset& ds) {
       CadenaOriginalActual = original;
       ds.fieldByName("CadenaOriginal").setAsString(original);
     }
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 void CfdiReportModule::ppImageCFDIPrint(Component&) {

@@ -6,16 +6,14 @@
 namespace fe::report {
 namespace {
 
-constexpr const char* kHundreds[10] = {"Cien",         "Ciento",     "Doscientos", "Trescientos",
-                                       "Cuatrocientos", "Quinientos", "Seiscientos", "Setecientos",
-                                       "Ochocientos",  "Novecientos"};
+constexpr const char* kHundreds[10] = {"Cien",       "Ciento",      "Doscientos",  "Trescientos", "Cuatrocientos",
+                                       "Quinientos", "Seiscientos", "Setecientos", "Ochocientos", "Novecientos"};
 // Index 0 is never used: a zero tens digit appends nothing.
-constexpr const char* kTens[10] = {"",         "Veinte",   "Veinti",  "Treinta", "Cuarenta",
+constexpr const char* kTens[10] = {"",          "Veinte",  "Veinti",  "Treinta", "Cuarenta",
                                    "Cincuenta", "Sesenta", "Setenta", "Ochenta", "Noventa"};
-constexpr const char* kUnits[20] = {"",          "Un",         "Dos",       "Tres",       "Cuatro",
-                                    "Cinco",     "Seis",       "Siete",     "Ocho",       "Nueve",
-                                    "Diez",      "Once",       "Doce",      "Trece",      "Catorce",
-                                    "Quince",    "Dieciseis",  "Diecisiete", "Dieciocho", "Diecinueve"};
+constexpr const char* kUnits[20] = {"",        "Un",     "Dos",       "Tres",       "Cuatro",    "Cinco",     "Seis",
+                                    "Siete",   "Ocho",   "Nueve",     "Diez",       "Once",      "Doce",      "Trece",
+                                    "Catorce", "Quince", "Dieciseis", "Diecisiete", "Dieciocho", "Diecinueve"};
 constexpr const char* kGroups[4] = {"", "", " Mil ", " Millones "};
 
 struct Wording {

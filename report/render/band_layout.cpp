@@ -35,9 +35,12 @@ struct Prepared {
 std::string variablePattern(const Component& c) {
   if (!c.text.empty()) return c.text;
   switch (c.variable) {
-    case SystemVariableKind::PageCount: return "%M";
-    case SystemVariableKind::PageNofM: return "Página %N de %M";
-    default: return "%N";
+    case SystemVariableKind::PageCount:
+      return "%M";
+    case SystemVariableKind::PageNofM:
+      return "Página %N de %M";
+    default:
+      return "%N";
   }
 }
 
@@ -45,15 +48,19 @@ std::string variablePattern(const Component& c) {
 std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
   switch (c.kind) {
     case ComponentKind::Label:
-    case ComponentKind::Memo: return c.text;
+    case ComponentKind::Memo:
+      return c.text;
     case ComponentKind::DBText:
       if (!c.wordWrap) return collapseBlanks(formatValue(ctx.fieldValue(c), c.displayFormat));
       return formatValue(ctx.fieldValue(c), c.displayFormat);
-    case ComponentKind::DBMemo: return formatValue(ctx.fieldValue(c), c.displayFormat);
-    case ComponentKind::DBCalc: return formatNumber(ctx.sum(c), c.displayFormat);
+    case ComponentKind::DBMemo:
+      return formatValue(ctx.fieldValue(c), c.displayFormat);
+    case ComponentKind::DBCalc:
+      return formatNumber(ctx.sum(c), c.displayFormat);
     case ComponentKind::SystemVariable:
       switch (c.variable) {
-        case SystemVariableKind::PrintDate: return formatDate(ctx.options.printDate, c.displayFormat);
+        case SystemVariableKind::PrintDate:
+          return formatDate(ctx.options.printDate, c.displayFormat);
         case SystemVariableKind::PrintDateTime:
           return formatDate(ctx.options.printDate, c.displayFormat.empty() ? "dd/mm/yyyy hh:nn:ss" : c.displayFormat);
         case SystemVariableKind::PageNumber:
@@ -63,15 +70,19 @@ std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
           p.pattern = variablePattern(c);
           return replaceAll(replaceAll(p.pattern, "%N", "0"), "%M", "0");
       }
-    default: return "";
+    default:
+      return "";
   }
 }
 
 double alignIndent(Align align, double boxWidth, double textWidth) {
   switch (align) {
-    case Align::Center: return (boxWidth - textWidth) / 2;
-    case Align::Right: return boxWidth - textWidth;
-    default: return 0;
+    case Align::Center:
+      return (boxWidth - textWidth) / 2;
+    case Align::Right:
+      return boxWidth - textWidth;
+    default:
+      return 0;
   }
 }
 
@@ -175,10 +186,18 @@ void emitShape(Block& block, const Component& c, double top, double height) {
   } else {
     item.kind = ItemKind::Line;
     switch (c.lineSide) {
-      case LineSide::Top: item.height = 0; break;
-      case LineSide::Bottom: item.y = top + height, item.height = 0; break;
-      case LineSide::Left: item.width = 0; break;
-      case LineSide::Right: item.x = c.x + c.width, item.width = 0; break;
+      case LineSide::Top:
+        item.height = 0;
+        break;
+      case LineSide::Bottom:
+        item.y = top + height, item.height = 0;
+        break;
+      case LineSide::Left:
+        item.width = 0;
+        break;
+      case LineSide::Right:
+        item.x = c.x + c.width, item.width = 0;
+        break;
     }
   }
   block.items.push_back(std::move(item));
@@ -242,8 +261,7 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
       // Only a band that may grow lets its components grow; elsewhere they keep their box.
       const bool canGrow = c.stretch && band.dynamicHeight;
       if (c.shrinkToFit) shrinkToFit(p, text, ctx, canGrow);
-      if (canGrow)
-        p.height = std::max(c.height, p.shaped.lineHeight * static_cast<double>(p.shaped.lines.size()));
+      if (canGrow) p.height = std::max(c.height, p.shaped.lineHeight * static_cast<double>(p.shaped.lines.size()));
     }
     prepared.push_back(std::move(p));
   }
@@ -267,8 +285,8 @@ Block layoutBand(Band& band, PrintContext& ctx, const BandSlice& slice) {
 }
 
 void completePageCount(PageItem& item, int pageNumber, int pageCount, TextShaper& shaper) {
-  item.text = replaceAll(replaceAll(item.pageCountPattern, "%N", std::to_string(pageNumber)), "%M",
-                         std::to_string(pageCount));
+  item.text =
+      replaceAll(replaceAll(item.pageCountPattern, "%N", std::to_string(pageNumber)), "%M", std::to_string(pageCount));
   item.needsPageCount = false;
   item.shapedParagraph.reset();
   const ShapedText shaped = shaper.shape(item.text, item.font, item.width, false);

@@ -23,10 +23,9 @@ void BlockCutter::orderByTop() {
 }
 
 size_t BlockCutter::firstAtOrBelow(double y) const {
-  return static_cast<size_t>(
-      std::partition_point(byTop_.begin() + static_cast<std::ptrdiff_t>(next_), byTop_.end(),
-                           [&](size_t i) { return items_[i].y < y - kEpsilon; }) -
-      byTop_.begin());
+  return static_cast<size_t>(std::partition_point(byTop_.begin() + static_cast<std::ptrdiff_t>(next_), byTop_.end(),
+                                                  [&](size_t i) { return items_[i].y < y - kEpsilon; }) -
+                             byTop_.begin());
 }
 
 double BlockCutter::cutPoint(double available) {

@@ -30,9 +30,9 @@ class BlockCutter {
   size_t firstAtOrBelow(double y) const;
   std::vector<PageItem> inBlockOrder(std::vector<std::pair<size_t, PageItem>> parts) const;
 
-  std::vector<PageItem> items_;  // the block's items, in its order
-  std::vector<size_t> byTop_;    // their indices by top; empty until the first cut
-  size_t next_ = 0;              // byTop_[next_...] are not taken yet
+  std::vector<PageItem> items_;                         // the block's items, in its order
+  std::vector<size_t> byTop_;                           // their indices by top; empty until the first cut
+  size_t next_ = 0;                                     // byTop_[next_...] are not taken yet
   std::vector<std::pair<size_t, PageItem>> continued_;  // frames and lines cut before, by item index
   double height_ = 0;
   double origin_ = 0;   // the block's coordinate where what remains starts

@@ -134,8 +134,8 @@ std::vector<ShiftedBox> shiftComponents(const std::vector<ShiftBox>& boxes, size
     }
     for (size_t m : members) {
       out[m].shift = shift;
-      out[m].height = std::max({boxes[m].printedHeight, boxes[m].height,
-                                boxes[m].height + (printedBottom - designBottom)});
+      out[m].height =
+          std::max({boxes[m].printedHeight, boxes[m].height, boxes[m].height + (printedBottom - designBottom)});
       done[m] = true;
       placed.emplace(boxes[m].y + boxes[m].height, m);
       if (steps) ++*steps;

@@ -11,8 +11,8 @@ namespace fe::report::detail {
 struct ShiftBox {
   double x = 0, y = 0, width = 0, height = 0;  // design box, mm
   double printedHeight = 0;                    // after the component's own stretch (>= height)
-  int row = -1;         // components with the same row index grow to the row's tallest member
-  int relativeTo = -1;  // index of a component this one also moves down with
+  int row = -1;                                // components with the same row index grow to the row's tallest member
+  int relativeTo = -1;                         // index of a component this one also moves down with
 };
 
 struct ShiftedBox {

@@ -17,14 +17,34 @@ struct DateTimeValue {
 struct FieldValue {
   enum class Type { Null, Text, Number, Integer, Date };
   Type type = Type::Null;
-  std::string text;   // Text
-  double number = 0;  // Number (fixed-point fields arrive with their four decimals), Integer
-  DateTimeValue date; // Date
+  std::string text;    // Text
+  double number = 0;   // Number (fixed-point fields arrive with their four decimals), Integer
+  DateTimeValue date;  // Date
 
-  static FieldValue ofText(std::string t) { FieldValue v; v.type = Type::Text; v.text = std::move(t); return v; }
-  static FieldValue ofNumber(double n) { FieldValue v; v.type = Type::Number; v.number = n; return v; }
-  static FieldValue ofInteger(long long n) { FieldValue v; v.type = Type::Integer; v.number = static_cast<double>(n); return v; }
-  static FieldValue ofDate(DateTimeValue d) { FieldValue v; v.type = Type::Date; v.date = d; return v; }
+  static FieldValue ofText(std::string t) {
+    FieldValue v;
+    v.type = Type::Text;
+    v.text = std::move(t);
+    return v;
+  }
+  static FieldValue ofNumber(double n) {
+    FieldValue v;
+    v.type = Type::Number;
+    v.number = n;
+    return v;
+  }
+  static FieldValue ofInteger(long long n) {
+    FieldValue v;
+    v.type = Type::Integer;
+    v.number = static_cast<double>(n);
+    return v;
+  }
+  static FieldValue ofDate(DateTimeValue d) {
+    FieldValue v;
+    v.type = Type::Date;
+    v.date = d;
+    return v;
+  }
   bool isNull() const { return type == Type::Null; }
 };
 

@@ -33,7 +33,7 @@ bool systemFontsAsked() {
 }
 
 struct OwnFonts {
-  FcConfig* config = nullptr;     // never freed: fonts made from it live as long as the process
+  FcConfig* config = nullptr;      // never freed: fonts made from it live as long as the process
   std::set<std::string> families;  // of the faces it holds, in lower case
 };
 

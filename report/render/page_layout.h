@@ -25,7 +25,7 @@ struct PageItem {
   Align align = Align::Left;
   double indent = 0;
   double textWidth = 0;  // the line as measured, mm
-  double baseline = 0;  // from y
+  double baseline = 0;   // from y
   // The shaped paragraph this line belongs to and the line's index in it; the writer draws that
   // line as measured. Empty for texts completed after layout.
   std::shared_ptr<PangoLayout> shapedParagraph;

@@ -75,9 +75,9 @@ void drawImage(cairo_t* cr, const PageItem& item) {
   }
   const Bitmap32& bm = k > 1 ? reduced : full;
   // cairo only reads the pixels of a source surface.
-  cairo_surface_t* image = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())), CAIRO_FORMAT_ARGB32, bm.width,
-      bm.height, bm.width * 4);
+  cairo_surface_t* image =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())),
+                                          CAIRO_FORMAT_ARGB32, bm.width, bm.height, bm.width * 4);
   cairo_save(cr);
   cairo_translate(cr, pt(item.x), pt(item.y));
   cairo_scale(cr, pt(item.width) / bm.width, pt(item.height) / bm.height);
@@ -180,9 +180,15 @@ void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& si
                                   static_cast<cairo_pdf_outline_flags_t>(0));
     for (const auto& item : page.items) {
       switch (item.kind) {
-        case ItemKind::Text: drawText(cr, item, shaper); break;
-        case ItemKind::Image: if (item.picture && !item.picture->bitmap.empty()) drawImage(cr, item); break;
-        default: drawShape(cr, item); break;
+        case ItemKind::Text:
+          drawText(cr, item, shaper);
+          break;
+        case ItemKind::Image:
+          if (item.picture && !item.picture->bitmap.empty()) drawImage(cr, item);
+          break;
+        default:
+          drawShape(cr, item);
+          break;
       }
     }
     cairo_show_page(cr);

@@ -60,7 +60,8 @@ std::optional<Picture> fromSurface(cairo_surface_t* surface, PrintBox box) {
     picture->bitmap.pixels.resize(static_cast<size_t>(w) * h);
     const unsigned char* data = cairo_image_surface_get_data(argb);
     const int stride = cairo_image_surface_get_stride(argb);
-    for (int y = 0; y < h; ++y) std::memcpy(&picture->bitmap.pixels[static_cast<size_t>(y) * w], data + y * stride, w * 4u);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&picture->bitmap.pixels[static_cast<size_t>(y) * w], data + y * stride, w * 4u);
     cairo_surface_destroy(argb);
     if (sourceW <= 0 || sourceH <= 0) picture.reset();
   }
@@ -72,8 +73,7 @@ std::optional<Picture> fromSurface(cairo_surface_t* surface, PrintBox box) {
 // anything is decoded.
 unsigned long long announcedPixels(const std::string& bytes) {
   static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
-    return 0;
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0) return 0;
   auto word = [&](size_t at) {
     unsigned long long v = 0;
     for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);

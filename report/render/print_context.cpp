@@ -73,11 +73,16 @@ double PrintContext::sum(const Component& c) const {
   if (it == values_.end()) return 0;
   const Running& r = it->second;
   switch (c.calc) {
-    case CalcKind::Sum: return r.sum;
-    case CalcKind::Count: return static_cast<double>(r.count);
-    case CalcKind::Average: return r.count ? r.sum / static_cast<double>(r.count) : 0;
-    case CalcKind::Minimum: return r.minimum;
-    case CalcKind::Maximum: return r.maximum;
+    case CalcKind::Sum:
+      return r.sum;
+    case CalcKind::Count:
+      return static_cast<double>(r.count);
+    case CalcKind::Average:
+      return r.count ? r.sum / static_cast<double>(r.count) : 0;
+    case CalcKind::Minimum:
+      return r.minimum;
+    case CalcKind::Maximum:
+      return r.maximum;
   }
   return r.sum;
 }

@@ -7,10 +7,14 @@ namespace {
 
 QRecLevel levelFor(uint8_t level) {
   switch (level) {
-    case 0: return QR_ECLEVEL_L;
-    case 1: return QR_ECLEVEL_M;
-    case 2: return QR_ECLEVEL_Q;
-    default: return QR_ECLEVEL_H;
+    case 0:
+      return QR_ECLEVEL_L;
+    case 1:
+      return QR_ECLEVEL_M;
+    case 2:
+      return QR_ECLEVEL_Q;
+    default:
+      return QR_ECLEVEL_H;
   }
 }
 

@@ -69,18 +69,18 @@ struct Component {
   // Text components (label, memo, data text, data memo, system variable, running sum).
   Font font;
   Align align = Align::Left;
-  std::string text;             // label caption, memo lines (joined by '\n')
-  bool wordWrap = true;         // memos and data memos wrap at blanks, and inside words too long for a line
-  bool stretch = false;         // memos, data memos, subreports: grow with their content
-  bool shrinkToFit = false;     // a text wider than its box is printed in a smaller size that fits
+  std::string text;          // label caption, memo lines (joined by '\n')
+  bool wordWrap = true;      // memos and data memos wrap at blanks, and inside words too long for a line
+  bool stretch = false;      // memos, data memos, subreports: grow with their content
+  bool shrinkToFit = false;  // a text wider than its box is printed in a smaller size that fits
   bool transparent = true;
   uint32_t backColor = 0xFFFFFFFF;
-  std::string pipeline;         // data text, data memo, running sum: pipeline component or user name
+  std::string pipeline;  // data text, data memo, running sum: pipeline component or user name
   std::string field;
-  std::string displayFormat;    // numbers "#,##0.00", dates "dd/mm/yyyy" (number_format.h)
+  std::string displayFormat;  // numbers "#,##0.00", dates "dd/mm/yyyy" (number_format.h)
 
   // Images.
-  std::string imageFile;        // resolved to an absolute path by the loader
+  std::string imageFile;                   // resolved to an absolute path by the loader
   std::shared_ptr<const Picture> picture;  // embedded data, a loaded file or what a print handler set
   bool keepAspect = true;
   bool center = true;
@@ -89,7 +89,7 @@ struct Component {
   LineSide lineSide = LineSide::Top;
   double penWidth = 0.25;  // millimetres
   uint32_t penColor = 0xFF000000;
-  uint32_t fillColor = 0;  // 0: not filled
+  uint32_t fillColor = 0;        // 0: not filled
   bool stretchWithBand = false;  // bottom follows the band's printed height (cell borders)
   // Names a component of the band whose bottom this one's bottom follows, at their design
   // distance: a frame that ends where the texts it surrounds end, whatever grows below it.
@@ -98,7 +98,7 @@ struct Component {
   SystemVariableKind variable = SystemVariableKind::PageNumber;
   CalcKind calc = CalcKind::Sum;  // running calculations
   ResetOn resetOn = ResetOn::Report;
-  std::string resetGroup;       // group name when resetOn is Group
+  std::string resetGroup;  // group name when resetOn is Group
 
   std::shared_ptr<SubReport> subReport;
 };

@@ -16,7 +16,7 @@ concept ModelPart = std::same_as<std::remove_const_t<T>, Model>;
 // Calls visit(band) for each band of the section, in this order: title, column header, detail,
 // summary, then each group's header and footer. The bands of its subreports are not visited.
 template <class SectionT, class Visit>
-  requires ModelPart<SectionT, Section>
+requires ModelPart<SectionT, Section>
 void forEachBand(SectionT& section, Visit&& visit) {
   for (auto* band : {&section.title, &section.columnHeader, &section.detail, &section.summary}) visit(*band);
   for (auto& group : section.groups) {
@@ -65,9 +65,7 @@ bool walk(PartT& part, Visit& visit) {
 // header and page footer come before its body. When visit returns a bool, true ends the walk;
 // the walk then returns true.
 template <class PartT, class Visit>
-  requires ModelPart<PartT, Report> || ModelPart<PartT, Section> || ModelPart<PartT, Band>
-bool forEachComponent(PartT& part, Visit&& visit) {
-  return walk_detail::walk(part, visit);
-}
+requires ModelPart<PartT, Report> || ModelPart<PartT, Section> || ModelPart<PartT, Band>
+bool forEachComponent(PartT& part, Visit&& visit) { return walk_detail::walk(part, visit); }
 
 }  // namespace fe::report

@@ -22,31 +22,34 @@ namespace fe::report {
 namespace {
 
 // Attributes each element accepts; anything else is an error.
-const std::set<std::string> kPlaced = {"name", "userName", "onPrint", "x",   "y",
+const std::set<std::string> kPlaced = {"name",  "userName", "onPrint", "x",   "y",
                                        "width", "height",   "visible", "row", "shiftRelativeTo"};
-const std::set<std::string> kTextual = {"font",       "size",   "bold",     "italic", "color", "align", "wrap",
-                                        "stretch",    "shrink", "background", "format", "pipeline", "field", "text"};
+const std::set<std::string> kTextual = {"font",    "size",   "bold",       "italic", "color",    "align", "wrap",
+                                        "stretch", "shrink", "background", "format", "pipeline", "field", "text"};
 
 const std::map<std::string, ComponentKind> kComponentKinds = {
-    {"label", ComponentKind::Label},       {"memo", ComponentKind::Memo},
-    {"dbtext", ComponentKind::DBText},     {"dbmemo", ComponentKind::DBMemo},
-    {"image", ComponentKind::Image},       {"line", ComponentKind::Line},
-    {"rect", ComponentKind::Rectangle},    {"sysvar", ComponentKind::SystemVariable},
-    {"dbcalc", ComponentKind::DBCalc},     {"subreport", ComponentKind::SubReport}};
+    {"label", ComponentKind::Label},    {"memo", ComponentKind::Memo},
+    {"dbtext", ComponentKind::DBText},  {"dbmemo", ComponentKind::DBMemo},
+    {"image", ComponentKind::Image},    {"line", ComponentKind::Line},
+    {"rect", ComponentKind::Rectangle}, {"sysvar", ComponentKind::SystemVariable},
+    {"dbcalc", ComponentKind::DBCalc},  {"subreport", ComponentKind::SubReport}};
 
 // Subreports nest by recursion here, in the layout and in the renderer; each level costs a few
 // kilobytes of stack, and a host's thread may have as little as 1 MB. Real templates nest two or
 // three levels deep.
 constexpr int kMaxSubreportDepth = 32;
 
-const std::map<std::string, SystemVariableKind> kVariables = {
-    {"pageNumber", SystemVariableKind::PageNumber}, {"pageCount", SystemVariableKind::PageCount},
-    {"pageNofM", SystemVariableKind::PageNofM},     {"printDate", SystemVariableKind::PrintDate},
-    {"printDateTime", SystemVariableKind::PrintDateTime}};
+const std::map<std::string, SystemVariableKind> kVariables = {{"pageNumber", SystemVariableKind::PageNumber},
+                                                              {"pageCount", SystemVariableKind::PageCount},
+                                                              {"pageNofM", SystemVariableKind::PageNofM},
+                                                              {"printDate", SystemVariableKind::PrintDate},
+                                                              {"printDateTime", SystemVariableKind::PrintDateTime}};
 
-const std::map<std::string, CalcKind> kCalculations = {
-    {"sum", CalcKind::Sum}, {"count", CalcKind::Count}, {"average", CalcKind::Average},
-    {"min", CalcKind::Minimum}, {"max", CalcKind::Maximum}};
+const std::map<std::string, CalcKind> kCalculations = {{"sum", CalcKind::Sum},
+                                                       {"count", CalcKind::Count},
+                                                       {"average", CalcKind::Average},
+                                                       {"min", CalcKind::Minimum},
+                                                       {"max", CalcKind::Maximum}};
 
 const std::map<std::string, bool> kOrientations = {{"portrait", false}, {"landscape", true}};
 
@@ -77,8 +80,8 @@ struct GroupBandTag {
   BandKind kind;
   Band Group::*band;
 };
-const std::map<std::string, GroupBandTag> kGroupBands = {
-    {"header", {BandKind::GroupHeader, &Group::header}}, {"footer", {BandKind::GroupFooter, &Group::footer}}};
+const std::map<std::string, GroupBandTag> kGroupBands = {{"header", {BandKind::GroupHeader, &Group::header}},
+                                                         {"footer", {BandKind::GroupFooter, &Group::footer}}};
 
 class Loader {
  public:
@@ -91,7 +94,8 @@ class Loader {
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default);
     if (!parsed)
-      raise(kind::ETemplateError, "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, parsed.description()));
+      raise(kind::ETemplateError,
+            "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, parsed.description()));
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "report") fail(root, "el elemento raíz debe ser <report>");
     checkAttributes(root, {"name", "version"});
@@ -100,10 +104,11 @@ class Loader {
     report.name = root.attribute("name").value();
     // The elements a <report> may hold, each with the member that reads it.
     using ElementReader = void (Loader::*)(pugi::xml_node, Report&);
-    static const std::map<std::string, ElementReader> kReportElements = {
-        {"page", &Loader::readPage},             {"parameter", &Loader::readParameter},
-        {"pageHeader", &Loader::readPageHeader}, {"pageFooter", &Loader::readPageFooter},
-        {"body", &Loader::readBody}};
+    static const std::map<std::string, ElementReader> kReportElements = {{"page", &Loader::readPage},
+                                                                         {"parameter", &Loader::readParameter},
+                                                                         {"pageHeader", &Loader::readPageHeader},
+                                                                         {"pageFooter", &Loader::readPageFooter},
+                                                                         {"body", &Loader::readBody}};
     for (pugi::xml_node n : root.children()) {
       if (n.type() != pugi::node_element) continue;
       auto reader = kReportElements.find(n.name());
@@ -192,8 +197,8 @@ class Loader {
 
   void readParameter(pugi::xml_node n, Report& report) {
     checkAttributes(n, {"name", "type", "value"});
-    report.parameters.push_back({required(n, "name"), n.attribute("type").as_string("string"),
-                                 n.attribute("value").value()});
+    report.parameters.push_back(
+        {required(n, "name"), n.attribute("type").as_string("string"), n.attribute("value").value()});
   }
 
   void readPageHeader(pugi::xml_node n, Report& report) {
@@ -263,7 +268,8 @@ class Loader {
     for (const auto& c : band.components) names.insert(c.name);
     for (size_t i = 0; i < band.components.size(); ++i) {
       const Component& c = band.components[i];
-      for (const auto& [attribute, other] : {std::pair{"shiftRelativeTo", &c.shiftRelativeTo}, std::pair{"stretchTo", &c.stretchTo}})
+      for (const auto& [attribute, other] :
+           {std::pair{"shiftRelativeTo", &c.shiftRelativeTo}, std::pair{"stretchTo", &c.stretchTo}})
         if (!other->empty() && !names.count(*other))
           fail(nodes[i], std::string(attribute) + "=\"" + *other + "\" no nombra un componente de la misma banda");
     }
@@ -285,9 +291,13 @@ class Loader {
     c.row = n.attribute("row").value();
     c.shiftRelativeTo = n.attribute("shiftRelativeTo").value();
     switch (c.kind) {
-      case ComponentKind::Image: readImage(n, c); break;
+      case ComponentKind::Image:
+        readImage(n, c);
+        break;
       case ComponentKind::Line:
-      case ComponentKind::Rectangle: readShape(n, c); break;
+      case ComponentKind::Rectangle:
+        readShape(n, c);
+        break;
       case ComponentKind::SubReport:
         checkAttributes(n, kPlaced, {"pipeline"});
         c.subReport = std::make_shared<SubReport>();
@@ -299,7 +309,9 @@ class Loader {
         readSection(n, c.subReport->section);
         --subreportDepth_;
         break;
-      default: readText(n, c); break;
+      default:
+        readText(n, c);
+        break;
     }
     return c;
   }
@@ -323,8 +335,8 @@ class Loader {
     c.backColor = color(n, "background", 0xFFFFFFFF);
     c.displayFormat = n.attribute("format").value();
     c.text = n.attribute("text") ? n.attribute("text").value() : n.text().get();
-    const bool usesData = c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo ||
-                          c.kind == ComponentKind::DBCalc;
+    const bool usesData =
+        c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::DBCalc;
     if (usesData) {
       c.pipeline = required(n, "pipeline");
       c.field = required(n, "field");
@@ -384,8 +396,8 @@ class Loader {
       return !duplicate.empty();
     });
     if (!duplicate.empty())
-      raise(kind::ETemplateError, "Plantilla \"" + fileName_ + "\": el nombre de componente \"" + duplicate +
-                                      "\" está repetido");
+      raise(kind::ETemplateError,
+            "Plantilla \"" + fileName_ + "\": el nombre de componente \"" + duplicate + "\" está repetido");
   }
 
   std::string_view xml_;

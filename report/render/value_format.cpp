@@ -143,25 +143,49 @@ std::string formatDate(const DateTimeValue& d, const std::string& pattern) {
   bool afterHour = false;
   for (size_t i = 0; i < p.size();) {
     auto starts = [&](const char* token) { return p.compare(i, std::char_traits<char>::length(token), token) == 0; };
-    if (starts("yyyy")) { char b[16]; std::snprintf(b, sizeof b, "%04d", d.year); out += b; i += 4; }
-    else if (starts("yy")) { out += twoDigits(d.year % 100); i += 2; }
-    else if (starts("mm")) { out += twoDigits(afterHour ? d.minute : d.month); i += 2; }
-    else if (starts("dd")) { out += twoDigits(d.day); i += 2; }
-    else if (starts("hh")) { out += twoDigits(d.hour); afterHour = true; i += 2; }
-    else if (starts("nn")) { out += twoDigits(d.minute); i += 2; }
-    else if (starts("ss")) { out += twoDigits(d.second); i += 2; }
-    else { out += p[i]; ++i; }
+    if (starts("yyyy")) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%04d", d.year);
+      out += b;
+      i += 4;
+    } else if (starts("yy")) {
+      out += twoDigits(d.year % 100);
+      i += 2;
+    } else if (starts("mm")) {
+      out += twoDigits(afterHour ? d.minute : d.month);
+      i += 2;
+    } else if (starts("dd")) {
+      out += twoDigits(d.day);
+      i += 2;
+    } else if (starts("hh")) {
+      out += twoDigits(d.hour);
+      afterHour = true;
+      i += 2;
+    } else if (starts("nn")) {
+      out += twoDigits(d.minute);
+      i += 2;
+    } else if (starts("ss")) {
+      out += twoDigits(d.second);
+      i += 2;
+    } else {
+      out += p[i];
+      ++i;
+    }
   }
   return out;
 }
 
 std::string formatValue(const FieldValue& value, const std::string& pattern) {
   switch (value.type) {
-    case FieldValue::Type::Null: return "";
-    case FieldValue::Type::Text: return formatText(value.text, pattern);
+    case FieldValue::Type::Null:
+      return "";
+    case FieldValue::Type::Text:
+      return formatText(value.text, pattern);
     case FieldValue::Type::Number:
-    case FieldValue::Type::Integer: return formatNumber(value.number, pattern);
-    case FieldValue::Type::Date: return formatDate(value.date, pattern);
+    case FieldValue::Type::Integer:
+      return formatNumber(value.number, pattern);
+    case FieldValue::Type::Date:
+      return formatDate(value.date, pattern);
   }
   return "";
 }

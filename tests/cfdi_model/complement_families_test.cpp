@@ -16,9 +16,10 @@ namespace {
 using cfdi::IXMLComprobante;
 
 // The third party's tax address and customs entry are the shared schema types, unchanged.
-static_assert(std::is_base_of_v<
-              cfdi::TXMLT_UbicacionFiscal,
-              cfdi::TXMLComprobante_Conceptos_Concepto_ComplementoConcepto_PorCuentadeTerceros_InformacionFiscalTercero>);
+static_assert(
+    std::is_base_of_v<
+        cfdi::TXMLT_UbicacionFiscal,
+        cfdi::TXMLComprobante_Conceptos_Concepto_ComplementoConcepto_PorCuentadeTerceros_InformacionFiscalTercero>);
 static_assert(std::is_base_of_v<
               cfdi::TXMLT_InformacionAduanera,
               cfdi::TXMLComprobante_Conceptos_Concepto_ComplementoConcepto_PorCuentadeTerceros_InformacionAduanera>);
@@ -172,7 +173,8 @@ const FamilyCase kCases[] = {
        venta->Set_version("1.0");
        venta->Get_InformacionAduanera()->Add()->Set_fecha("2017-01-02");
        venta->Get_Parte()->Add()->Set_cantidad("1");
-       return std::to_string(venta->Get_InformacionAduanera()->Count()) + venta->Get_Parte()->Get_Item(0)->Get_cantidad();
+       return std::to_string(venta->Get_InformacionAduanera()->Count()) +
+              venta->Get_Parte()->Get_Item(0)->Get_cantidad();
      },
      "><Conceptos><Concepto><ComplementoConcepto><acreditamientoIEPS TAR=\"TAR0001\"/>"
      "<VentaVehiculos ClaveVehicular=\"0010101\" version=\"1.0\"><InformacionAduanera fecha=\"2017-01-02\"/>"

@@ -66,12 +66,12 @@ TEST_P(AttributeEscaping, WritesAndReloadsTheSameValue) {
   EXPECT_EQ(reloaded.SaveToText(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, AttributeEscaping,
-    ::testing::Values(EscapeCase{"A&B", "A&amp;B"}, EscapeCase{"a<b", "a&lt;b"}, EscapeCase{"say \"hi\"", "say &quot;hi&quot;"},
-                      EscapeCase{"a>b", "a>b"}, EscapeCase{"it's", "it's"}, EscapeCase{"t\tab", "t&#9;ab"},
-                      EscapeCase{"l1\r\nl2", "l1&#13;&#10;l2"}, EscapeCase{"\xC3\xB1o\xC3\xB1o", "\xC3\xB1o\xC3\xB1o"},
-                      EscapeCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Values, AttributeEscaping,
+                         ::testing::Values(EscapeCase{"A&B", "A&amp;B"}, EscapeCase{"a<b", "a&lt;b"},
+                                           EscapeCase{"say \"hi\"", "say &quot;hi&quot;"}, EscapeCase{"a>b", "a>b"},
+                                           EscapeCase{"it's", "it's"}, EscapeCase{"t\tab", "t&#9;ab"},
+                                           EscapeCase{"l1\r\nl2", "l1&#13;&#10;l2"},
+                                           EscapeCase{"\xC3\xB1o\xC3\xB1o", "\xC3\xB1o\xC3\xB1o"}, EscapeCase{"", ""}));
 
 TEST(Serializer, ReloadDropsBlankTextBetweenElements) {
   cfdi::XMLDocument doc;

@@ -127,7 +127,9 @@ TEST_F(TypedModel, PayrollIssuerAndReceiverUseTheirOwnTags) {
 
 TEST_F(TypedModel, AccentedAttributeNamesKeepTheirAccentInTheDocument) {
   root->Get_Complemento()->Get_Nomina()->Get_Receptor()->Set_Antiguedad("P1Y");
-  EXPECT_NE(body().find("Antig\xC3\xBC" "edad=\"P1Y\""), std::string::npos);
+  EXPECT_NE(body().find("Antig\xC3\xBC"
+                        "edad=\"P1Y\""),
+            std::string::npos);
 }
 
 TEST_F(TypedModel, UnregisteredChildStaysAPlainNode) {

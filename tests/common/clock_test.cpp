@@ -22,8 +22,8 @@ TEST(Clock, FollowsTheSystemClockUnlessFixed) {
 // The last second of a day, of a leap day and of a year: a date printed from the clock belongs to
 // the day of the instant, not to the day the test happens to end on.
 TEST(Clock, FixedInstantGivesItsLocalDateAndTime) {
-  const fe::LocalDateTime cases[] = {{2024, 12, 31, 23, 59, 59}, {2024, 2, 29, 23, 59, 59}, {2023, 7, 1, 0, 0, 0},
-                                     {2021, 5, 3, 12, 30, 5}};
+  const fe::LocalDateTime cases[] = {
+      {2024, 12, 31, 23, 59, 59}, {2024, 2, 29, 23, 59, 59}, {2023, 7, 1, 0, 0, 0}, {2021, 5, 3, 12, 30, 5}};
   for (const auto& c : cases) {
     fe::ScopedNow fixed(fe::localInstant(c));
     const fe::LocalDateTime got = fe::localNow();

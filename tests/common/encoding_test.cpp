@@ -19,15 +19,15 @@ TEST_P(Cp1252RoundTrip, ConvertsBothWays) {
   EXPECT_EQ(bad, std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, Cp1252RoundTrip,
-    ::testing::Values(Pair{"plain ascii|1", "plain ascii|1"},
-                      Pair{"\xE1\xE9\xED\xF3\xFA\xF1\xC1\xC9\xCD\xD3\xDA\xD1\xFC\xDC",
-                           "\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xB1\xC3\x81\xC3\x89\xC3\x8D\xC3\x93\xC3\x9A\xC3\x91\xC3\xBC\xC3\x9C"},
-                      Pair{"\x80", "\xE2\x82\xAC"},                 // euro sign
-                      Pair{"\xB0\xE7", "\xC2\xB0\xC3\xA7"},         // degree, c cedilla
-                      Pair{"\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},  // curly quotes
-                      Pair{"\x81", "\xC2\x81"}));                   // undefined byte kept as C1
+INSTANTIATE_TEST_SUITE_P(Characters, Cp1252RoundTrip,
+                         ::testing::Values(Pair{"plain ascii|1", "plain ascii|1"},
+                                           Pair{"\xE1\xE9\xED\xF3\xFA\xF1\xC1\xC9\xCD\xD3\xDA\xD1\xFC\xDC",
+                                                "\xC3\xA1\xC3\xA9\xC3\xAD\xC3\xB3\xC3\xBA\xC3\xB1\xC3\x81\xC3\x89\xC3"
+                                                "\x8D\xC3\x93\xC3\x9A\xC3\x91\xC3\xBC\xC3\x9C"},
+                                           Pair{"\x80", "\xE2\x82\xAC"},                    // euro sign
+                                           Pair{"\xB0\xE7", "\xC2\xB0\xC3\xA7"},            // degree, c cedilla
+                                           Pair{"\x93q\x94", "\xE2\x80\x9Cq\xE2\x80\x9D"},  // curly quotes
+                                           Pair{"\x81", "\xC2\x81"}));                      // undefined byte kept as C1
 
 TEST(Utf8ToCp1252, ReportsTheFirstCharacterTheCodePageCannotHold) {
   size_t bad = 0;
@@ -48,8 +48,6 @@ TEST(IsValidUtf8, RejectsOverlongsSurrogatesAndTruncation) {
     EXPECT_FALSE(fe::isValidUtf8(bad)) << bad;
 }
 
-TEST(Latin1ToUtf8, MapsEveryByteToItsCodePoint) {
-  EXPECT_EQ(fe::latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9");
-}
+TEST(Latin1ToUtf8, MapsEveryByteToItsCodePoint) { EXPECT_EQ(fe::latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9"); }
 
 }  // namespace

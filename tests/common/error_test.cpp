@@ -7,7 +7,9 @@ namespace {
 
 TEST(Error, CarriesKindAndFormattedMessage) {
   const std::optional<fe::Error> e = fe::test::errorOf([] {
-    fe::raise(fe::kind::Exception, fe::format("La linea %d del codigo %s debe contener %d segmentos, actualmente contiene %d.", 0, "100", 17, 2));
+    fe::raise(
+        fe::kind::Exception,
+        fe::format("La linea %d del codigo %s debe contener %d segmentos, actualmente contiene %d.", 0, "100", 17, 2));
   });
   ASSERT_TRUE(e) << "nothing thrown";
   EXPECT_EQ(e->kindName(), "Exception");

@@ -71,11 +71,25 @@ TEST_F(LayoutFile, MarkNulAndFolder) {
     std::string error;  // the error's end, after the file's name
   };
   const Case cases[] = {
-      {"mark, then UTF-8", "\xEF\xBB\xBF" "0|a\xC3\xB1o\n", "", "0|a\xF1o\n", ""},
-      {"mark before plain ASCII", "\xEF\xBB\xBF" "0|FACTURA\n", "", "0|FACTURA\n", ""},
-      {"mark with utf-8 forced", "\xEF\xBB\xBF" "0|x\n", "utf-8", "0|x\n", ""},
-      {"NUL in the second line", std::string("0|a\n100|ab\0c\n", 13), "", "", ":2:7: caracter nulo (0x00) en el archivo"},
-      {"NUL after a mark", std::string("\xEF\xBB\xBF" "0|\xC3\xB1\0", 8), "", "", ":1:4: caracter nulo (0x00) en el archivo"},
+      {"mark, then UTF-8",
+       "\xEF\xBB\xBF"
+       "0|a\xC3\xB1o\n",
+       "", "0|a\xF1o\n", ""},
+      {"mark before plain ASCII",
+       "\xEF\xBB\xBF"
+       "0|FACTURA\n",
+       "", "0|FACTURA\n", ""},
+      {"mark with utf-8 forced",
+       "\xEF\xBB\xBF"
+       "0|x\n",
+       "utf-8", "0|x\n", ""},
+      {"NUL in the second line", std::string("0|a\n100|ab\0c\n", 13), "", "",
+       ":2:7: caracter nulo (0x00) en el archivo"},
+      {"NUL after a mark",
+       std::string("\xEF\xBB\xBF"
+                   "0|\xC3\xB1\0",
+                   8),
+       "", "", ":1:4: caracter nulo (0x00) en el archivo"},
       {"NUL in Windows-1252", std::string("0|\xF1\xF1\0", 5), "", "", ":1:5: caracter nulo (0x00) en el archivo"},
   };
   for (const Case& c : cases) {
@@ -148,7 +162,8 @@ TEST_F(Commands, PdfPrintsBothVersionsAndRefusesOtherDocuments) {
 TEST_F(Commands, GenerateFailureExitsOneWithTheErrorText) {
   auto r = runCommand("generate " + (dir / "bad.txt").string() + " --out " + dir.string());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos"), std::string::npos)
+  EXPECT_NE(r.out.find("Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos"),
+            std::string::npos)
       << r.out;
 }
 
@@ -182,19 +197,20 @@ TEST_F(Commands, BatchRefusesLayoutsWhoseFilesWouldShareAName) {
 // that differ only in how an accent is written, are files of their own.
 TEST_F(Commands, NamesAreTheFileSystemsOwn) {
   const std::string decomposed = "Jose\xCC\x81", composed = "Jos\xC3\xAB";  // José (e + accent), Josë
-  const fs::path out = dir / "out\xD0\xB6";                                  // outж
+  const fs::path out = dir / "out\xD0\xB6";                                 // outж
   fs::create_directories(out);
   fs::create_directories(dir / "out?");
   fs::copy_file(dir / "a.txt", dir / (decomposed + ".txt"));
   fs::copy_file(dir / "b.txt", dir / (composed + ".txt"));
-  auto r = runCommand("batch '" + (dir / (decomposed + ".txt")).string() + "' '" + (dir / (composed + ".txt")).string() +
-                      "' --out '" + out.string() + "'");
+  auto r = runCommand("batch '" + (dir / (decomposed + ".txt")).string() + "' '" +
+                      (dir / (composed + ".txt")).string() + "' --out '" + out.string() + "'");
   EXPECT_EQ(r.status, 0) << r.out;
   for (const std::string& name : {decomposed, composed}) {
     EXPECT_NE(r.out.find("ok " + (dir / (name + ".txt")).string() + ": " + (out / (name + ".XML")).string() + "\n"),
               std::string::npos)
         << r.out;
-    for (const char* extension : {".XML", ".PDF"}) EXPECT_TRUE(fs::exists(out / (name + extension))) << name << extension;
+    for (const char* extension : {".XML", ".PDF"})
+      EXPECT_TRUE(fs::exists(out / (name + extension))) << name << extension;
   }
   r = runCommand("generate " + (dir / "a.txt").string() + " --out '" + out.string() + "' --name '\xCE\xA9mega'", true);
   EXPECT_EQ(r.status, 0) << r.out;
@@ -244,7 +260,8 @@ TEST_F(Commands, BatchRetriesTheLayoutsOfAWorkerThatDied) {
   const int raw = ::pclose(pipe);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << out;
   EXPECT_NE(out.find("4 documents, 3 ok, 1 failed"), std::string::npos) << out;
-  EXPECT_NE(out.find("FAILED " + fifo.string() + ": el proceso de trabajo termino por la senal 9 (Killed) con este "
+  EXPECT_NE(out.find("FAILED " + fifo.string() +
+                     ": el proceso de trabajo termino por la senal 9 (Killed) con este "
                      "documento"),
             std::string::npos)
       << out;

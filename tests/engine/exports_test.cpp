@@ -58,7 +58,8 @@ TEST_F(Exports, GeneratorErrorsUseTheGeneratorForm) {
   } cases[] = {
       {"", "Exception Mensaje del error: El archivo se encuentra vacio. "},
       {"abc|1\r\n", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
-      {"100|1\r\n", "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. "},
+      {"100|1\r\n",
+       "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. "},
   };
   for (const auto& c : cases) EXPECT_STREQ(GeneraFormatoPDF(c.layout, kTemplate.c_str(), dir.c_str(), "E"), c.expected);
 }
@@ -153,7 +154,8 @@ TEST_F(Exports, ManyThreadsGetTheirOwnCorrectResults) {
               break;
             }
             std::string name = "T" + tag;
-            if (std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), name.c_str())) != expectedXml)
+            if (std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), name.c_str())) !=
+                expectedXml)
               ++wrong;
             if (!fs::exists(dir / (name + ".PDF"))) ++wrong;
             break;

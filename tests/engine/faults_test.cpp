@@ -112,8 +112,8 @@ std::optional<std::string> callAsUnprivilegedUser(const std::string& layout, con
 
 TEST_F(Faults, ReadOnlyOutputDirectoryWritesNothing) {
   // Readable and searchable by everybody (the template and the test folder too), writable by nobody.
-  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
   const fs::path locked = dir / "locked";
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -157,9 +157,12 @@ TEST_F(Faults, UnusableTemplateKeepsTheXmlAndMakesNoPdf) {
   const struct {
     const char* name;
     const char* says;
-  } cases[] = {{"as_folder.xml", "no es un archivo regular"}, {"fifo.xml", "no es un archivo regular"},
-               {"device.xml", "no es un archivo regular"},    {"empty.xml", "no es XML v"},
-               {"truncated.xml", "no es XML v"},          {"garbage.xml", "no es XML v"},
+  } cases[] = {{"as_folder.xml", "no es un archivo regular"},
+               {"fifo.xml", "no es un archivo regular"},
+               {"device.xml", "no es un archivo regular"},
+               {"empty.xml", "no es XML v"},
+               {"truncated.xml", "no es XML v"},
+               {"garbage.xml", "no es XML v"},
                {"missing.xml", "No se encontr"}};
   for (const auto& [name, says] : cases) {
     const fs::path tpl = dir / "templates" / name;
@@ -225,7 +228,8 @@ TEST_F(Faults, LongestNamesAreSaved) {
 // locked while writing it.
 TEST_F(Faults, LeftoverTemporaryFilesAreRemovedUnlessSomeoneWritesThem) {
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const char* name : {".fe-leftover.tmp", ".fe-inflight.tmp", ".fe-recently.tmp", ".fe-short.tmp", ".F.XML.Ab12Cd"})
+  for (const char* name :
+       {".fe-leftover.tmp", ".fe-inflight.tmp", ".fe-recently.tmp", ".fe-short.tmp", ".F.XML.Ab12Cd"})
     writeFile(dir / name, "parcial");
   for (const char* name : {".fe-leftover.tmp", ".fe-inflight.tmp", ".fe-short.tmp", ".F.XML.Ab12Cd"})
     fs::last_write_time(dir / name, old);
@@ -248,7 +252,8 @@ TEST_F(Faults, CfdiNamedLikeItsPdfIsNotOverwritten) {
   const std::string xml = (dir / "Z.PDF").string();
   const std::string text = GeneraFormatoPDFdeXML(xml.c_str(), xml.c_str(), kTemplate.c_str());
   EXPECT_EQ(text, "Clase de error: EFileError\r\rMensaje del error: El PDF de \"" + xml +
-                      "\" se escribir\xED" "a sobre el mismo archivo: el XML necesita otra extensi\xF3n que .PDF");
+                      "\" se escribir\xED"
+                      "a sobre el mismo archivo: el XML necesita otra extensi\xF3n que .PDF");
   EXPECT_EQ(readFile(dir / "Z.PDF"), cfdi);
 }
 
@@ -271,7 +276,9 @@ TEST_F(Faults, TruncatedCfdiXmlMakesNoPdf) {
 
 // A layout whose first concept carries a 50 MB description.
 TEST_F(Faults, FiftyMegabyteDescription) {
-  const std::string marker = "Martillo de u\xF1" "a 16 oz, mango de fibra";
+  const std::string marker =
+      "Martillo de u\xF1"
+      "a 16 oz, mango de fibra";
   const size_t at = layout.find(marker);
   ASSERT_NE(at, std::string::npos);
   std::string huge = layout;
@@ -294,8 +301,9 @@ TEST_F(Faults, FiftyMegabyteDescription) {
 // 100,000 lines: the header, concepts with their tax line, one line without a valid code near the
 // end, and tax lines up to the count. The error names that line and nothing is written.
 TEST_F(Faults, HundredThousandLineLayout) {
-  const std::string conceptLines = "1000|27112700|MART-16|2|H87|Pieza|Martillo|250.00|500.00|\r\n"
-                              "1010|500.00|002|Tasa|0.160000|80.00\r\n";
+  const std::string conceptLines =
+      "1000|27112700|MART-16|2|H87|Pieza|Martillo|250.00|500.00|\r\n"
+      "1010|500.00|002|Tasa|0.160000|80.00\r\n";
   const size_t firstConcept = layout.find("1000|");
   const size_t taxes = layout.find("2010|");
   ASSERT_NE(firstConcept, std::string::npos);
@@ -503,8 +511,8 @@ TEST_F(Faults, MissingOrDamagedTransformationFileBesideTheHost) {
     if (c.contents) writeFile(host / c.file, *c.contents);
     writeFile(out / "A.PDF", "earlier PDF");
     const fe::test::CommandResult call = fe::test::runShell(
-        "'" + (host / "host_one_call").string() + "' '" FE_ENGINE_LIBRARY "' '" + (dir / "layout.txt").string() + "' '" +
-            kTemplate.string() + "' '" + out.string() + "' A",
+        "'" + (host / "host_one_call").string() + "' '" FE_ENGINE_LIBRARY "' '" + (dir / "layout.txt").string() +
+            "' '" + kTemplate.string() + "' '" + out.string() + "' A",
         true);
     ASSERT_EQ(call.status, 0) << c.what;
     const std::string& text = call.out;

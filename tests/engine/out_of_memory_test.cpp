@@ -182,7 +182,8 @@ TEST(OutOfMemory, GeneratedDocumentAnswersWithTheBoundaryTextAndLeavesNoTemporar
   ASSERT_EQ(normal.text.rfind("<?xml", 0), 0u) << normal.text.substr(0, 300);
   expectOnlyWholeFiles(dir.path(), {}, {"A.XML", "A.PDF"}, -1);
   for (long from : failingPoints(normal.allocations, 32)) {
-    EXPECT_EQ(callFailingFrom(from, generate).text, kOutOfMemory) << "allocation " << from << " of " << normal.allocations;
+    EXPECT_EQ(callFailingFrom(from, generate).text, kOutOfMemory)
+        << "allocation " << from << " of " << normal.allocations;
     expectOnlyWholeFiles(dir.path(), {}, {"A.XML", "A.PDF"}, from);
   }
   EXPECT_EQ(callFailingFrom(-1, generate).text, normal.text);

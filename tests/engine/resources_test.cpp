@@ -47,7 +47,8 @@ bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::s
   switch (i % 10) {
     case 0:
       if (i % 50 == 0) {  // a full document every 50 calls
-        if (std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "DOC")) != expectedXml) return false;
+        if (std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "DOC")) != expectedXml)
+          return false;
         return fs::exists(dir / "DOC.PDF");
       }
       [[fallthrough]];
@@ -60,7 +61,8 @@ bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::s
              "Exception Mensaje del error: El archivo se encuentra vacio. ";
     case 5:
       return std::string(GeneraFormatoPDF("100|1\r\n", kTemplate.c_str(), dir.c_str(), "E")) ==
-             "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. ";
+             "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene "
+             "2. ";
     case 6: {
       // A whole layout with a template that does not exist: XML written, rendering refused.
       const std::string text = GeneraFormatoPDF(layout.c_str(), (dir / "none.xml").c_str(), dir.c_str(), "NT");
@@ -74,8 +76,8 @@ bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::s
     case 8:
       return std::string(GeneraFormatoPDFdeXML("", (dir / "none.XML").c_str(), kTemplate.c_str())).empty();
     default:
-      return std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "../x")).find("no es valido") !=
-             std::string::npos;
+      return std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "../x"))
+                 .find("no es valido") != std::string::npos;
   }
 }
 
@@ -156,8 +158,9 @@ TEST(ResourceBounds, PeakMemoryOfOneCallIsBoundedByItsInput) {
     ASSERT_EQ(text.rfind("<?xml", 0), 0u) << text.substr(0, 300);
     const double inputKiB = static_cast<double>(input.size()) / 1024;
     const long pdfKiB = static_cast<long>(fs::file_size(dir / "PEAK.PDF") / 1024);
-    std::printf("%4d concepts x4: layout %.1f KiB, PDF %ld KiB, peak %ld KiB above the %ld KiB before (%.0fx the layout)\n",
-                copies, inputKiB, pdfKiB, peak - before, before, (peak - before) / inputKiB);
+    std::printf(
+        "%4d concepts x4: layout %.1f KiB, PDF %ld KiB, peak %ld KiB above the %ld KiB before (%.0fx the layout)\n",
+        copies, inputKiB, pdfKiB, peak - before, before, (peak - before) / inputKiB);
     EXPECT_LE(peak - before, kFixedKiB + kPerLayoutKiB * inputKiB) << copies << " copies";
   }
 }

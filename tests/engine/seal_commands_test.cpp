@@ -13,7 +13,8 @@ using namespace fe::test;
 const std::string kCommand = std::string(FE_BIN_DIR) + "/formatengine";
 
 std::string sealOptions(const ScratchDir& folder) {
-  return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " + quoted(folder / "password");
+  return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " +
+         quoted(folder / "password");
 }
 
 // The example invoice, issued by the test certificate's RFC on a date inside its validity.
@@ -55,15 +56,18 @@ TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
   std::string xml = readFile(kSamples / "cfdi40_factura.xml");
   xml.replace(xml.find("Total=\"1160.00\""), 15, "Total=\"1170.00\"");
   writeFile(folder / "bad.xml", xml, 0600);
-  auto text = runShell(kCommand + " validate " + quoted(kSamples / "cfdi33_factura.xml") + " " + quoted(folder / "bad.xml"));
+  auto text =
+      runShell(kCommand + " validate " + quoted(kSamples / "cfdi33_factura.xml") + " " + quoted(folder / "bad.xml"));
   EXPECT_EQ(text.status, 1) << text.out;
   EXPECT_NE(text.out.find("cfdi33_factura.xml: valido"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("[seal.signature] /cfdi:Comprobante/@Sello"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("[arithmetic.total] /cfdi:Comprobante/@Total: Total es 1170.00"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[arithmetic.total] /cfdi:Comprobante/@Total: Total es 1170.00"), std::string::npos)
+      << text.out;
   auto json = runShell(kCommand + " validate --json " + quoted(folder / "bad.xml"));
   EXPECT_EQ(json.status, 1);
   EXPECT_NE(json.out.find("{\"code\": \"arithmetic.total\", \"place\": \"/cfdi:Comprobante/@Total\", \"message\": "),
-            std::string::npos) << json.out;
+            std::string::npos)
+      << json.out;
 }
 
 // A refused seal writes nothing and never shows the password, whichever way it came.
@@ -86,10 +90,11 @@ TEST_F(SealCommands, RefusedSealLeavesTheFileAsItWasAndHidesThePassword) {
            " --password-file " + quoted(folder / "readable"),
        "otros usuarios"},
       {"no password at all",
-       "env -u FORMATENGINE_CSD_PASSWORD " + kCommand + " seal " + quoted(folder / "doc.xml") + " --cer " + quoted(kCertificate) +
-           " --key " + quoted(kKey),
+       "env -u FORMATENGINE_CSD_PASSWORD " + kCommand + " seal " + quoted(folder / "doc.xml") + " --cer " +
+           quoted(kCertificate) + " --key " + quoted(kKey),
        "FORMATENGINE_CSD_PASSWORD"},
-      {"key without certificate", kCommand + " seal " + quoted(folder / "doc.xml") + " --key " + quoted(kKey), "--cer y --key"},
+      {"key without certificate", kCommand + " seal " + quoted(folder / "doc.xml") + " --key " + quoted(kKey),
+       "--cer y --key"},
   };
   for (const auto& c : cases) {
     auto r = runShell(c.command);
@@ -113,8 +118,8 @@ TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
   EXPECT_EQ(xml.find(kPassword), std::string::npos);
   EXPECT_TRUE(fs::exists(folder / "ONE.PDF"));
 
-  auto batch = runShell(kCommand + " batch " + quoted(folder / "a.txt") + " " + quoted(folder / "b.txt") + " --jobs 2 --out " +
-                        quoted(folder.path()) + sealOptions(folder));
+  auto batch = runShell(kCommand + " batch " + quoted(folder / "a.txt") + " " + quoted(folder / "b.txt") +
+                        " --jobs 2 --out " + quoted(folder.path()) + sealOptions(folder));
   ASSERT_EQ(batch.status, 0) << batch.out;
   auto checked = runShell(kCommand + " validate " + quoted(folder / "ONE.XML") + " " + quoted(folder / "a.XML") + " " +
                           quoted(folder / "b.XML"));
@@ -127,13 +132,15 @@ TEST_F(SealCommands, GenerateAndBatchSealBeforeSavingAndPrinting) {
 // RFC), generated and sealed in one batch, are documents that pass every offline check, the
 // schema with our addenda in place, the seal and the arithmetic included.
 TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
-  const char* examples[] = {"factura40", "factura_addenda40", "factura_global40", "nota_credito40", "pago40", "nomina40"};
+  const char* examples[] = {"factura40", "factura_addenda40", "factura_global40", "nota_credito40",
+                            "pago40",    "nomina40"};
   std::string layouts, xmls;
   for (const char* name : examples) {
     layouts += " " + quoted(fs::path(FE_SOURCE_DIR) / "resources/examples" / (std::string(name) + ".txt"));
     xmls += " " + quoted(folder / (std::string(name) + ".XML"));
   }
-  auto batch = runShell(kCommand + " batch" + layouts + " --jobs 2 --out " + quoted(folder.path()) + sealOptions(folder));
+  auto batch =
+      runShell(kCommand + " batch" + layouts + " --jobs 2 --out " + quoted(folder.path()) + sealOptions(folder));
   ASSERT_EQ(batch.status, 0) << batch.out;
   auto checked = runShell(kCommand + " validate" + xmls);
   EXPECT_EQ(checked.status, 0) << checked.out;
@@ -145,15 +152,16 @@ TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
 
 TEST_F(SealCommands, RefusedSealInGenerateSavesNoFile) {
   writeFile(folder / "a.txt", sealableLayout(), 0600);
-  auto r = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " generate " + quoted(folder / "a.txt") + " --out " +
-                    quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
+  auto r = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " generate " + quoted(folder / "a.txt") +
+                    " --out " + quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("ESealError Mensaje del error: La contraseña"), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(folder / "a.XML"));
   EXPECT_FALSE(fs::exists(folder / "a.PDF"));
   // batch checks the CSD before any worker starts.
-  auto batch = runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " batch " + quoted(folder / "a.txt") + " --out " +
-                        quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
+  auto batch =
+      runShell("FORMATENGINE_CSD_PASSWORD=Equivocada " + kCommand + " batch " + quoted(folder / "a.txt") + " --out " +
+               quoted(folder.path()) + " --cer " + quoted(kCertificate) + " --key " + quoted(kKey));
   EXPECT_EQ(batch.status, 1) << batch.out;
   EXPECT_FALSE(fs::exists(folder / "a.XML"));
 }
@@ -179,15 +187,15 @@ TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
   writeFile(folder / "layout.txt", sealableLayout(), 0600);
   auto callHost = [&](const std::string& name) {
     return runShell(quoted(host / "host_one_call") + " " + quoted(library / "libFormatEngine.so") + " " +
-                    quoted(folder / "layout.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " +
-                    quoted(out) + " " + name);
+                    quoted(folder / "layout.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") +
+                    " " + quoted(out) + " " + name);
   };
 
   auto unsealed = callHost("PLAIN");
   EXPECT_EQ(unsealed.out.find(" Sello=\""), std::string::npos) << unsealed.out.substr(0, 300);
 
   writeFile(library / "formatengine-seal.conf",
-             "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() + "\npassword_file = secret\n", 0644);
+            "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() + "\npassword_file = secret\n", 0644);
   writeFile(library / "secret", kPassword, 0600);
   auto sealed = callHost("SEALED");
   EXPECT_NE(sealed.out.find(" Sello=\""), std::string::npos) << sealed.out.substr(0, 300);

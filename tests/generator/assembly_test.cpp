@@ -2,7 +2,6 @@
 // name, what is (not) written after a failure, and the PDF step seam.
 #include "generator_test_support.h"
 
-
 namespace fe::generator::test {
 namespace {
 
@@ -13,7 +12,10 @@ const std::string kSmall = layout({kHeader100, "120|AAA010101AAA|Ferreter√≠a Mu√
 
 TEST(AssemblyTest, ReturnedTextIsOneLineAfterTheDeclaration) {
   const std::string text = buildXml(kSmall);
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante xmlns=\"http://www.sat.gob.mx/cfd/3\" ", 0), 0u)
+  EXPECT_EQ(
+      text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante xmlns=\"http://www.sat.gob.mx/cfd/3\" ",
+                 0),
+      0u)
       << text;
   EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 19), "</cfdi:Comprobante>");
@@ -72,7 +74,8 @@ TEST(AssemblyTest, AFailedRunLeavesAnEarlierFileAlone) {
   const fs::path& dir = scratch.path();
   fe::test::writeFile(dir / "doc.XML", "earlier");
   TDataModuleGeneraCFDI33 generator;
-  const std::string text = generator.GeneraXMLyPDF(layout({kHeader100, "1010|1|002|Tasa|0.16|0.16"}), "", dir.string(), "doc");
+  const std::string text =
+      generator.GeneraXMLyPDF(layout({kHeader100, "1010|1|002|Tasa|0.16|0.16"}), "", dir.string(), "doc");
   EXPECT_EQ(text.rfind("EListError Mensaje del error: ", 0), 0u) << text;
   EXPECT_EQ(readFile(dir / "doc.XML"), "earlier");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "temporary file left behind";

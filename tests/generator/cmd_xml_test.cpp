@@ -80,8 +80,11 @@ TEST_F(CmdXmlTest, GeneratorErrorsGoToStandardError) {
   const CommandResult r = run("'" + file.string() + "' --out '" + dir_.string() + "'");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.empty());
-  EXPECT_NE(r.err.find("Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2."),
-            std::string::npos) << r.err;
+  EXPECT_NE(
+      r.err.find(
+          "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2."),
+      std::string::npos)
+      << r.err;
   const CommandResult badName = run("'" + file.string() + "' --out '" + dir_.string() + "' --name ..");
   EXPECT_EQ(badName.status, 1);
   EXPECT_NE(badName.err.find("El nombre del documento"), std::string::npos);

@@ -11,18 +11,18 @@ namespace {
 
 TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
   const std::map<int, size_t> expected = {
-      {0, 4},     {100, 17},  {110, 3},   {120, 4},   {130, 6},   {1000, 10}, {1010, 6},  {1020, 6},
-      {1030, 6},  {1040, 3},  {1110, 7},  {1900, 8},  {1901, 2},  {2000, 3},  {2001, 2},  {2010, 5},
-      {2011, 2},  {3000, 10}, {3101, 4},  {3102, 3},  {3103, 19}, {3104, 3},  {3105, 6},  {3106, 6},
-      {3107, 3},  {3108, 5},  {3109, 6},  {3110, 6},  {3111, 3},  {3112, 5},  {3113, 5},  {3114, 2},
-      {3115, 4},  {3116, 4},  {3201, 5},  {3301, 2},  {3302, 16}, {3303, 11}, {3304, 2},  {3305, 2},
-      {3306, 3},  {3307, 5},  {3401, 12}, {3501, 4},  {3502, 4},  {3503, 4},  {9999, 203},
+      {0, 4},    {100, 17},  {110, 3},   {120, 4},  {130, 6},   {1000, 10}, {1010, 6},   {1020, 6},
+      {1030, 6}, {1040, 3},  {1110, 7},  {1900, 8}, {1901, 2},  {2000, 3},  {2001, 2},   {2010, 5},
+      {2011, 2}, {3000, 10}, {3101, 4},  {3102, 3}, {3103, 19}, {3104, 3},  {3105, 6},   {3106, 6},
+      {3107, 3}, {3108, 5},  {3109, 6},  {3110, 6}, {3111, 3},  {3112, 5},  {3113, 5},   {3114, 2},
+      {3115, 4}, {3116, 4},  {3201, 5},  {3301, 2}, {3302, 16}, {3303, 11}, {3304, 2},   {3305, 2},
+      {3306, 3}, {3307, 5},  {3401, 12}, {3501, 4}, {3502, 4},  {3503, 4},  {9999, 203},
   };
   // 4.0: the records that gained trailing segments, the new ones, and the payments 1.0 taxes that
   // 2.0 has not (0); every other record keeps its 3.3 count.
   const std::map<int, size_t> changed40 = {
-      {100, 18}, {105, 4},   {111, 3},   {120, 5},   {130, 8},  {1000, 11}, {1050, 5},  {2010, 6},  {3303, 12},
-      {3304, 0}, {3305, 0},  {3306, 0},  {3307, 0},  {3310, 12}, {3311, 6},  {3312, 6}, {3313, 3},  {3314, 6},
+      {100, 18}, {105, 4},  {111, 3},  {120, 5},  {130, 8},   {1000, 11}, {1050, 5}, {2010, 6}, {3303, 12},
+      {3304, 0}, {3305, 0}, {3306, 0}, {3307, 0}, {3310, 12}, {3311, 6},  {3312, 6}, {3313, 3}, {3314, 6},
   };
   std::map<int, size_t> actual33;
   for (const auto& record : recordTable()) {
@@ -31,7 +31,8 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
     EXPECT_EQ(record.segments40, it != changed40.end() ? it->second : record.segments) << record.code;
   }
   EXPECT_EQ(actual33, expected);
-  for (int code : {-1, 1, 99, 101, 1001, 3100, 3117, 3300, 3308, 9998, 10000}) EXPECT_EQ(findRecord(code), nullptr) << code;
+  for (int code : {-1, 1, 99, 101, 1001, 3100, 3117, 3300, 3308, 9998, 10000})
+    EXPECT_EQ(findRecord(code), nullptr) << code;
 }
 
 // Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
@@ -48,20 +49,26 @@ TEST(DispatcherTest, LayoutErrorsWordForWord) {
     std::string errorText;
   } cases[] = {
       {"", "Exception Mensaje del error: El archivo se encuentra vacio. "},
-      {"100|3.3", "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. "},
+      {"100|3.3",
+       "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 2. "},
       {"4000|a|b", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
       {"100 |||||||||||||||", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
       {"CIEN|a", "Exception Mensaje del error: La linea 0 del del archivo no tiene un codigo valido. "},
-      {"0|a|b|c\r\n100", "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},  // no "|"
+      {"0|a|b|c\r\n100",
+       "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},  // no "|"
       {"0|a|b|c\r\n\r\n0|a|b|c", "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},
       {"0|a|b|c\r\n3401|1.0|L|c|1|2|col|loc|ref|mun|est",
        "Exception Mensaje del error: La linea 1 del codigo 3401 debe contener 12 segmentos, actualmente contiene 11. "},
-      {"0100|x", "Exception Mensaje del error: La linea 0 del codigo 0100 debe contener 17 segmentos, actualmente contiene 2. "},
+      {"0100|x",
+       "Exception Mensaje del error: La linea 0 del codigo 0100 debe contener 17 segmentos, actualmente contiene 2. "},
       {"1000|01010101|A|1|H87|Pieza|\"Martillo\" grande|10.00|10.00|",
        "Exception Mensaje del error: La linea 0 del codigo 1000 debe contener 10 segmentos, actualmente contiene 11. "},
-      {nine9, "Exception Mensaje del error: La linea 0 del codigo 9999 debe contener 203 segmentos, actualmente contiene 202. "},
+      {nine9,
+       "Exception Mensaje del error: La linea 0 del codigo 9999 debe contener 203 segmentos, actualmente contiene "
+       "202. "},
       // A 4.0 document reports its own count, accepts the 3.3 one too, and knows only its records.
-      {"100|4.0", "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 18 segmentos, actualmente contiene 2. "},
+      {"100|4.0",
+       "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 18 segmentos, actualmente contiene 2. "},
       {"100|3.3|||2023-01-01|||||||||||||01",
        "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 18. "},
       {"100|4.0|||2023-01-01||||||||||||\r\n130|XAXX010101000|PUBLICO|||S01|06000",
@@ -90,7 +97,8 @@ TEST(DispatcherTest, AcceptedCodeForms) {
     EXPECT_NE(text.find("Serie=\"A\""), std::string::npos) << code;
   }
   // A final "|" right after the first field gives record 1040 its third, empty segment.
-  EXPECT_NE(buildXml(layout({kConcepto1000, "1040|123|"})).find("<cfdi:CuentaPredial Numero=\"123\"/>"), std::string::npos);
+  EXPECT_NE(buildXml(layout({kConcepto1000, "1040|123|"})).find("<cfdi:CuentaPredial Numero=\"123\"/>"),
+            std::string::npos);
   // A line break at the end of the text adds no line.
   EXPECT_NO_THROW(buildXml("0|a|b|c\r\n"));
 }

@@ -18,10 +18,19 @@ struct Example {
 constexpr const char* k33 = "cfdi33-bundle-addenda.xsd";
 constexpr const char* k40 = "cfdi40-bundle-addenda.xsd";
 const Example kExamples[] = {
-    {"factura", k33},          {"nomina", k33},           {"pagos", k33},          {"donativo", k33},
-    {"impuestos_locales", k33}, {"colegiatura", k33},     {"servicio_parcial", k33},
-    {"factura40", k40},        {"factura_global40", k40}, {"nota_credito40", k40}, {"pago40", k40},
-    {"nomina40", k40},         {"factura_addenda40", k40},
+    {"factura", k33},
+    {"nomina", k33},
+    {"pagos", k33},
+    {"donativo", k33},
+    {"impuestos_locales", k33},
+    {"colegiatura", k33},
+    {"servicio_parcial", k33},
+    {"factura40", k40},
+    {"factura_global40", k40},
+    {"nota_credito40", k40},
+    {"pago40", k40},
+    {"nomina40", k40},
+    {"factura_addenda40", k40},
 };
 
 const fs::path kExampleDir = fs::path(FE_SOURCE_DIR) / "resources" / "examples";

@@ -62,9 +62,9 @@ inline std::string schemaErrors(std::string savedXml, const char* bundle) {
   const fe::test::ScratchDir dir;
   const std::filesystem::path candidate = dir / "candidate.xml";
   fe::test::writeFile(candidate, savedXml);
-  const fe::test::CommandResult check =
-      fe::test::runShell("XML_CATALOG_FILES='" + (sat / "catalog.xml").string() + "' xmllint --nonet --noout --schema '" +
-                         (sat / bundle).string() + "' '" + candidate.string() + "'");
+  const fe::test::CommandResult check = fe::test::runShell("XML_CATALOG_FILES='" + (sat / "catalog.xml").string() +
+                                                           "' xmllint --nonet --noout --schema '" +
+                                                           (sat / bundle).string() + "' '" + candidate.string() + "'");
   return check.status == 0 ? std::string() : "xmllint status " + std::to_string(check.status) + ":\n" + check.out;
 }
 

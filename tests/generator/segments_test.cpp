@@ -21,10 +21,10 @@ TEST(SplitLinesTest, BreaksAtCrLfAndCrLfPairs) {
   } cases[] = {
       {"", {}},
       {"a", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},          // a final break adds no line
+      {"a\r\nb\r\n", {"a", "b"}},  // a final break adds no line
       {"a\rb\nc", {"a", "b", "c"}},
-      {"a\r\n\r\nb", {"a", "", "b"}},      // an empty line between two counts
-      {"a\n\rb", {"a", "", "b"}},          // LF then CR: two breaks
+      {"a\r\n\r\nb", {"a", "", "b"}},  // an empty line between two counts
+      {"a\n\rb", {"a", "", "b"}},      // LF then CR: two breaks
       {"\r\n", {""}},
       {"a\r\n\r\n", {"a", ""}},
   };
@@ -38,16 +38,16 @@ TEST(SplitSegmentsTest, DelimitersAndQuotes) {
   } cases[] = {
       {"", {}},
       {"100", {"100"}},
-      {"1040|123|", {"1040", "123", ""}},             // a final "|" gives a final empty segment
+      {"1040|123|", {"1040", "123", ""}},  // a final "|" gives a final empty segment
       {"a||b", {"a", "", "b"}},
       {"|", {"", ""}},
-      {" a | b ", {" a ", " b "}},                    // nothing trimmed
-      {"a|\"x|y\"|b", {"a", "x|y", "b"}},             // a quoted "|" is text
+      {" a | b ", {" a ", " b "}},         // nothing trimmed
+      {"a|\"x|y\"|b", {"a", "x|y", "b"}},  // a quoted "|" is text
       {"a|\"say \"\"hi\"\"\"|b", {"a", "say \"hi\"", "b"}},
       {"a|\"Martillo\" de 16 oz|b", {"a", "Martillo", " de 16 oz", "b"}},  // text after the quote splits off
-      {"a|\"open|end", {"a", "open|en"}},             // unclosed: rest of the line minus its last character
+      {"a|\"open|end", {"a", "open|en"}},  // unclosed: rest of the line minus its last character
       {"a|\"", {"a", ""}},
-      {"a|x\"y\"|b", {"a", "x\"y\"", "b"}},           // a quote inside a segment is ordinary
+      {"a|x\"y\"|b", {"a", "x\"y\"", "b"}},  // a quote inside a segment is ordinary
       {"a|\"\"|b", {"a", "", "b"}},
       {"a|\"q\"", {"a", "q"}},
   };
@@ -59,8 +59,8 @@ TEST(RecordCodeTest, ReadsSegmentZero) {
     const char* segment;
     int code;
   } cases[] = {
-      {"100", 100}, {"0100", 100}, {" 100", 100}, {"$64", 100}, {"0x3E8", 1000}, {"+100", 100},
-      {"100 ", kNoRecordCode}, {"CIEN", kNoRecordCode}, {"", kNoRecordCode}, {"-1", -1},
+      {"100", 100},  {"0100", 100},           {" 100", 100},           {"$64", 100},        {"0x3E8", 1000},
+      {"+100", 100}, {"100 ", kNoRecordCode}, {"CIEN", kNoRecordCode}, {"", kNoRecordCode}, {"-1", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(readRecordCode(c.segment), c.code) << "'" << c.segment << "'";
 }

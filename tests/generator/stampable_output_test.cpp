@@ -25,12 +25,13 @@ struct Case {
   std::vector<Edit> edits = {};
   std::string documentName = "doc";
   std::optional<std::string> error = std::nullopt;  // the exact returned text, or none when the run succeeds
-  std::vector<std::string> savedHolds = {};          // UTF-8 texts the saved file must contain
-  std::vector<std::string> savedLacks = {};          // ... and must not contain
+  std::vector<std::string> savedHolds = {};         // UTF-8 texts the saved file must contain
+  std::vector<std::string> savedLacks = {};         // ... and must not contain
 };
 
 std::string editedLayout(const Case& c) {
-  const std::string text = cp1252ToUtf8(readFile(fs::path(FE_SOURCE_DIR) / "resources" / "examples" / (std::string(c.example) + ".txt")));
+  const std::string text =
+      cp1252ToUtf8(readFile(fs::path(FE_SOURCE_DIR) / "resources" / "examples" / (std::string(c.example) + ".txt")));
   std::string out;
   std::vector<bool> applied(c.edits.size());
   for (std::string_view line : splitLines(text)) {
@@ -93,7 +94,9 @@ const Case kCases[] = {
      .savedHolds = {"Descripcion=\"cfdi:Pagos cfdi:DoctoRelacionado\""}},
     {.name = "ControlCharacterFailsNamingLineSegmentAndCharacter",
      .example = "factura",
-     .edits = {{1000, 6, "Martillo \x1D" "0107501234567890"}},
+     .edits = {{1000, 6,
+                "Martillo \x1D"
+                "0107501234567890"}},
      .error = "Exception Mensaje del error: La linea 5 del codigo 1000 contiene en el segmento 6 el caracter de "
               "control 0x1D, que un XML no admite. "},
     {.name = "ControlCharacterInTheAddendaFails",

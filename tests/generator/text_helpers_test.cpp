@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace fe::generator {
 namespace {
 
@@ -25,11 +24,11 @@ struct ReplaceCase {
 
 TEST(ReplaceTest, AllAndFirst) {
   const ReplaceCase cases[] = {
-      {"aa", "a", "aaaa", "a", "aaa"},                       // repeated passes until none is left
-      {"ab", "", "aabb", "", "ab"},                           // a removal joins a new occurrence
-      {"x", "y", "abc", "abc", "abc"},                        // absent pattern: unchanged
-      {"", "y", "abc", "abc", "abc"},                         // empty pattern: unchanged
-      {"b", "xx", "abcb", "axxcxx", "axxcb"},               // longer replacement, no rescanning
+      {"aa", "a", "aaaa", "a", "aaa"},         // repeated passes until none is left
+      {"ab", "", "aabb", "", "ab"},            // a removal joins a new occurrence
+      {"x", "y", "abc", "abc", "abc"},         // absent pattern: unchanged
+      {"", "y", "abc", "abc", "abc"},          // empty pattern: unchanged
+      {"b", "xx", "abcb", "axxcxx", "axxcb"},  // longer replacement, no rescanning
       {"cfdi:cfdi:", "cfdi:", "<cfdi:cfdi:cfdi:X>", "<cfdi:X>", "<cfdi:cfdi:X>"},
   };
   for (const auto& c : cases) {
@@ -52,7 +51,8 @@ TEST(Latin1Test, Utf8ALatin1ConvertsTheSixteenOnly) {
 }
 
 TEST(Latin1Test, EntidadesALatin1ConvertsExactDecimalReferencesOnly) {
-  const std::string refs = "&#225;&#233;&#237;&#243;&#250;&#193;&#201;&#205;&#211;&#218;&#241;&#209;&#220;&#252;&#191;&#161;";
+  const std::string refs =
+      "&#225;&#233;&#237;&#243;&#250;&#193;&#201;&#205;&#211;&#218;&#241;&#209;&#220;&#252;&#191;&#161;";
   EXPECT_EQ(EntidadesALatin1(refs), "\xE1\xE9\xED\xF3\xFA\xC1\xC9\xCD\xD3\xDA\xF1\xD1\xDC\xFC\xBF\xA1");
   EXPECT_EQ(EntidadesALatin1("&#243;"), "\xF3");
   // Hexadecimal, leading zero, a character outside the table, an escaped ampersand.
@@ -66,13 +66,31 @@ TEST(IntegerTextTest, ReadsTheLayoutForms) {
     bool ok;
     int value;
   } cases[] = {
-      {"100", true, 100},   {"0100", true, 100},   {" 100", true, 100},   {"  -7", true, -7},
-      {"+5", true, 5},      {"$64", true, 100},    {"x64", true, 100},    {"X64", true, 100},
-      {"0x64", true, 100},  {"0X1f", true, 31},    {"-$10", true, -16},   {"$FFFFFFFF", true, -1},
-      {"2147483647", true, 2147483647},            {"-2147483648", true, -2147483647 - 1},
-      {"2147483648", false, 0},                    {"100 ", false, 0},    {"", false, 0},
-      {" ", false, 0},      {"-", false, 0},       {"$", false, 0},       {"0x", false, 0},
-      {"1e3", false, 0},    {"abc", false, 0},     {"$1G", false, 0},     {"\t1", false, 0},
+      {"100", true, 100},
+      {"0100", true, 100},
+      {" 100", true, 100},
+      {"  -7", true, -7},
+      {"+5", true, 5},
+      {"$64", true, 100},
+      {"x64", true, 100},
+      {"X64", true, 100},
+      {"0x64", true, 100},
+      {"0X1f", true, 31},
+      {"-$10", true, -16},
+      {"$FFFFFFFF", true, -1},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"100 ", false, 0},
+      {"", false, 0},
+      {" ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"0x", false, 0},
+      {"1e3", false, 0},
+      {"abc", false, 0},
+      {"$1G", false, 0},
+      {"\t1", false, 0},
   };
   for (const auto& c : cases) {
     int value = 12345;
@@ -90,12 +108,10 @@ TEST(LocalDateTimeTest, ReadsFixedPositions) {
     const char* text;
     const char* formatted;
   } cases[] = {
-      {"2021-05-03T10:20:30", "2021-05-03T10:20:30"},
-      {"2021-05-03", "2021-05-03T00:00:00"},            // date only: midnight
-      {"2021/05/03 10:20:30", "2021-05-03T10:20:30"},   // separators are not looked at
-      {"2021-05-03Txx:20:30", "2021-05-03T00:20:30"},   // a time piece that is no integer counts 0
-      {"2024-02-29T23:59:59", "2024-02-29T23:59:59"},
-      {"0001-01-01", "0001-01-01T00:00:00"},
+      {"2021-05-03T10:20:30", "2021-05-03T10:20:30"}, {"2021-05-03", "2021-05-03T00:00:00"},  // date only: midnight
+      {"2021/05/03 10:20:30", "2021-05-03T10:20:30"},  // separators are not looked at
+      {"2021-05-03Txx:20:30", "2021-05-03T00:20:30"},  // a time piece that is no integer counts 0
+      {"2024-02-29T23:59:59", "2024-02-29T23:59:59"}, {"0001-01-01", "0001-01-01T00:00:00"},
   };
   for (const auto& c : cases) EXPECT_EQ(formatLocalDateTime(TextoAFechaHora(c.text)), c.formatted) << c.text;
 }

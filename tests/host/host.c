@@ -30,7 +30,9 @@ static void check(int ok, const char* what, const char* got) {
   }
 }
 
-static int startsWith(const char* text, const char* prefix) { return text && strncmp(text, prefix, strlen(prefix)) == 0; }
+static int startsWith(const char* text, const char* prefix) {
+  return text && strncmp(text, prefix, strlen(prefix)) == 0;
+}
 
 static int endsWith(const char* text, const char* suffix) {
   size_t n = strlen(text), m = strlen(suffix);
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
   if (!layout) return 1;
 
   r = generaFormatoPDF(layout, argv[3], workDir, "HOST");
-  check(startsWith(r, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante"), "GeneraFormatoPDF returns the XML text", r);
+  check(startsWith(r, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cfdi:Comprobante"),
+        "GeneraFormatoPDF returns the XML text", r);
   char path[1024];
   snprintf(path, sizeof path, "%s/HOST.XML", workDir);
   check(fileExists(path), "the XML file is saved", path);
@@ -110,7 +113,8 @@ int main(int argc, char** argv) {
 
   r = generaFormatoPDF(layout, "/nonexistent-dir/none.template", workDir, "NOTEMPLATE");
   snprintf(path, sizeof path, "%s/NOTEMPLATE.XML", workDir);
-  check(!startsWith(r, "<?xml") && strstr(r, " Mensaje del error: ") && strstr(r, "<cfdi:Comprobante") && fileExists(path),
+  check(!startsWith(r, "<?xml") && strstr(r, " Mensaje del error: ") && strstr(r, "<cfdi:Comprobante") &&
+            fileExists(path),
         "a report error returns the error text with the XML text, and the XML file stays", r);
 
   /* A 300-character directory: only its first 255 characters build the path. */

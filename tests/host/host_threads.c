@@ -30,7 +30,9 @@ typedef struct {
   const char* (*call)(const char* input);
 } Call;
 
-static const char* callGenera(const char* input) { return generaFormatoPDF(input, "/no/plantilla.xml", "/no/dir", "x"); }
+static const char* callGenera(const char* input) {
+  return generaFormatoPDF(input, "/no/plantilla.xml", "/no/dir", "x");
+}
 static const char* libraryPath; /* a file that exists and is not XML */
 static const char* callGeneraDeXml(const char* input) { return generaFormatoPDFdeXML(input, libraryPath, input); }
 static const char* callPrueba(const char* input) {

@@ -110,8 +110,9 @@ class RedisServer {
                                  "--appendonly", "no", "--dir", folder_.string(), "--protected-mode", "yes"},
         folder_ / ("redis-" + std::to_string(port_) + ".log"));
     const bool up = waitFor([&] { return ping(); }, std::chrono::seconds(10));
-    if (!up) ADD_FAILURE() << "redis-server did not start (is it installed? scripts/bootstrap installs it):\n"
-                           << readFile(folder_ / ("redis-" + std::to_string(port_) + ".log"));
+    if (!up)
+      ADD_FAILURE() << "redis-server did not start (is it installed? scripts/bootstrap installs it):\n"
+                    << readFile(folder_ / ("redis-" + std::to_string(port_) + ".log"));
   }
   void kill() {
     process_->signal(SIGKILL);

@@ -37,12 +37,14 @@ TEST(RedisUrl, ReadsEachPart) {
 }
 
 TEST(RedisUrl, RefusesMalformedUrlsWithoutRepeatingThePassword) {
-  const char* bad[] = {"http://h:6379", "redis://", "redis://:s3cret@h:0", "redis://:s3cret@h:65536",
-                       "redis://:s3cret@h:x", "redis://:s3cret@h:6379/db", "redis://:s3cret@h:", "redis://:s3cret@[::1"};
+  const char* bad[] = {"http://h:6379",       "redis://",
+                       "redis://:s3cret@h:0", "redis://:s3cret@h:65536",
+                       "redis://:s3cret@h:x", "redis://:s3cret@h:6379/db",
+                       "redis://:s3cret@h:",  "redis://:s3cret@[::1"};
   for (const char* url : bad) {
     SCOPED_TRACE(url);
-    EXPECT_TRUE(fe::test::throwsErrorHiding("s3cret", [&] { parseRedisUrl(url); }, fe::kind::Exception,
-                                            "URL de Redis no valida"));
+    EXPECT_TRUE(fe::test::throwsErrorHiding(
+        "s3cret", [&] { parseRedisUrl(url); }, fe::kind::Exception, "URL de Redis no valida"));
   }
 }
 

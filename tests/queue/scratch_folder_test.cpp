@@ -31,9 +31,9 @@ TEST_F(ScratchFolderTest, TakingOverAJobSweepsOnlyWhatItsDeadWorkerLeft) {
     bool locked;  // held by a live writer
     bool swept;
   } entries[] = {
-      {".fe-a1b2c3d4.tmp", false, 5, false, true},    // a saver's temporary file, its writer gone
-      {".fe-e5f6g7h8.tmp", false, 5, true, false},    // one that another worker is writing
-      {".fe-i9j0k1l2.tmp", false, 0, false, false},   // just made: its writer is about to lock it
+      {".fe-a1b2c3d4.tmp", false, 5, false, true},     // a saver's temporary file, its writer gone
+      {".fe-e5f6g7h8.tmp", false, 5, true, false},     // one that another worker is writing
+      {".fe-i9j0k1l2.tmp", false, 0, false, false},    // just made: its writer is about to lock it
       {".fe-17-0.host-42.tmp", true, 5, false, true},  // a scratch folder of this job
       {"DOC.XML", false, 5, false, false},             // finished documents stay
       {"DOC.PDF", false, 5, false, false},
@@ -75,7 +75,8 @@ TEST_F(ScratchFolderTest, PublishesWholeFilesAndLeavesNothingBehind) {
 }
 
 TEST(ScratchFolderNames, OnlyPlainNamesReachTheOutputFolder) {
-  for (const char* good : {"F-001", "NOMINA 2026 0001", "a.b"}) EXPECT_TRUE(ScratchFolder::isPlainFileName(good)) << good;
+  for (const char* good : {"F-001", "NOMINA 2026 0001", "a.b"})
+    EXPECT_TRUE(ScratchFolder::isPlainFileName(good)) << good;
   for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", ".hidden"})
     EXPECT_FALSE(ScratchFolder::isPlainFileName(bad)) << bad;
 }

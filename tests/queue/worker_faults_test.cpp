@@ -23,8 +23,9 @@ std::string field(const RedisValue& entry, const char* name) {
 }
 
 std::vector<std::string> workerCommand(const RedisServer& redis, const fs::path& out, const std::string& maxAttempts) {
-  return {kCommand.string(), "worker", "--redis", redis.url(), "--stream", "jobs", "--group", "fe", "--out",
-          out.string(), "--consumer", "survivor", "--claim-idle", "1", "--max-attempts", maxAttempts};
+  return {kCommand.string(), "worker", "--redis",        redis.url(),  "--stream",   "jobs",
+          "--group",         "fe",     "--out",          out.string(), "--consumer", "survivor",
+          "--claim-idle",    "1",      "--max-attempts", maxAttempts};
 }
 
 std::string enqueueOne(const RedisServer& redis, const std::vector<std::string>& extra, const fs::path& scratch) {
@@ -47,7 +48,8 @@ TEST(QueueWorkerFaults, JobWhoseWorkersKeepDyingGoesToTheDeadLetterStream) {
   client.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});
   const std::string id = enqueueOne(redis, {kInvoice.string()}, scratch.path());
   // A worker takes the job and is never heard of again: delivery 1 of at most 1.
-  ASSERT_EQ(client.run({"XREADGROUP", "GROUP", "fe", "ghost", "COUNT", "1", "STREAMS", "jobs", ">"}).elements.size(), 1u);
+  ASSERT_EQ(client.run({"XREADGROUP", "GROUP", "fe", "ghost", "COUNT", "1", "STREAMS", "jobs", ">"}).elements.size(),
+            1u);
 
   ChildProcess worker(workerCommand(redis, scratch.path() / "out", "1"), scratch.path() / "worker.log");
   ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
@@ -104,9 +106,10 @@ TEST(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
   fs::create_directories(out);
   fs::create_directories(made);
   std::string said;
-  ASSERT_EQ(fe::test::runProgram({kCommand.string(), "generate", kInvoice.string(), "--out", made.string(), "--name", "F1"},
-                                 scratch.path(), &said),
-            0)
+  ASSERT_EQ(
+      fe::test::runProgram({kCommand.string(), "generate", kInvoice.string(), "--out", made.string(), "--name", "F1"},
+                           scratch.path(), &said),
+      0)
       << said;
   fs::remove(made / "F1.PDF");
   fe::test::writeFile(made / "ROTO.XML", "<cfdi:Comprobante");
@@ -164,7 +167,9 @@ TEST(QueueWorkerFaults, SharedFolderFailingIsRetriedNotCountedAgainstTheDocument
   fs::rename(out, away);
   enqueueOne(redis, {kInvoice.string()}, scratch.path());
   ASSERT_TRUE(fe::test::waitFor(
-      [&] { return fe::test::readFile(scratch.path() / "worker.log").find("will be tried again") != std::string::npos; },
+      [&] {
+        return fe::test::readFile(scratch.path() / "worker.log").find("will be tried again") != std::string::npos;
+      },
       std::chrono::seconds(20)))
       << fe::test::readFile(scratch.path() / "worker.log");
   fs::rename(away, out);
@@ -176,7 +181,8 @@ TEST(QueueWorkerFaults, SharedFolderFailingIsRetriedNotCountedAgainstTheDocument
   EXPECT_EQ(field(result, "status"), "done") << field(result, "error");
   EXPECT_EQ(field(result, "attempts"), "2");
   EXPECT_TRUE(fs::exists(out / "factura.PDF"));
-  EXPECT_NE(fe::test::readFile(scratch.path() / "worker.log").find("EFileError Mensaje del error: No se puede crear el archivo"),
+  EXPECT_NE(fe::test::readFile(scratch.path() / "worker.log")
+                .find("EFileError Mensaje del error: No se puede crear el archivo"),
             std::string::npos);
 }
 

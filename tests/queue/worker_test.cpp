@@ -37,16 +37,26 @@ std::string badLayout(int which, const std::string& invoice) {
     return text.replace(at, end - at, with);
   };
   switch (which) {
-    case 0: return "";
-    case 1: return replaceLine("110|", "110|04");
-    case 2: return replaceLine("100|", "100||A|1|fecha|03|Contado||2248.50||MXN||2608.26|I|PUE|03230|");
-    case 3: return replaceLine("100|", "100||A|1|2021-06-15T11:42:07|03|Contado||dos mil||MXN||2608.26|I|PUE|03230|");
-    case 4: return replaceLine("1010|", "1010|500.00|002|Tasa|dieciseis|80.00");
-    case 5: return replaceLine("1000|", "1000|27112700|MART-16|muchos|H87|Pieza|Martillo|250.00|500.00|");
-    case 6: return replaceLine("100|", "100||A|1|2021-02-30T11:42:07|03|Contado||2248.50||MXN||2608.26|I|PUE|03230|");
-    case 7: return replaceLine("100|", "100||A|1|2021-06-15T11:42:07|03|Contado||2248.50||MXN||total|I|PUE|03230|");
-    case 8: return "0|FACTURA|A-1|1.0\n120|FMU850101AB1|\xE6\xBC\xA2|601\n";  // UTF-8 beyond Windows-1252
-    default: return replaceLine("120|", "120");
+    case 0:
+      return "";
+    case 1:
+      return replaceLine("110|", "110|04");
+    case 2:
+      return replaceLine("100|", "100||A|1|fecha|03|Contado||2248.50||MXN||2608.26|I|PUE|03230|");
+    case 3:
+      return replaceLine("100|", "100||A|1|2021-06-15T11:42:07|03|Contado||dos mil||MXN||2608.26|I|PUE|03230|");
+    case 4:
+      return replaceLine("1010|", "1010|500.00|002|Tasa|dieciseis|80.00");
+    case 5:
+      return replaceLine("1000|", "1000|27112700|MART-16|muchos|H87|Pieza|Martillo|250.00|500.00|");
+    case 6:
+      return replaceLine("100|", "100||A|1|2021-02-30T11:42:07|03|Contado||2248.50||MXN||2608.26|I|PUE|03230|");
+    case 7:
+      return replaceLine("100|", "100||A|1|2021-06-15T11:42:07|03|Contado||2248.50||MXN||total|I|PUE|03230|");
+    case 8:
+      return "0|FACTURA|A-1|1.0\n120|FMU850101AB1|\xE6\xBC\xA2|601\n";  // UTF-8 beyond Windows-1252
+    default:
+      return replaceLine("120|", "120");
   }
 }
 
@@ -70,8 +80,9 @@ std::vector<Result> readResults(RedisClient& client, const std::string& key) {
 
 std::vector<std::string> workerCommand(const RedisServer& redis, const fs::path& out, const std::string& consumer,
                                        const std::string& claimIdle = "2", const std::string& maxAttempts = "3") {
-  return {kCommand.string(), "worker", "--redis", redis.url(), "--stream", "jobs", "--group", "fe", "--out",
-          out.string(), "--consumer", consumer, "--claim-idle", claimIdle, "--max-attempts", maxAttempts};
+  return {kCommand.string(), "worker",  "--redis",        redis.url(),  "--stream",   "jobs",
+          "--group",         "fe",      "--out",          out.string(), "--consumer", consumer,
+          "--claim-idle",    claimIdle, "--max-attempts", maxAttempts};
 }
 
 // "ID FILE" per line, as enqueue prints it.
@@ -92,7 +103,8 @@ std::map<std::string, std::string> enqueue(const RedisServer& redis, const std::
 TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   ScratchDir scratch;
   RedisServer redis(scratch.path());
-  const fs::path layouts = scratch.path() / "layouts", out = scratch.path() / "out", expected = scratch.path() / "expected";
+  const fs::path layouts = scratch.path() / "layouts", out = scratch.path() / "out",
+                 expected = scratch.path() / "expected";
   fs::create_directories(layouts);
   fs::create_directories(out);
   fs::create_directories(expected);
@@ -140,9 +152,9 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   std::set<std::string> generateLeft;                // what generate leaves of a bad layout (an XML whose PDF failed)
   for (const auto& name : badNames) {
     std::string said;
-    ASSERT_EQ(fe::test::runProgram({kCommand.string(), "generate", (layouts / (name + ".txt")).string(), "--out",
-                                    out.string()},
-                                   scratch.path(), &said),
+    ASSERT_EQ(fe::test::runProgram(
+                  {kCommand.string(), "generate", (layouts / (name + ".txt")).string(), "--out", out.string()},
+                  scratch.path(), &said),
               1)
         << name << " was accepted by generate";
     while (!said.empty() && said.back() == '\n') said.pop_back();
@@ -165,7 +177,9 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     return client.run({"XPENDING", "jobs", "fe", "-", "+", "10", consumer}).elements;
   };
   ASSERT_TRUE(fe::test::waitFor(
-      [&] { return client.run({"XLEN", "jobs:results"}).integer >= kDocuments / 4 && !heldBy("w1").empty(); },
+      [&] {
+        return client.run({"XLEN", "jobs:results"}).integer >= kDocuments / 4 && !heldBy("w1").empty();
+      },
       std::chrono::seconds(120)));
   workers[0]->signal(SIGKILL);
   workers[0]->wait();

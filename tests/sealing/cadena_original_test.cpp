@@ -36,12 +36,13 @@ INSTANTIATE_TEST_SUITE_P(Samples, CadenaOfSample,
 TEST(CadenaOriginal, RefusesAVersionWithoutStylesheetAndTextThatIsNotXml) {
   EXPECT_TRUE(fe::test::throwsError(
       [] {
-        fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.2\"/>",
-                                          "v32.xml");
+        fe::sealing::cadenaOriginalOfText(
+            "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.2\"/>", "v32.xml");
       },
       fe::kind::ESealError, "\"3.2\""));
-  EXPECT_TRUE(fe::test::throwsError([] { fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante Version=\"4.0\">", "cut.xml"); },
-                                    fe::kind::EDOMParseError, "cut.xml"));
+  EXPECT_TRUE(
+      fe::test::throwsError([] { fe::sealing::cadenaOriginalOfText("<cfdi:Comprobante Version=\"4.0\">", "cut.xml"); },
+                            fe::kind::EDOMParseError, "cut.xml"));
 }
 
 }  // namespace

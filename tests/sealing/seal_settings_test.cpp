@@ -40,8 +40,8 @@ TEST(SealSettings, RefusesAnIncompleteOrUnknownLine) {
   };
   for (const auto& c : cases) {
     writeFile(path, c.text, 0644);
-    EXPECT_TRUE(fe::test::throwsErrorHiding("12345678a", [&] { fe::sealing::readSealSettings(path.string()); },
-                                            fe::kind::ESealError, c.expected))
+    EXPECT_TRUE(fe::test::throwsErrorHiding(
+        "12345678a", [&] { fe::sealing::readSealSettings(path.string()); }, fe::kind::ESealError, c.expected))
         << c.text;
   }
 }

@@ -45,15 +45,16 @@ TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
   writeFile(folder / "sealed.xml", sealed, 0600);
   const std::string version = rootAttribute(sealed, "Version");
   const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
-  auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") + " 2>/dev/null > " +
-                         quoted(folder / "cadena.txt"));
+  auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") +
+                         " 2>/dev/null > " + quoted(folder / "cadena.txt"));
   ASSERT_EQ(cadena.status, 0) << cadena.out;
   auto signature = fe::sealing::base64Decode(rootAttribute(sealed, "Sello"));
   ASSERT_TRUE(signature);
   writeFile(folder / "sello.bin", *signature, 0600);
-  auto verified = runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
-                           quoted(folder / "public.pem") + " && openssl dgst -sha256 -verify " + quoted(folder / "public.pem") +
-                           " -signature " + quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
+  auto verified =
+      runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
+               quoted(folder / "public.pem") + " && openssl dgst -sha256 -verify " + quoted(folder / "public.pem") +
+               " -signature " + quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
   EXPECT_EQ(verified.status, 0) << verified.out;
   EXPECT_NE(verified.out.find("Verified OK"), std::string::npos) << verified.out;
 
@@ -88,7 +89,8 @@ TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
   };
   const Case cases[] = {
       {"wrong password", kCertificate, kKey, wrongPassword, "", "", "contraseña de la llave privada"},
-      {"key of another certificate", kCertificate, kFixtures / "other_key.key", kPassword, "", "", "no corresponde al certificado"},
+      {"key of another certificate", kCertificate, kFixtures / "other_key.key", kPassword, "", "",
+       "no corresponde al certificado"},
       {"certificate not yet valid", kCertificate, kKey, kPassword, "2023-05-01T12:00:00", "", "no es vigente"},
       {"certificate expired", kCertificate, kKey, kPassword, "2027-06-01T12:00:00", "", "no es vigente"},
       {"issuer of another RFC", kCertificate, kKey, kPassword, "", "AAA010101AAA", "es del RFC EKU9003173C9"},
@@ -101,7 +103,8 @@ TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
     if (!c.fecha.empty()) xml = fe::sealing::setRootAttribute(xml, "Fecha", c.fecha, {});
     if (!c.rfc.empty()) xml = std::regex_replace(xml, std::regex("(<cfdi:Emisor Rfc=\")[^\"]*"), "$1" + c.rfc);
     const auto seal = [&] {
-      auto csd = Csd::fromFiles(readFile(c.certificate), readFile(c.key), c.password, c.certificate.string(), c.key.string());
+      auto csd =
+          Csd::fromFiles(readFile(c.certificate), readFile(c.key), c.password, c.certificate.string(), c.key.string());
       fe::sealing::sealXmlText(xml, *csd, "doc.xml");
     };
     EXPECT_TRUE(throwsErrorHiding(c.password, seal, fe::kind::ESealError, c.expected)) << c.what;
@@ -116,12 +119,13 @@ TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
   writeFile(folder / "shared", kPassword, 0644);
   writeFile(folder / "group", kPassword, 0640);
   writeFile(folder / "empty", "\n", 0600);
-  const std::pair<const char*, const char*> refused[] = {
-      {"shared", fe::kind::ESealError}, {"group", fe::kind::ESealError}, {"empty", fe::kind::ESealError},
-      {"missing", fe::kind::EFileError}};
+  const std::pair<const char*, const char*> refused[] = {{"shared", fe::kind::ESealError},
+                                                         {"group", fe::kind::ESealError},
+                                                         {"empty", fe::kind::ESealError},
+                                                         {"missing", fe::kind::EFileError}};
   for (const auto& [name, kind] : refused) {
-    EXPECT_TRUE(throwsErrorHiding(kPassword, [&] { fe::sealing::readPasswordFile((folder / name).string()); }, kind,
-                                  (folder / name).string()))
+    EXPECT_TRUE(throwsErrorHiding(
+        kPassword, [&] { fe::sealing::readPasswordFile((folder / name).string()); }, kind, (folder / name).string()))
         << name;
   }
 

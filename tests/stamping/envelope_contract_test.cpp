@@ -20,15 +20,20 @@ class Contract : public ::testing::Test {
 };
 
 TEST_F(Contract, UnknownFieldsAndParameters) {
-  EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"Rfc", Value::text("x")}})); }),
+  EXPECT_EQ(contractError([&] {
+              serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"Rfc", Value::text("x")}}));
+            }),
             "SolicitudTimbraXML: SolicitudTimbraXML has no field \"Rfc\" (its fields: ComprobanteXML, RFC, Token, "
             "TransaccionID)");
+  EXPECT_EQ(
+      contractError([&] {
+        serializeRequest(asignacion, Value::record("SolicitudAsignacionTimbres", {{"TransaccionID", Value::int64(1)}}));
+      }),
+      "SolicitudAsignacionTimbres: SolicitudAsignacionTimbres has no field \"TransaccionID\" (its fields: RFC, "
+      "TimbresAsignar, Token, TransaccionId)");
   EXPECT_EQ(contractError([&] {
-              serializeRequest(asignacion, Value::record("SolicitudAsignacionTimbres", {{"TransaccionID", Value::int64(1)}}));
+              serializeRequest(cancela, Value::record("cancelaCFDI", {{"uuids", Value::list()}}));
             }),
-            "SolicitudAsignacionTimbres: SolicitudAsignacionTimbres has no field \"TransaccionID\" (its fields: RFC, "
-            "TimbresAsignar, Token, TransaccionId)");
-  EXPECT_EQ(contractError([&] { serializeRequest(cancela, Value::record("cancelaCFDI", {{"uuids", Value::list()}})); }),
             "cancelaCFDI: cancelaCFDI has no parameter \"uuids\"");
 }
 
@@ -40,8 +45,8 @@ TEST_F(Contract, WrongKindsAndTypes) {
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::record("SolicitudCancelaTimbrado")); }),
             "SolicitudTimbraXML: expected a SolicitudTimbraXML record, got a SolicitudCancelaTimbrado record");
   EXPECT_EQ(contractError([&] {
-              serializeRequest(timbra, Value::record("SolicitudTimbraXML",
-                                                     {{"ComprobanteXML", Value::record("InformacionQR")}}));
+              serializeRequest(
+                  timbra, Value::record("SolicitudTimbraXML", {{"ComprobanteXML", Value::record("InformacionQR")}}));
             }),
             "SolicitudTimbraXML/ComprobanteXML: expected a ComprobanteXML record, got a InformacionQR record");
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::text("x")); }),
@@ -59,13 +64,14 @@ TEST_F(Contract, WrongKindsAndTypes) {
 }
 
 TEST_F(Contract, Int32RangeOnTheWayOut) {
-  EXPECT_EQ(contractError([&] {
-              serializeResponse(asignacion, Value::record("RespuestaAsignacionTimbres",
-                                                          {{"SaldoNuevo", Value::int64(2147483648LL)}}));
-            }),
-            "RespuestaAsignacionTimbres/SaldoNuevo: 2147483648 does not fit the int32 field (-2147483648 to 2147483647)");
-  EXPECT_NO_THROW(serializeResponse(asignacion, Value::record("RespuestaAsignacionTimbres",
-                                                              {{"SaldoAnterior", Value::int32(-1)}})));
+  EXPECT_EQ(
+      contractError([&] {
+        serializeResponse(asignacion,
+                          Value::record("RespuestaAsignacionTimbres", {{"SaldoNuevo", Value::int64(2147483648LL)}}));
+      }),
+      "RespuestaAsignacionTimbres/SaldoNuevo: 2147483648 does not fit the int32 field (-2147483648 to 2147483647)");
+  EXPECT_NO_THROW(serializeResponse(
+      asignacion, Value::record("RespuestaAsignacionTimbres", {{"SaldoAnterior", Value::int32(-1)}})));
 }
 
 TEST_F(Contract, TextsXmlCannotCarry) {
@@ -89,8 +95,10 @@ TEST_F(Contract, InvalidDateTime) {
   d.day = 30;
   const OperationInfo& avisos = operation("Clientes", "AvisosNuevos");
   EXPECT_EQ(contractError([&] {
-              serializeResponse(avisos, Value::record("RespuestaAvisosNuevos",
-                                                      {{"Avisos", Value::list({Value::record("Aviso", {{"Vigencia", Value::dateTime(d)}})})}}));
+              serializeResponse(
+                  avisos, Value::record(
+                              "RespuestaAvisosNuevos",
+                              {{"Avisos", Value::list({Value::record("Aviso", {{"Vigencia", Value::dateTime(d)}})})}}));
             }),
             "RespuestaAvisosNuevos/Avisos[0]/Vigencia: invalid date-time: the day does not exist in that month");
 }
@@ -98,8 +106,9 @@ TEST_F(Contract, InvalidDateTime) {
 TEST_F(Contract, FaultDetailsMustBeTheServicesFaults) {
   Fault fault;
   fault.detail = Value::record("FallaValidacion");
-  EXPECT_EQ(contractError([&] { serializeFault(operation("Seguridad", "ObtenerToken"), fault); }),
-            "Fault/detail: \"FallaValidacion\" is not a fault record of the service Seguridad (FallaServicio, FallaSesion)");
+  EXPECT_EQ(
+      contractError([&] { serializeFault(operation("Seguridad", "ObtenerToken"), fault); }),
+      "Fault/detail: \"FallaValidacion\" is not a fault record of the service Seguridad (FallaServicio, FallaSesion)");
   fault.detail = Value::record("SifeiException");
   EXPECT_THROW(serializeFault(timbra, fault), Error);
   fault.detail = Value::record("");

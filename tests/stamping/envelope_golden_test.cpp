@@ -57,10 +57,9 @@ TEST_F(Golden, TimbraXML) {
                                                                      {"Sugerencia", Value::text("Revise el nombre")}});
   const Value advertencia2 = Value::record("AdvertenciaValidacion", {{"Nodo", Value::text("cfdi:Conceptos")}});
   const Value response = Value::record(
-      "RespuestaTimbraXML",
-      {{"Advertencias", Value::list({advertencia1, advertencia2})},
-       {"ComprobanteXML", Value::record("ComprobanteXML", {{"DatosXML", Value::text(kCfdi)}})},
-       {"TransaccionID", Value::int64(-9223372036854775807LL - 1)}});
+      "RespuestaTimbraXML", {{"Advertencias", Value::list({advertencia1, advertencia2})},
+                             {"ComprobanteXML", Value::record("ComprobanteXML", {{"DatosXML", Value::text(kCfdi)}})},
+                             {"TransaccionID", Value::int64(-9223372036854775807LL - 1)}});
   checkResponse("Timbrado", "TimbraXML", response, "TimbraXML_response.xml");
 }
 
@@ -99,26 +98,28 @@ TEST_F(Golden, AsignacionTimbres) {
 }
 
 TEST_F(Golden, GetCFDISign) {
-  const Value request = Value::record("getCFDISign", {{"Usuario", Value::text("usuario")},
-                                                      {"Password", Value::text("p<a>s&s\"")},
-                                                      {"archivoXMLZip", Value::bytes({0x50, 0x4B, 0x03, 0x04, 0x00, 0xFF})},
-                                                      {"Serie", Value::text("")},
-                                                      {"IdEquipo", Value::text("EQ-01")}});
+  const Value request =
+      Value::record("getCFDISign", {{"Usuario", Value::text("usuario")},
+                                    {"Password", Value::text("p<a>s&s\"")},
+                                    {"archivoXMLZip", Value::bytes({0x50, 0x4B, 0x03, 0x04, 0x00, 0xFF})},
+                                    {"Serie", Value::text("")},
+                                    {"IdEquipo", Value::text("EQ-01")}});
   checkRequest("SIFEI", "getCFDISign", request, "getCFDISign_request.xml", "");
   checkResponse("SIFEI", "getCFDISign", Value::bytes({0x50, 0x4B, 0x05, 0x06}), "getCFDISign_response.xml");
 }
 
 TEST_F(Golden, CancelaCFDI) {
-  const Value request = Value::record(
-      "cancelaCFDI", {{"usuarioSIFEI", Value::text("usuario")},
-                      {"passUser", Value::text("secreto")},
-                      {"rfc", Value::text("AAA010101AAA")},
-                      {"pfx", Value::bytes({0x30, 0x82, 0x01})},
-                      {"passPFX", Value::text("12345678a")},
-                      {"UUIDS", Value::list({Value::text("5FB2822E-396D-4725-8521-CDC4BDD20CCF"),
-                                             Value::text("0B5E9E2B-1C2D-4E3F-9A8B-7C6D5E4F3A2B")})}});
+  const Value request =
+      Value::record("cancelaCFDI", {{"usuarioSIFEI", Value::text("usuario")},
+                                    {"passUser", Value::text("secreto")},
+                                    {"rfc", Value::text("AAA010101AAA")},
+                                    {"pfx", Value::bytes({0x30, 0x82, 0x01})},
+                                    {"passPFX", Value::text("12345678a")},
+                                    {"UUIDS", Value::list({Value::text("5FB2822E-396D-4725-8521-CDC4BDD20CCF"),
+                                                           Value::text("0B5E9E2B-1C2D-4E3F-9A8B-7C6D5E4F3A2B")})}});
   checkRequest("SIFEI", "cancelaCFDI", request, "cancelaCFDI_request.xml", "");
-  checkResponse("SIFEI", "cancelaCFDI", Value::text("<Acuse Fecha=\"2017-07-14T09:30:05\"/>"), "cancelaCFDI_response.xml");
+  checkResponse("SIFEI", "cancelaCFDI", Value::text("<Acuse Fecha=\"2017-07-14T09:30:05\"/>"),
+                "cancelaCFDI_response.xml");
 }
 
 TEST_F(Golden, Faults) {

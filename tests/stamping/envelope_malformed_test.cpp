@@ -36,7 +36,8 @@ const std::vector<Case> kCases = {
      "Envelope: the envelope is not well-formed XML (line 1, column ..."},
     {"not XML", "Timbrado", "TimbraXML", "HTTP/1.1 502 Bad Gateway",
      "Envelope: text outside the document element: \"HTTP/1.1 502 Bad Gateway\""},
-    {"no element", "Timbrado", "TimbraXML", "<?xml version=\"1.0\"?><!-- nothing -->", "Envelope: the text holds no element"},
+    {"no element", "Timbrado", "TimbraXML", "<?xml version=\"1.0\"?><!-- nothing -->",
+     "Envelope: the text holds no element"},
     {"declaration not first", "Timbrado", "TimbraXML", " <s:Envelope xmlns:s=\"urn:x\"/><?xml version=\"1.0\"?>",
      "Envelope: the XML declaration is not at the start"},
     {"document type", "Timbrado", "TimbraXML", "<!DOCTYPE x [<!ENTITY e \"e\">]>" + inBody("<x/>"),
@@ -84,13 +85,15 @@ const std::vector<Case> kCases = {
      "RespuestaTimbraXML/TransaccionID: \"9223372036854775808\" is out of the int64 range "
      "(-9223372036854775808 to 9223372036854775807)"},
     {"int32 overflow", "Clientes", "AsignacionTimbres",
-     inBody("<RespuestaAsignacionTimbres xmlns=\"" + kE + "\"><SaldoNuevo>2147483648</SaldoNuevo></RespuestaAsignacionTimbres>"),
+     inBody("<RespuestaAsignacionTimbres xmlns=\"" + kE +
+            "\"><SaldoNuevo>2147483648</SaldoNuevo></RespuestaAsignacionTimbres>"),
      "RespuestaAsignacionTimbres/SaldoNuevo: \"2147483648\" is out of the int32 range (-2147483648 to 2147483647)"},
     {"bad boolean", "Timbrado", "CancelaTimbrado",
      inBody("<RespuestaCancelaTimbrado xmlns=\"" + kE + "\"><Cancelada>si</Cancelada></RespuestaCancelaTimbrado>"),
      "RespuestaCancelaTimbrado/Cancelada: \"si\" is not a valid boolean (true, false, 1 or 0)"},
     {"bad date-time", "Timbrado", "EstatusTimbrado",
-     inBody("<RespuestaEstatusTimbrado xmlns=\"" + kE + "\"><Estatus><UltimaActualizacion>2017-02-30T00:00:00"
+     inBody("<RespuestaEstatusTimbrado xmlns=\"" + kE +
+            "\"><Estatus><UltimaActualizacion>2017-02-30T00:00:00"
             "</UltimaActualizacion></Estatus></RespuestaEstatusTimbrado>"),
      "RespuestaEstatusTimbrado/Estatus/UltimaActualizacion: \"2017-02-30T00:00:00\" is not a valid xs:dateTime: "
      "the day does not exist in that month"},
@@ -105,9 +108,11 @@ const std::vector<Case> kCases = {
      "RespuestaTimbraXML/TransaccionID: the field appears twice"},
     {"element where text belongs", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID><v>1</v></TransaccionID>"),
      "RespuestaTimbraXML/TransaccionID: expected text, found the element <v>"},
-    {"text where fields belong", "Timbrado", "TimbraXML", timbraResponse("<ComprobanteXML>&lt;cfdi/&gt;</ComprobanteXML>"),
+    {"text where fields belong", "Timbrado", "TimbraXML",
+     timbraResponse("<ComprobanteXML>&lt;cfdi/&gt;</ComprobanteXML>"),
      "RespuestaTimbraXML/ComprobanteXML: unexpected text \"<cfdi/>\" among child elements"},
-    {"wrong list item", "Timbrado", "TimbraXML", timbraResponse("<Advertencias><AdvertenciaValidacion/><Aviso/></Advertencias>"),
+    {"wrong list item", "Timbrado", "TimbraXML",
+     timbraResponse("<Advertencias><AdvertenciaValidacion/><Aviso/></Advertencias>"),
      "RespuestaTimbraXML/Advertencias[1]: expected the item element "
      "{http://Ecodex.WS.Model/2011/CFDI}AdvertenciaValidacion, found {http://Ecodex.WS.Model/2011/CFDI}Aviso"},
     {"multi-reference", "Timbrado", "TimbraXML", timbraResponse("<ComprobanteXML href=\"#id1\"/>"),
@@ -129,11 +134,13 @@ const std::vector<Case> kCases = {
             "\"><Numero>quinientos</Numero></FallaServicio></detail></s:Fault>"),
      "Fault/detail/FallaServicio/Numero: \"quinientos\" is not a valid int32: 'q' is not a digit"},
     {"SIFEI: two results", "SIFEI", "getXML",
-     inBody(R"(<ns2:getXMLResponse xmlns:ns2="http://MApeados/"><return>a</return><return>b</return></ns2:getXMLResponse>)"),
+     inBody(
+         R"(<ns2:getXMLResponse xmlns:ns2="http://MApeados/"><return>a</return><return>b</return></ns2:getXMLResponse>)"),
      "getXMLResponse: 2 result elements; the operation returns one value"},
     {"SIFEI: wrong namespace", "SIFEI", "getXML",
      inBody(R"(<ns2:getXMLResponse xmlns:ns2="http://sifei.com.mx/"><return>a</return></ns2:getXMLResponse>)"),
-     "Envelope/Body: expected the response {http://MApeados/}getXMLResponse, found {http://sifei.com.mx/}getXMLResponse"},
+     "Envelope/Body: expected the response {http://MApeados/}getXMLResponse, found "
+     "{http://sifei.com.mx/}getXMLResponse"},
     {"SIFEI: bad base64 result", "SIFEI", "getCFDISign",
      inBody(R"(<ns2:getCFDISignResponse xmlns:ns2="http://MApeados/"><return>%%%%</return></ns2:getCFDISignResponse>)"),
      "getCFDISignResponse/return: invalid base64 text: '%' is not a base64 character at offset 0"},
@@ -149,8 +156,8 @@ class Malformed : public ::testing::TestWithParam<Case> {
 
 TEST_P(Malformed, IsRefusedWithAClearMessage) {
   const Case& c = GetParam();
-  const std::string message =
-      fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseResponse(operation(c.service, c.operation), c.envelope); });
+  const std::string message = fe::test::errorMessage(
+      kind::ESOAPEnvelopeError, [&] { parseResponse(operation(c.service, c.operation), c.envelope); });
   const std::string& expected = c.message;
   if (expected.size() > 3 && expected.compare(expected.size() - 3, 3, "...") == 0) {
     EXPECT_EQ(message.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << message;
@@ -169,11 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Envelopes, Malformed, ::testing::ValuesIn(kCases), case
 
 TEST(MalformedRequest, AFaultIsNoRequest) {
   RegisterAll();
-  EXPECT_EQ(fe::test::errorMessage(kind::ESOAPEnvelopeError,
-                                   [] {
-                                     parseRequest(operation("Seguridad", "ObtenerToken"),
-                                                  inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault>"));
-                                   }),
+  EXPECT_EQ(fe::test::errorMessage(
+                kind::ESOAPEnvelopeError,
+                [] {
+                  parseRequest(
+                      operation("Seguridad", "ObtenerToken"),
+                      inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault>"));
+                }),
             "Envelope/Body: the envelope carries a Fault, not the request");
 }
 

@@ -47,7 +47,8 @@ TEST_F(Parse, ResponseWithANestedListOfRecords) {
                                                              {"Descripcion", Value::text("Atributo opcional vacío")},
                                                              {"Nodo", Value::text("cfdi:Emisor")}}),
                      Value::record("AdvertenciaValidacion", {{"Nodo", Value::text("cfdi:Receptor")}})})},
-       {"ComprobanteXML", Value::record("ComprobanteXML", {{"DatosXML", Value::text("<cfdi:Comprobante Total=\"1.00\"/>")}})},
+       {"ComprobanteXML",
+        Value::record("ComprobanteXML", {{"DatosXML", Value::text("<cfdi:Comprobante Total=\"1.00\"/>")}})},
        {"TransaccionID", Value::int64(42)}});
   EXPECT_EQ(r.result, expected) << r.result.describe();
   EXPECT_FALSE(r.result.get("Advertencias").items()[0].has("Sugerencia"));
@@ -97,11 +98,13 @@ TEST_F(Parse, PrefixedElementsEmptyAndNilLists) {
   EXPECT_EQ(r.result.get("Avisos").items()[0].get("Mensaje"), Value::text("Mantenimiento & pruebas"));
   EXPECT_EQ(r.result.get("TransaccionID").asInt64(), INT64_MIN);
 
-  const Response empty = parse("Clientes", "AvisosNuevos",
-                               R"(<RespuestaAvisosNuevos xmlns="http://Ecodex.WS.Model/2011/CFDI"><Avisos/></RespuestaAvisosNuevos>)");
+  const Response empty =
+      parse("Clientes", "AvisosNuevos",
+            R"(<RespuestaAvisosNuevos xmlns="http://Ecodex.WS.Model/2011/CFDI"><Avisos/></RespuestaAvisosNuevos>)");
   EXPECT_EQ(empty.result.get("Avisos"), Value::list());
-  const Response nil = parse("Clientes", "AvisosNuevos",
-                             R"(<RespuestaAvisosNuevos xmlns="http://Ecodex.WS.Model/2011/CFDI" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">
+  const Response nil = parse(
+      "Clientes", "AvisosNuevos",
+      R"(<RespuestaAvisosNuevos xmlns="http://Ecodex.WS.Model/2011/CFDI" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">
                                   <Avisos i:nil="true"/></RespuestaAvisosNuevos>)");
   EXPECT_TRUE(nil.result.get("Avisos").isAbsent());
   EXPECT_FALSE(nil.result.has("TransaccionID"));
@@ -111,7 +114,8 @@ TEST_F(Parse, SifeiResultsAsJaxWsSendsThem) {
   const Response list = parse("SIFEI", "getCFDIProcesa", R"(
     <ns2:getCFDIProcesaResponse xmlns:ns2="http://MApeados/">
       <return>PROCESADO</return><return>1234</return><return></return>
-    </ns2:getCFDIProcesaResponse>)", "S");
+    </ns2:getCFDIProcesaResponse>)",
+                              "S");
   EXPECT_EQ(list.result, Value::list({Value::text("PROCESADO"), Value::text("1234"), Value::text("")}));
 
   const Response none = parse("SIFEI", "getXMLProceso", R"(<ns2:getXMLProcesoResponse xmlns:ns2="http://MApeados/"/>)");
@@ -142,7 +146,8 @@ TEST_F(Parse, EveryFaultKind) {
   const char* ecodex = "http://Ecodex.WS.Model/2011/CFDI";
   const std::vector<FaultCase> cases = {
       {"Timbrado", "TimbraXML",
-       std::string(R"(<detail><FallaServicio xmlns=")") + ecodex + R"(" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)" +
+       std::string(R"(<detail><FallaServicio xmlns=")") + ecodex +
+           R"(" xmlns:i="http://www.w3.org/2001/XMLSchema-instance">)" +
            "<Descripcion>Servicio no disponible</Descripcion><Evento>EV-9</Evento><Numero>500</Numero>"
            "<RFC>AAA010101AAA</RFC></FallaServicio></detail>",
        Value::record("FallaServicio", {{"RFC", Value::text("AAA010101AAA")},
@@ -152,9 +157,9 @@ TEST_F(Parse, EveryFaultKind) {
       {"Seguridad", "ObtenerToken",
        std::string(R"(<detail><FallaSesion xmlns=")") + ecodex +
            R"("><Descripcion>Token vencido</Descripcion><Estatus>401</Estatus><RFC>X</RFC></FallaSesion></detail>)",
-       Value::record("FallaSesion", {{"RFC", Value::text("X")},
-                                     {"Estatus", Value::int32(401)},
-                                     {"Descripcion", Value::text("Token vencido")}})},
+       Value::record(
+           "FallaSesion",
+           {{"RFC", Value::text("X")}, {"Estatus", Value::int32(401)}, {"Descripcion", Value::text("Token vencido")}})},
       {"Clientes", "Registrar",
        std::string(R"(<detail><f:FallaValidacion xmlns:f=")") + ecodex +
            R"("><f:Antecedente>A</f:Antecedente><f:Descripcion>D</f:Descripcion><f:Evento>E</f:Evento>)"
@@ -178,9 +183,10 @@ TEST_F(Parse, EveryFaultKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.detail.typeName());
-    const Response r = parse(c.service, c.operation,
-                             "<s:Fault><faultcode>s:Client</faultcode><faultstring xml:lang=\"es-MX\">Falla</faultstring>" +
-                                 c.body + "</s:Fault>");
+    const Response r =
+        parse(c.service, c.operation,
+              "<s:Fault><faultcode>s:Client</faultcode><faultstring xml:lang=\"es-MX\">Falla</faultstring>" + c.body +
+                  "</s:Fault>");
     ASSERT_TRUE(r.isFault());
     EXPECT_TRUE(r.result.isAbsent());
     EXPECT_EQ(r.fault->faultCode, "Client");

@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(EveryOperation, RoundTrip, ::testing::ValuesIn(allOpera
 TEST(RoundTripValues, ElementClassesStandForTheirBase) {
   RegisterAll();
   const OperationInfo& op = operation("Timbrado", "EstatusTimbrado");
-  const Value asBase = Value::record(
-      "RespuestaEstatusTimbrado",
-      {{"Estatus", Value::record("ComprobanteEstatus", {{"UUID", Value::text("U")}})}, {"TransaccionID", Value::int64(1)}});
+  const Value asBase = Value::record("RespuestaEstatusTimbrado",
+                                     {{"Estatus", Value::record("ComprobanteEstatus", {{"UUID", Value::text("U")}})},
+                                      {"TransaccionID", Value::int64(1)}});
   Value asElementClass = asBase;
   asElementClass.set("Estatus", Value::record("ComprobanteEstatus2", {{"UUID", Value::text("U")}}));
   Value untyped = asBase;
@@ -84,9 +84,9 @@ TEST(RoundTripValues, ElementClassesStandForTheirBase) {
 TEST(RoundTripValues, TextsKeepEveryCharacter) {
   RegisterAll();
   const OperationInfo& op = operation("Seguridad", "ObtenerToken");
-  for (const std::string& text : {std::string("a\r\nb\rc\nd\te"), std::string("  leading and trailing  "), std::string(" "),
-                                 std::string("]]> <![CDATA[ &amp; &#13;"), std::string("ñ € 𝄞 \xEF\xBF\xBD"),
-                                 std::string("")}) {
+  for (const std::string& text :
+       {std::string("a\r\nb\rc\nd\te"), std::string("  leading and trailing  "), std::string(" "),
+        std::string("]]> <![CDATA[ &amp; &#13;"), std::string("ñ € 𝄞 \xEF\xBF\xBD"), std::string("")}) {
     const Value request = Value::record("SolicitudObtenerToken", {{"RFC", Value::text(text)}});
     EXPECT_EQ(parseRequest(op, serializeRequest(op, request).text).get("RFC"), Value::text(text));
   }
@@ -100,16 +100,17 @@ TEST(RoundTripValues, Int64AndBase64Edges) {
     for (size_t size : {0u, 1u, 2u, 3u, 4u, 1000u}) {
       Bytes image(size);
       for (size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(255 - i % 256);
-      const Value response = Value::record(
-          "RespuestaObtenerQR",
-          {{"QR", Value::record("InformacionQR", {{"Imagen", Value::bytes(image)}})}, {"TransaccionID", Value::int64(n)}});
+      const Value response = Value::record("RespuestaObtenerQR",
+                                           {{"QR", Value::record("InformacionQR", {{"Imagen", Value::bytes(image)}})},
+                                            {"TransaccionID", Value::int64(n)}});
       EXPECT_EQ(parseResponse(qr, serializeResponse(qr, response)).result, response) << n << " " << size;
     }
   }
   const OperationInfo& proceso = operation("SIFEI", "getXMLProceso");
   const Value request = Value::record("getXMLProceso", {{"idseguimiento", Value::int64(INT64_MIN)}});
   const Envelope e = serializeRequest(proceso, request);
-  EXPECT_NE(e.text.find("<idseguimiento xsi:type=\"xsd:long\">-9223372036854775808</idseguimiento>"), std::string::npos);
+  EXPECT_NE(e.text.find("<idseguimiento xsi:type=\"xsd:long\">-9223372036854775808</idseguimiento>"),
+            std::string::npos);
   // The int32 range also takes int64 values that fit.
   const OperationInfo& asignacion = operation("Clientes", "AsignacionTimbres");
   const Value wide = Value::record("RespuestaAsignacionTimbres", {{"SaldoNuevo", Value::int64(2147483647)}});

@@ -31,7 +31,8 @@ TEST(Int64, OutOfRangeAndMalformed) {
   EXPECT_EQ(convertError([] { parseInt64("9223372036854775808"); }),
             "\"9223372036854775808\" is out of the int64 range (-9223372036854775808 to 9223372036854775807)");
   EXPECT_NE(convertError([] { parseInt64("-9223372036854775809"); }).find("out of the int64 range"), std::string::npos);
-  EXPECT_NE(convertError([] { parseInt64("99999999999999999999999"); }).find("out of the int64 range"), std::string::npos);
+  EXPECT_NE(convertError([] { parseInt64("99999999999999999999999"); }).find("out of the int64 range"),
+            std::string::npos);
   EXPECT_EQ(convertError([] { parseInt64(""); }), "\"\" is not a valid int64: no digits");
   EXPECT_EQ(convertError([] { parseInt64("-"); }), "\"-\" is not a valid int64: no digits");
   EXPECT_EQ(convertError([] { parseInt64("12x"); }), "\"12x\" is not a valid int64: 'x' is not a digit");
@@ -89,9 +90,12 @@ TEST(Base64, EveryByteValueAndEveryLengthRoundTrips) {
 }
 
 TEST(Base64, Malformed) {
-  EXPECT_EQ(convertError([] { decodeBase64("AAA"); }), "invalid base64 text: length is not a multiple of four at offset 2");
-  EXPECT_EQ(convertError([] { decodeBase64("AA*A"); }), "invalid base64 text: '*' is not a base64 character at offset 2");
-  EXPECT_EQ(convertError([] { decodeBase64("A==="); }), "invalid base64 text: '=' too early in a group of four at offset 1");
+  EXPECT_EQ(convertError([] { decodeBase64("AAA"); }),
+            "invalid base64 text: length is not a multiple of four at offset 2");
+  EXPECT_EQ(convertError([] { decodeBase64("AA*A"); }),
+            "invalid base64 text: '*' is not a base64 character at offset 2");
+  EXPECT_EQ(convertError([] { decodeBase64("A==="); }),
+            "invalid base64 text: '=' too early in a group of four at offset 1");
   EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }), "invalid base64 text: data after '=' padding at offset 4");
   EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }), "invalid base64 text: data after '=' padding at offset 3");
   EXPECT_EQ(convertError([] { decodeBase64("AB=="); }), "invalid base64 text: padding bits are not zero at offset 3");

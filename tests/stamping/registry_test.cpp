@@ -27,9 +27,12 @@ struct OperationRow {
 
 const std::vector<OperationRow> kOperations = {
     {"Timbrado", "TimbraXML", "SolicitudTimbraXML", "RespuestaTimbraXML", E + "Timbrado/TimbraXML"},
-    {"Timbrado", "CancelaTimbrado", "SolicitudCancelaTimbrado", "RespuestaCancelaTimbrado", E + "Timbrado/CancelaTimbrado"},
-    {"Timbrado", "EstatusTimbrado", "SolicitudEstatusTimbrado", "RespuestaEstatusTimbrado", E + "Timbrado/EstatusTimbrado"},
-    {"Timbrado", "ObtenerTimbrado", "SolicitudObtenerTimbrado", "RespuestaObtenerTimbrado", E + "Timbrado/ObtenerTimbrado"},
+    {"Timbrado", "CancelaTimbrado", "SolicitudCancelaTimbrado", "RespuestaCancelaTimbrado",
+     E + "Timbrado/CancelaTimbrado"},
+    {"Timbrado", "EstatusTimbrado", "SolicitudEstatusTimbrado", "RespuestaEstatusTimbrado",
+     E + "Timbrado/EstatusTimbrado"},
+    {"Timbrado", "ObtenerTimbrado", "SolicitudObtenerTimbrado", "RespuestaObtenerTimbrado",
+     E + "Timbrado/ObtenerTimbrado"},
     {"Timbrado", "ObtenerQRTimbrado", "SolicitudObtenerQRTimbrado", "RespuestaObtenerQRTimbrado",
      E + "Timbrado/ObtenerQRTimbrado"},
     {"Comprobantes", "SellaTimbraXML", "SolicitudSellaTimbraXML", "RespuestaSellaTimbraXML",
@@ -43,7 +46,8 @@ const std::vector<OperationRow> kOperations = {
      E + "ServicioRepositorio/CancelaComprobante"},
     {"Repositorio", "ObtenerQR", "SolicitudObtenerQR", "RespuestaObtenerQR", E + "Repositorio/ObtenerQR"},
     {"Clientes", "AvisosNuevos", "SolicitudAvisosNuevos", "RespuestaAvisosNuevos", E + "ServicioClientes/AvisosNuevos"},
-    {"Clientes", "EstatusCuenta", "SolicitudEstatusCuenta", "RespuestaEstatusCuenta", E + "ServicioClientes/EstatusCuenta"},
+    {"Clientes", "EstatusCuenta", "SolicitudEstatusCuenta", "RespuestaEstatusCuenta",
+     E + "ServicioClientes/EstatusCuenta"},
     {"Clientes", "Registrar", "SolicitudRegistroCliente", "RespuestaRegistro", "Registrar"},
     {"Clientes", "AsignacionTimbres", "SolicitudAsignacionTimbres", "RespuestaAsignacionTimbres", "AsignacionTimbres"},
     // SIFEI: the request is the operation's parameter list, the response its result type.
@@ -143,15 +147,21 @@ using Fields = std::vector<std::vector<std::string>>;
 
 const std::map<std::string, Fields> kRecords = {
     {"ComprobanteXML", {{"DatosXML", "text"}}},
-    {"AdvertenciaValidacion", {{"Nodo", "text"}, {"Descripcion", "text"}, {"Antecedente", "text"}, {"Sugerencia", "text"}}},
+    {"AdvertenciaValidacion",
+     {{"Nodo", "text"}, {"Descripcion", "text"}, {"Antecedente", "text"}, {"Sugerencia", "text"}}},
     {"ComprobanteEstatus",
      {{"UUID", "text"}, {"Codigo", "text"}, {"Descripcion", "text"}, {"UltimaActualizacion", "dateTime"}}},
     {"InformacionQR", {{"Imagen", "bytes"}}},
     {"FallaServicio", {{"RFC", "text"}, {"Numero", "int32"}, {"Descripcion", "text"}, {"Evento", "text"}}},
     {"FallaSesion", {{"RFC", "text"}, {"Estatus", "int32"}, {"Descripcion", "text"}}},
     {"FallaValidacion",
-     {{"RFC", "text"}, {"Numero", "int32"}, {"Descripcion", "text"}, {"Nodo", "text"}, {"Antecedente", "text"},
-      {"Sugerencia", "text"}, {"Evento", "text"}}},
+     {{"RFC", "text"},
+      {"Numero", "int32"},
+      {"Descripcion", "text"},
+      {"Nodo", "text"},
+      {"Antecedente", "text"},
+      {"Sugerencia", "text"},
+      {"Evento", "text"}}},
     {"SifeiException", {{"codigo", "text"}, {"error", "text"}, {"message_", "text", "message"}, {"xml", "bytes"}}},
     {"SolicitudTimbraXML",
      {{"ComprobanteXML", "ComprobanteXML"}, {"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}}},
@@ -160,10 +170,18 @@ const std::map<std::string, Fields> kRecords = {
     {"SolicitudCancelaTimbrado", {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"UUID", "text"}}},
     {"RespuestaCancelaTimbrado", {{"Cancelada", "boolean"}, {"TransaccionID", "int64"}}},
     {"SolicitudEstatusTimbrado",
-     {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"TransaccionOriginal", "int64"}, {"UUID", "text"}}},
+     {{"RFC", "text"},
+      {"Token", "text"},
+      {"TransaccionID", "int64"},
+      {"TransaccionOriginal", "int64"},
+      {"UUID", "text"}}},
     {"RespuestaEstatusTimbrado", {{"Estatus", "ComprobanteEstatus"}, {"TransaccionID", "int64"}}},
     {"SolicitudObtenerTimbrado",
-     {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"TransaccionOriginal", "int64"}, {"UUID", "text"}}},
+     {{"RFC", "text"},
+      {"Token", "text"},
+      {"TransaccionID", "int64"},
+      {"TransaccionOriginal", "int64"},
+      {"UUID", "text"}}},
     {"RespuestaObtenerTimbrado", {{"ComprobanteXML", "ComprobanteXML"}, {"TransaccionID", "int64"}}},
     {"SolicitudObtenerQRTimbrado", {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"UUID", "text"}}},
     {"RespuestaObtenerQRTimbrado", {{"QR", "InformacionQR"}, {"TransaccionID", "int64"}}},
@@ -174,10 +192,18 @@ const std::map<std::string, Fields> kRecords = {
     {"SolicitudObtenerToken", {{"RFC", "text"}, {"TransaccionID", "int64"}}},
     {"RespuestaObtenerToken", {{"Token", "text"}, {"TransaccionID", "int64"}}},
     {"SolicitudEstatusComprobante",
-     {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"TransaccionOriginal", "int64"}, {"UUID", "text"}}},
+     {{"RFC", "text"},
+      {"Token", "text"},
+      {"TransaccionID", "int64"},
+      {"TransaccionOriginal", "int64"},
+      {"UUID", "text"}}},
     {"RespuestaEstatusComprobante", {{"Estatus", "ComprobanteEstatus"}, {"TransaccionID", "int64"}}},
     {"SolicitudObtenerComprobante",
-     {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"TransaccionOriginal", "int64"}, {"UUID", "text"}}},
+     {{"RFC", "text"},
+      {"Token", "text"},
+      {"TransaccionID", "int64"},
+      {"TransaccionOriginal", "int64"},
+      {"UUID", "text"}}},
     {"RespuestaObtenerComprobante", {{"ComprobanteXML", "ComprobanteXML"}, {"TransaccionID", "int64"}}},
     {"SolicitudCancelaComprobante", {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}, {"UUID", "text"}}},
     {"RespuestaCancelaComprobante", {{"Cancelada", "boolean"}, {"TransaccionID", "int64"}}},
@@ -189,8 +215,14 @@ const std::map<std::string, Fields> kRecords = {
     {"SolicitudEstatusCuenta", {{"RFC", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}}},
     {"RespuestaEstatusCuenta", {{"Estatus", "CuentaEstatus"}, {"TransaccionID", "int64"}}},
     {"CuentaEstatus",
-     {{"RFC", "text"}, {"Codigo", "text"}, {"Descripcion", "text"}, {"FechaInicio", "dateTime"}, {"FechaFin", "dateTime"},
-      {"TimbresAsignados", "int32"}, {"TimbresDisponibles", "int32"}, {"Certificados", "ArrayOfstring"}}},
+     {{"RFC", "text"},
+      {"Codigo", "text"},
+      {"Descripcion", "text"},
+      {"FechaInicio", "dateTime"},
+      {"FechaFin", "dateTime"},
+      {"TimbresAsignados", "int32"},
+      {"TimbresDisponibles", "int32"},
+      {"Certificados", "ArrayOfstring"}}},
     {"SolicitudRegistroCliente",
      {{"Emisor", "AltaEmisor"}, {"RfcIntegrador", "text"}, {"Token", "text"}, {"TransaccionID", "int64"}}},
     {"AltaEmisor", {{"RFC", "text"}, {"RazonSocial", "text"}, {"CorreoElectronico", "text"}}},
@@ -237,7 +269,8 @@ TEST_F(Registry, RequestAndResponseRecordsSerialiseAsTheLiteralBody) {
       EXPECT_EQ(op.response->literalBody, s->style == BindingStyle::DocumentLiteral) << op.name;
     }
   }
-  for (const char* name : {"ComprobanteXML", "Aviso", "CuentaEstatus", "AltaEmisor", "FallaServicio", "SifeiException"}) {
+  for (const char* name :
+       {"ComprobanteXML", "Aviso", "CuentaEstatus", "AltaEmisor", "FallaServicio", "SifeiException"}) {
     EXPECT_FALSE(findType(name)->literalBody) << name;
   }
 }
@@ -245,8 +278,8 @@ TEST_F(Registry, RequestAndResponseRecordsSerialiseAsTheLiteralBody) {
 TEST_F(Registry, TransactionFieldSpellings) {
   for (const auto& [name, fields] : kRecords) {
     const TypeInfo* t = findType(name);
-    const bool lowerD = name == "RespuestaRegistro" || name == "SolicitudAsignacionTimbres" ||
-                        name == "RespuestaAsignacionTimbres";
+    const bool lowerD =
+        name == "RespuestaRegistro" || name == "SolicitudAsignacionTimbres" || name == "RespuestaAsignacionTimbres";
     if (lowerD) {
       EXPECT_NE(t->field("TransaccionId"), nullptr) << name;
       EXPECT_EQ(t->field("TransaccionID"), nullptr) << name;
@@ -260,9 +293,9 @@ TEST_F(Registry, TransactionFieldSpellings) {
 
 TEST_F(Registry, ElementClassesUseTheirBaseXmlName) {
   const std::vector<std::string> expected = {
-      "ComprobanteXML",  "AdvertenciaValidacion", "ComprobanteEstatus", "InformacionQR",
-      "Aviso",           "CuentaEstatus",         "AltaEmisor",         "ResultadoRegistroEmisor",
-      "FallaServicio",   "FallaSesion",           "FallaValidacion",    "SifeiException"};
+      "ComprobanteXML", "AdvertenciaValidacion", "ComprobanteEstatus", "InformacionQR",
+      "Aviso",          "CuentaEstatus",         "AltaEmisor",         "ResultadoRegistroEmisor",
+      "FallaServicio",  "FallaSesion",           "FallaValidacion",    "SifeiException"};
   std::vector<std::string> found;
   for (const TypeInfo* t : types()) {
     if (t->isElementClass()) found.push_back(t->base->name);
@@ -327,8 +360,8 @@ TEST_F(Registry, SharedRecordsListTheServicesOfPart61) {
 }
 
 TEST_F(Registry, SifeiParameters) {
-  const Fields cfdi = {{"Usuario", "text"}, {"Password", "text"}, {"archivoXMLZip", "bytes"}, {"Serie", "text"},
-                       {"IdEquipo", "text"}};
+  const Fields cfdi = {
+      {"Usuario", "text"}, {"Password", "text"}, {"archivoXMLZip", "bytes"}, {"Serie", "text"}, {"IdEquipo", "text"}};
   const std::map<std::string, Fields> expected = {
       {"getCFDISendPDF", cfdi},
       {"getCFDISign", cfdi},
@@ -339,7 +372,11 @@ TEST_F(Registry, SifeiParameters) {
       {"getTimbreCFDI", cfdi},
       {"CambiaPassword", {{"Usuario", "text"}, {"Password", "text"}, {"NewPassword", "text"}}},
       {"cancelaCFDI",
-       {{"usuarioSIFEI", "text"}, {"passUser", "text"}, {"rfc", "text"}, {"pfx", "bytes"}, {"passPFX", "text"},
+       {{"usuarioSIFEI", "text"},
+        {"passUser", "text"},
+        {"rfc", "text"},
+        {"pfx", "bytes"},
+        {"passPFX", "text"},
         {"UUIDS", "Array_Of_string"}}},
       {"cancelaCFDISectorPrimario",
        {{"usuarioSIFEI", "text"}, {"passUser", "text"}, {"rfc", "text"}, {"UUIDS", "Array_Of_string"}}},
@@ -362,8 +399,8 @@ TEST_F(Registry, RegistrationLogFollowsStateAndLifecycle) {
   std::vector<std::string> sifei;
   std::set<std::string> timbrado;
   for (const auto& r : registrations()) {
-    const std::string line = std::string(registrationKindName(r.kind)) + " " + r.subject + " " + r.ns + " " +
-                             r.xmlName + " " + r.value;
+    const std::string line =
+        std::string(registrationKindName(r.kind)) + " " + r.subject + " " + r.ns + " " + r.xmlName + " " + r.value;
     if (r.service == "SIFEI") sifei.push_back(line);
     if (r.service == "Timbrado") timbrado.insert(line);
   }
@@ -376,20 +413,22 @@ TEST_F(Registry, RegistrationLogFollowsStateAndLifecycle) {
                        "external field name SifeiException.message_   message",
                        "serialize option Array_Of_string   inline",
                    }));
-  for (const char* line : {"interface Timbrado http://Ecodex.WS.Model/2011/CFDI  utf-8",
-                           "default SOAP action Timbrado   http://Ecodex.WS.Model/2011/CFDI/Timbrado/%operationName%",
-                           "invoke option Timbrado   document", "invoke option Timbrado   literal",
-                           "external part name TimbraXML   parameters",
-                           "serialize option SolicitudTimbraXML   literal body",
-                           "element class ComprobanteEstatus2 http://Ecodex.WS.Model/2011/CFDI ComprobanteEstatus ComprobanteEstatus",
-                           "list type AdvertenciasValidacion http://Ecodex.WS.Model/2011/CFDI AdvertenciasValidacion AdvertenciaValidacion"}) {
+  for (const char* line :
+       {"interface Timbrado http://Ecodex.WS.Model/2011/CFDI  utf-8",
+        "default SOAP action Timbrado   http://Ecodex.WS.Model/2011/CFDI/Timbrado/%operationName%",
+        "invoke option Timbrado   document", "invoke option Timbrado   literal",
+        "external part name TimbraXML   parameters", "serialize option SolicitudTimbraXML   literal body",
+        "element class ComprobanteEstatus2 http://Ecodex.WS.Model/2011/CFDI ComprobanteEstatus ComprobanteEstatus",
+        "list type AdvertenciasValidacion http://Ecodex.WS.Model/2011/CFDI AdvertenciasValidacion "
+        "AdvertenciaValidacion"}) {
     EXPECT_TRUE(timbrado.count(line)) << line;
   }
   bool clientesActions = false;
   for (const auto& r : registrations()) {
     if (r.service == "Clientes" && r.kind == RegistrationKind::SoapActions) {
       clientesActions = true;
-      EXPECT_EQ(r.value, E + "ServicioClientes/AvisosNuevos|" + E + "ServicioClientes/EstatusCuenta|Registrar|AsignacionTimbres");
+      EXPECT_EQ(r.value, E + "ServicioClientes/AvisosNuevos|" + E +
+                             "ServicioClientes/EstatusCuenta|Registrar|AsignacionTimbres");
     }
   }
   EXPECT_TRUE(clientesActions);

@@ -28,10 +28,14 @@ DateTime sampleDateTime() {
 
 Value sampleValue(const TypeInfo& type, int seed) {
   switch (type.kind) {
-    case TypeKind::Text: return Value::text("texto " + std::to_string(seed) + " <&> \"Méx\"");
-    case TypeKind::Int32: return Value::int32(-2147483647 + seed);
-    case TypeKind::Int64: return Value::int64(9223372036854775807LL - seed);
-    case TypeKind::Boolean: return Value::boolean(seed % 2 == 0);
+    case TypeKind::Text:
+      return Value::text("texto " + std::to_string(seed) + " <&> \"Méx\"");
+    case TypeKind::Int32:
+      return Value::int32(-2147483647 + seed);
+    case TypeKind::Int64:
+      return Value::int64(9223372036854775807LL - seed);
+    case TypeKind::Boolean:
+      return Value::boolean(seed % 2 == 0);
     case TypeKind::DateTime: {
       DateTime d = sampleDateTime();
       d.day = 1 + seed % 28;
@@ -42,7 +46,8 @@ Value sampleValue(const TypeInfo& type, int seed) {
       for (int i = 0; i < 1 + seed % 5; ++i) b.push_back(static_cast<std::uint8_t>(250 + i + seed));
       return Value::bytes(b);
     }
-    case TypeKind::List: return Value::list({sampleValue(*type.itemType, seed + 1), sampleValue(*type.itemType, seed + 2)});
+    case TypeKind::List:
+      return Value::list({sampleValue(*type.itemType, seed + 1), sampleValue(*type.itemType, seed + 2)});
     case TypeKind::Record: {
       Value v = Value::record(type.isElementClass() ? type.base->name : type.name);
       int n = seed;

@@ -23,10 +23,10 @@
 namespace {
 
 // The fields of cdsXML that the report computes rather than reads.
-const std::set<std::string> kDerivedFields = {
-    "ImporteConLetra",   "ImporteconLetraIngles", "fechahora",         "CadenaOriginalCCDS",
-    "FechaEmisionTexto", "FechaTimbradoTexto",    "TituloComprobante", "FormaPagoTexto",
-    "MetodoPagoTexto",   "UsoCFDITexto",          "RegimenFiscalTexto", "TipoDeComprobanteTexto"};
+const std::set<std::string> kDerivedFields = {"ImporteConLetra",    "ImporteconLetraIngles", "fechahora",
+                                              "CadenaOriginalCCDS", "FechaEmisionTexto",     "FechaTimbradoTexto",
+                                              "TituloComprobante",  "FormaPagoTexto",        "MetodoPagoTexto",
+                                              "UsoCFDITexto",       "RegimenFiscalTexto",    "TipoDeComprobanteTexto"};
 
 struct Derived {
   QMap<QString, QString> texts;  // component name -> its printed lines, joined
@@ -57,10 +57,14 @@ class DerivedFieldsTest : public QObject {
     QTest::addColumn<bool>("cfdi40");
     QTest::addColumn<QString>("sample");
     QTest::addColumn<QString>("templateName");
-    QTest::newRow("3.3 factura") << false << "cfdi33_factura.xml" << "factura33.xml";
-    QTest::newRow("3.3 pago") << false << "cfdi33_pago.xml" << "pago33.xml";
-    QTest::newRow("4.0 factura") << true << "cfdi40_factura.xml" << "factura40.xml";
-    QTest::newRow("4.0 nómina") << true << "cfdi40_nomina.xml" << "nomina40.xml";
+    QTest::newRow("3.3 factura") << false << "cfdi33_factura.xml"
+                                 << "factura33.xml";
+    QTest::newRow("3.3 pago") << false << "cfdi33_pago.xml"
+                              << "pago33.xml";
+    QTest::newRow("4.0 factura") << true << "cfdi40_factura.xml"
+                                 << "factura40.xml";
+    QTest::newRow("4.0 nómina") << true << "cfdi40_nomina.xml"
+                                << "nomina40.xml";
   }
   void previewShowsWhatTheEnginePrints() {
     QFETCH(bool, cfdi40);

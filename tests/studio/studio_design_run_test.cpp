@@ -126,7 +126,8 @@ class DesignRunTest : public QObject {
   void templateWithoutRapEndsTheRunWithTheError() {
     QTemporaryDir dir;
     const QString path = dir.filePath("sin_rap.xml");
-    writeFile(path, "<report><page/><body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"10\"/></body></report>");
+    writeFile(path,
+              "<report><page/><body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"10\"/></body></report>");
     ScriptedUi script;
     script.openAnswers = {samplePath("cfdi40_factura.xml")};
     TFormTestNimboFormato window(script.ui(), studioFolder());
@@ -161,7 +162,8 @@ class DesignRunTest : public QObject {
   void engineTransformationWithFecha1AsDateFailsOnFecha1() {
     // FormatStudio's 3.3 module holds Fecha1 as text; the engine's file delivers it as a date.
     QTemporaryDir folder;
-    QVERIFY(QFile::copy(QString(FE_BIN_DIR "/CFDI33NimboInvoiceERP.xtr"), folder.filePath("CFDI33NimboInvoiceERP.xtr")));
+    QVERIFY(
+        QFile::copy(QString(FE_BIN_DIR "/CFDI33NimboInvoiceERP.xtr"), folder.filePath("CFDI33NimboInvoiceERP.xtr")));
     for (const char* name : {"AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
       QVERIFY(QFile::copy(studioFolder() + "/" + name, folder.filePath(name)));
     ScriptedUi script;

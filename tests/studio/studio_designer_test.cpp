@@ -323,8 +323,7 @@ class DesignerTest : public QObject {
     QFETCH(QString, sample);
     QTemporaryDir dir;
     Run run(cfdi40, sample, dir.filePath("t.xml"));
-    QVERIFY2(run.designer->showPreview(),
-             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QVERIFY2(run.designer->showPreview(), qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
     PreviewView* preview = run.designer->preview();
     QCOMPARE(preview->pageCount(), 1);
     // The QR handler ran on the preview's copy, not on the template being designed.
@@ -345,15 +344,15 @@ class DesignerTest : public QObject {
     const QString path = dir.filePath("fecha.xml");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<report><parameter name=\"RAP\" type=\"string\" value=\"\"/>"
-               "<body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"10\">"
-               "<sysvar name=\"impreso\" type=\"printDateTime\" x=\"0\" y=\"0\" width=\"60\" height=\"5\"/>"
-               "</detail></body></report>");
+    file.write(
+        "<report><parameter name=\"RAP\" type=\"string\" value=\"\"/>"
+        "<body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"10\">"
+        "<sysvar name=\"impreso\" type=\"printDateTime\" x=\"0\" y=\"0\" width=\"60\" height=\"5\"/>"
+        "</detail></body></report>");
     file.close();
     fe::ScopedNow fixed(fe::localInstant({2024, 12, 31, 23, 59, 59}));
     Run run(false, samplePath("cfdi33_factura.xml"), path);
-    QVERIFY2(run.designer->showPreview(),
-             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QVERIFY2(run.designer->showPreview(), qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
     QStringList printed;
     for (const auto& item : run.designer->preview()->laidOut().pages.at(0).items)
       if (item.component == "impreso") printed << QString::fromStdString(item.text);
@@ -372,8 +371,7 @@ class DesignerTest : public QObject {
     QFETCH(QString, sample);
     Run run(true, sample, QString(FE_SOURCE_DIR "/resources/templates/") + templateName);
     QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
-    QVERIFY2(run.designer->showPreview(),
-             qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QVERIFY2(run.designer->showPreview(), qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
     QVERIFY(run.designer->preview()->pageCount() >= 1);
     // The stamp's UUID comes from the complements dataset in 4.0; it must print, not be blank.
     QString uuid;
@@ -405,9 +403,12 @@ class DesignerTest : public QObject {
   void dragMovesIntoTheBandItIsDroppedOn_data() {
     QTest::addColumn<QString>("target");  // caption of the band dropped on; empty: below the page
     QTest::addColumn<QString>("landsIn");
-    QTest::newRow("encabezado") << "Encabezado de página" << "Encabezado de página";
-    QTest::newRow("subreporte") << "SubReport1 · Detalle" << "SubReport1 · Detalle";
-    QTest::newRow("fuera de la página") << "" << "Detalle";
+    QTest::newRow("encabezado") << "Encabezado de página"
+                                << "Encabezado de página";
+    QTest::newRow("subreporte") << "SubReport1 · Detalle"
+                                << "SubReport1 · Detalle";
+    QTest::newRow("fuera de la página") << ""
+                                        << "Detalle";
   }
   void dragMovesIntoTheBandItIsDroppedOn() {
     QFETCH(QString, target);
@@ -450,7 +451,8 @@ class DesignerTest : public QObject {
       auto* panel = run.designer->findChild<QScrollArea*>("PropertyScroll");
       QVERIFY(panel);
       QVERIFY2(panel->viewport()->width() >= run.designer->properties()->minimumSizeHint().width(),
-               qPrintable(QString("%1 < %2").arg(panel->viewport()->width())
+               qPrintable(QString("%1 < %2")
+                              .arg(panel->viewport()->width())
                               .arg(run.designer->properties()->minimumSizeHint().width())));
       QVERIFY(!panel->horizontalScrollBar()->isVisible());
       DataTree* tree = run.designer->dataTree();
@@ -629,9 +631,12 @@ class DesignerTest : public QObject {
     QTest::addColumn<bool>("brokenField");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("written");
-    QTest::newRow("sin extensión") << false << "vista" << "vista.pdf";
-    QTest::newRow("con extensión") << false << "vista.PDF" << "vista.PDF";
-    QTest::newRow("vista previa fallida") << true << "vista.pdf" << "";
+    QTest::newRow("sin extensión") << false << "vista"
+                                   << "vista.pdf";
+    QTest::newRow("con extensión") << false << "vista.PDF"
+                                   << "vista.PDF";
+    QTest::newRow("vista previa fallida") << true << "vista.pdf"
+                                          << "";
   }
   void exportPdfNamesTheFileAndRefusesAFailedPreview() {
     QFETCH(bool, brokenField);
@@ -849,11 +854,18 @@ class DesignerTest : public QObject {
     QTest::addColumn<QString>("pipeline");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("bien") << "ppDBPipelineDatosFactura" << "Total" << "";
-    QTest::newRow("por nombre de usuario") << "DatosFactura" << "Total" << "";
-    QTest::newRow("campo") << "ppDBPipelineDatosFactura" << "NoExiste"
+    QTest::newRow("bien") << "ppDBPipelineDatosFactura"
+                          << "Total"
+                          << "";
+    QTest::newRow("por nombre de usuario") << "DatosFactura"
+                                           << "Total"
+                                           << "";
+    QTest::newRow("campo") << "ppDBPipelineDatosFactura"
+                           << "NoExiste"
                            << "El campo \"NoExiste\" no existe en la tabla \"DatosFactura\"";
-    QTest::newRow("tabla") << "ppDBPipelineNada" << "Total" << "La tabla \"ppDBPipelineNada\" no existe";
+    QTest::newRow("tabla") << "ppDBPipelineNada"
+                           << "Total"
+                           << "La tabla \"ppDBPipelineNada\" no existe";
   }
   void bindingProblemsAreNamed() {
     QFETCH(QString, pipeline);
@@ -872,8 +884,8 @@ class DesignerTest : public QObject {
     QTemporaryDir dir;
     Run run(true, samplePath("cfdi40_factura.xml"), dir.filePath("t.xml"));
     LayoutCanvas* canvas = run.designer->canvas();
-    const QString name =
-        canvas->placeComponent(fe::report::ComponentKind::Label, (canvas->bandRect(1).topLeft() + QPointF(300, 20)).toPoint());
+    const QString name = canvas->placeComponent(fe::report::ComponentKind::Label,
+                                                (canvas->bandRect(1).topLeft() + QPointF(300, 20)).toPoint());
     const auto* label = find(run.report(), name.toUtf8().constData());
     fe::report::TextShaper shaper;
     const double line = shaper.shape("Ág", label->font, label->width, false).lineHeight;
@@ -892,16 +904,18 @@ class DesignerTest : public QObject {
       LayoutCanvas* canvas = run.designer->canvas();
       canvas->setZoom(1.0);
       PropertyEditor* sheet = run.designer->properties();
-        sub = canvas->placeComponent(fe::report::ComponentKind::SubReport,
-                                                 (canvas->bandRect(canvas->slotIndex("Detalle")).topLeft() + QPointF(5, 110)).toPoint());
+      sub = canvas->placeComponent(
+          fe::report::ComponentKind::SubReport,
+          (canvas->bandRect(canvas->slotIndex("Detalle")).topLeft() + QPointF(5, 110)).toPoint());
       canvas->setSelection({sub});
       QVERIFY(sheet->setProperty("Pipeline", "DatosDetalleFactura"));
       const int concepts = canvas->slotIndex(sub + " · Detalle");
       QVERIFY(concepts >= 0);
       QVERIFY(canvas->dropField("ppDBPipelineDatosDetalleFactura", "Descripcion",
                                 (canvas->bandRect(concepts).topLeft() + QPointF(4, 4)).toPoint()));
-      pages = canvas->placeComponent(fe::report::ComponentKind::SystemVariable,
-                                                   (canvas->bandRect(canvas->slotIndex("Pie de página")).topLeft() + QPointF(500, 4)).toPoint());
+      pages = canvas->placeComponent(
+          fe::report::ComponentKind::SystemVariable,
+          (canvas->bandRect(canvas->slotIndex("Pie de página")).topLeft() + QPointF(500, 4)).toPoint());
       QVERIFY(!pages.isEmpty());
       canvas->setSelection({pages});
       QVERIFY(sheet->setProperty("Variable", "Página N de M"));
@@ -911,7 +925,8 @@ class DesignerTest : public QObject {
     QCOMPARE(QString::fromStdString(reopened.module->templateLoadError()), QString());
     const auto* subreport = find(reopened.report(), sub.toUtf8().constData());
     QVERIFY(subreport && subreport->subReport);
-    QCOMPARE(QString::fromStdString(subreport->subReport->section.pipeline), QString("ppDBPipelineDatosDetalleFactura"));
+    QCOMPARE(QString::fromStdString(subreport->subReport->section.pipeline),
+             QString("ppDBPipelineDatosDetalleFactura"));
     QCOMPARE(subreport->subReport->section.detail.components.size(), size_t(1));
     const auto* pageNumbers = find(reopened.report(), pages.toUtf8().constData());
     QVERIFY2(pageNumbers, qPrintable(pages));

@@ -31,14 +31,22 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QRect>("geometry");
     // Labels size themselves to their text: only their corner is fixed (checked below).
-    QTest::newRow("Label1") << "Label1" << "Formato Base" << true << QRect(16, 8, 0, 0);
-    QTest::newRow("EditFormato") << "EditFormato" << "" << true << QRect(88, 8, 551, 21);
-    QTest::newRow("SpeedButton1") << "SpeedButton1" << "..." << true << QRect(645, 8, 23, 22);
-    QTest::newRow("Label2") << "Label2" << "XML Muestra" << false << QRect(16, 35, 0, 0);
-    QTest::newRow("EditDirectorioSalida") << "EditDirectorioSalida" << "" << false << QRect(88, 35, 551, 21);
-    QTest::newRow("SpeedButton2") << "SpeedButton2" << "..." << false << QRect(645, 35, 23, 22);
-    QTest::newRow("CheckBox1") << "CheckBox1" << "CFDI 4.0" << true << QRect(88, 62, 97, 17);
-    QTest::newRow("Button1") << "Button1" << "Formato" << true << QRect(593, 76, 75, 25);
+    QTest::newRow("Label1") << "Label1"
+                            << "Formato Base" << true << QRect(16, 8, 0, 0);
+    QTest::newRow("EditFormato") << "EditFormato"
+                                 << "" << true << QRect(88, 8, 551, 21);
+    QTest::newRow("SpeedButton1") << "SpeedButton1"
+                                  << "..." << true << QRect(645, 8, 23, 22);
+    QTest::newRow("Label2") << "Label2"
+                            << "XML Muestra" << false << QRect(16, 35, 0, 0);
+    QTest::newRow("EditDirectorioSalida") << "EditDirectorioSalida"
+                                          << "" << false << QRect(88, 35, 551, 21);
+    QTest::newRow("SpeedButton2") << "SpeedButton2"
+                                  << "..." << false << QRect(645, 35, 23, 22);
+    QTest::newRow("CheckBox1") << "CheckBox1"
+                               << "CFDI 4.0" << true << QRect(88, 62, 97, 17);
+    QTest::newRow("Button1") << "Button1"
+                             << "Formato" << true << QRect(593, 76, 75, 25);
   }
   void controlsHaveTheirNamesTextsAndPlaces() {
     QFETCH(QString, name);
@@ -139,9 +147,15 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("spanish");
-    QTest::newRow("botón guardar") << "QPlatformTheme" << "Save" << "Guardar";
-    QTest::newRow("botón cancelar") << "QPlatformTheme" << "Cancel" << "Cancelar";
-    QTest::newRow("diálogo de archivos") << "QFileDialog" << "Look in:" << "Ver en:";
+    QTest::newRow("botón guardar") << "QPlatformTheme"
+                                   << "Save"
+                                   << "Guardar";
+    QTest::newRow("botón cancelar") << "QPlatformTheme"
+                                    << "Cancel"
+                                    << "Cancelar";
+    QTest::newRow("diálogo de archivos") << "QFileDialog"
+                                         << "Look in:"
+                                         << "Ver en:";
   }
   void qtAndSystemTextsAreSpanish() {
     QFETCH(QString, context);
@@ -153,8 +167,9 @@ class MainWindowTest : public QObject {
   }
 
   void systemMessagesReachThePersonInSpanish() {
-    QCOMPARE(fe::studio::spanishSystemMessages("No se pudo escribir la plantilla \"/x/t.xml\": No such file or directory"),
-             QString("No se pudo escribir la plantilla \"/x/t.xml\": No existe el archivo o el directorio"));
+    QCOMPARE(
+        fe::studio::spanishSystemMessages("No se pudo escribir la plantilla \"/x/t.xml\": No such file or directory"),
+        QString("No se pudo escribir la plantilla \"/x/t.xml\": No existe el archivo o el directorio"));
     QCOMPARE(fe::studio::spanishSystemMessages("Permission denied"), QString("Permiso denegado"));
   }
 

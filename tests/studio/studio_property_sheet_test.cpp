@@ -120,18 +120,41 @@ class PropertySheetTest : public QObject {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("attribute");
-    QTest::newRow("página N de M") << ComponentKind::SystemVariable << "Variable" << "Página N de M" << "type=\"pageNofM\"";
-    QTest::newRow("fecha") << ComponentKind::SystemVariable << "Variable" << "Fecha" << "type=\"printDate\"";
-    QTest::newRow("total de páginas") << ComponentKind::SystemVariable << "Variable" << "Total de páginas" << "type=\"pageCount\"";
-    QTest::newRow("cuenta") << ComponentKind::DBCalc << "Cálculo" << "Cuenta" << "calc=\"count\"";
-    QTest::newRow("promedio") << ComponentKind::DBCalc << "Cálculo" << "Promedio" << "calc=\"average\"";
-    QTest::newRow("reinicio por página") << ComponentKind::DBCalc << "Reiniciar en" << "Página" << "reset=\"page\"";
-    QTest::newRow("estirar imagen") << ComponentKind::Image << "Ajuste de imagen" << "Estirada al marco" << "keepAspect=\"false\"";
-    QTest::newRow("imagen sin suavizar") << ComponentKind::Image << "Suavizar" << "0" << "smooth=\"false\"";
-    QTest::newRow("línea abajo") << ComponentKind::Line << "Lado" << "Abajo" << "side=\"bottom\"";
-    QTest::newRow("relleno") << ComponentKind::Rectangle << "Relleno" << "#E0E0E0" << "fill=\"#E0E0E0\"";
-    QTest::newRow("con la banda") << ComponentKind::Rectangle << "Alto de la banda" << "1" << "stretchWithBand=\"true\"";
-    QTest::newRow("subreporte") << ComponentKind::SubReport << "Pipeline" << "DatosDetalleFactura"
+    QTest::newRow("página N de M") << ComponentKind::SystemVariable << "Variable"
+                                   << "Página N de M"
+                                   << "type=\"pageNofM\"";
+    QTest::newRow("fecha") << ComponentKind::SystemVariable << "Variable"
+                           << "Fecha"
+                           << "type=\"printDate\"";
+    QTest::newRow("total de páginas") << ComponentKind::SystemVariable << "Variable"
+                                      << "Total de páginas"
+                                      << "type=\"pageCount\"";
+    QTest::newRow("cuenta") << ComponentKind::DBCalc << "Cálculo"
+                            << "Cuenta"
+                            << "calc=\"count\"";
+    QTest::newRow("promedio") << ComponentKind::DBCalc << "Cálculo"
+                              << "Promedio"
+                              << "calc=\"average\"";
+    QTest::newRow("reinicio por página") << ComponentKind::DBCalc << "Reiniciar en"
+                                         << "Página"
+                                         << "reset=\"page\"";
+    QTest::newRow("estirar imagen") << ComponentKind::Image << "Ajuste de imagen"
+                                    << "Estirada al marco"
+                                    << "keepAspect=\"false\"";
+    QTest::newRow("imagen sin suavizar") << ComponentKind::Image << "Suavizar"
+                                         << "0"
+                                         << "smooth=\"false\"";
+    QTest::newRow("línea abajo") << ComponentKind::Line << "Lado"
+                                 << "Abajo"
+                                 << "side=\"bottom\"";
+    QTest::newRow("relleno") << ComponentKind::Rectangle << "Relleno"
+                             << "#E0E0E0"
+                             << "fill=\"#E0E0E0\"";
+    QTest::newRow("con la banda") << ComponentKind::Rectangle << "Alto de la banda"
+                                  << "1"
+                                  << "stretchWithBand=\"true\"";
+    QTest::newRow("subreporte") << ComponentKind::SubReport << "Pipeline"
+                                << "DatosDetalleFactura"
                                 << "pipeline=\"ppDBPipelineDatosDetalleFactura\"";
   }
   void everyKindSpecificRowIsSaved() {
@@ -168,19 +191,54 @@ class PropertySheetTest : public QObject {
     QTest::addColumn<QString>("value");  // empty: the name of another component of the band
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("written");  // empty: as the value
-    QTest::newRow("fila, etiqueta") << ComponentKind::Label << "Fila" << "renglón 1" << "row" << "";
-    QTest::newRow("fila, marco") << ComponentKind::Rectangle << "Fila" << "renglón 1" << "row" << "";
-    QTest::newRow("fila, imagen") << ComponentKind::Image << "Fila" << "pie" << "row" << "";
-    QTest::newRow("se mueve con, dato") << ComponentKind::DBText << "Se mueve con" << "" << "shiftRelativeTo" << "";
-    QTest::newRow("se mueve con, línea") << ComponentKind::Line << "Se mueve con" << "" << "shiftRelativeTo" << "";
-    QTest::newRow("termina con, marco") << ComponentKind::Rectangle << "Termina con" << "" << "stretchTo" << "";
-    QTest::newRow("termina con, línea") << ComponentKind::Line << "Termina con" << "" << "stretchTo" << "";
-    QTest::newRow("reducir, etiqueta") << ComponentKind::Label << "Reducir para caber" << "1" << "shrink" << "true";
-    QTest::newRow("reducir, memo") << ComponentKind::Memo << "Reducir para caber" << "1" << "shrink" << "true";
-    QTest::newRow("reducir, memo de datos") << ComponentKind::DBMemo << "Reducir para caber" << "1" << "shrink" << "true";
-    QTest::newRow("reducir, variable") << ComponentKind::SystemVariable << "Reducir para caber" << "1" << "shrink"
+    QTest::newRow("fila, etiqueta") << ComponentKind::Label << "Fila"
+                                    << "renglón 1"
+                                    << "row"
+                                    << "";
+    QTest::newRow("fila, marco") << ComponentKind::Rectangle << "Fila"
+                                 << "renglón 1"
+                                 << "row"
+                                 << "";
+    QTest::newRow("fila, imagen") << ComponentKind::Image << "Fila"
+                                  << "pie"
+                                  << "row"
+                                  << "";
+    QTest::newRow("se mueve con, dato") << ComponentKind::DBText << "Se mueve con"
+                                        << ""
+                                        << "shiftRelativeTo"
+                                        << "";
+    QTest::newRow("se mueve con, línea") << ComponentKind::Line << "Se mueve con"
+                                         << ""
+                                         << "shiftRelativeTo"
+                                         << "";
+    QTest::newRow("termina con, marco") << ComponentKind::Rectangle << "Termina con"
+                                        << ""
+                                        << "stretchTo"
+                                        << "";
+    QTest::newRow("termina con, línea") << ComponentKind::Line << "Termina con"
+                                        << ""
+                                        << "stretchTo"
+                                        << "";
+    QTest::newRow("reducir, etiqueta") << ComponentKind::Label << "Reducir para caber"
+                                       << "1"
+                                       << "shrink"
                                        << "true";
-    QTest::newRow("reducir, cálculo") << ComponentKind::DBCalc << "Reducir para caber" << "1" << "shrink" << "true";
+    QTest::newRow("reducir, memo") << ComponentKind::Memo << "Reducir para caber"
+                                   << "1"
+                                   << "shrink"
+                                   << "true";
+    QTest::newRow("reducir, memo de datos") << ComponentKind::DBMemo << "Reducir para caber"
+                                            << "1"
+                                            << "shrink"
+                                            << "true";
+    QTest::newRow("reducir, variable") << ComponentKind::SystemVariable << "Reducir para caber"
+                                       << "1"
+                                       << "shrink"
+                                       << "true";
+    QTest::newRow("reducir, cálculo") << ComponentKind::DBCalc << "Reducir para caber"
+                                      << "1"
+                                      << "shrink"
+                                      << "true";
   }
   void bandTiesAndShrinkAreSavedAndReload() {
     QFETCH(ComponentKind, kind);
@@ -289,7 +347,8 @@ class PropertySheetTest : public QObject {
              QString("ppDBPipelineDatosDetalleFactura"));
     // Undo gives the old pipeline back.
     run.designer->document().undoStack().undo();
-    QCOMPARE(QString::fromStdString(run.designer->document().report().findComponent("ppSubReport1")->subReport->section.pipeline),
+    QCOMPARE(QString::fromStdString(
+                 run.designer->document().report().findComponent("ppSubReport1")->subReport->section.pipeline),
              QString("ppDBPipelineNimboSys"));
   }
 

@@ -1,6 +1,7 @@
 // Takes the screenshots in docs/ (main window, designer, the property sheet of each kind, the
-// outline, a subreport being edited, preview) over the bundled 4.0 invoice template and sample. Run under a real display or Xvfb: studio_screenshots <output folder>
-// [template sample] (another template and 4.0 sample, to look at their preview).
+// outline, a subreport being edited, preview) over the bundled 4.0 invoice template and sample. Run under a real
+// display or Xvfb: studio_screenshots <output folder> [template sample] (another template and 4.0 sample, to look at
+// their preview).
 #include "studio/canvas_view.h"
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"
@@ -39,7 +40,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const QString out = argv[1];
-  const QString templatePath = argc >= 4 ? QString(argv[2]) : QString(FE_SOURCE_DIR "/resources/templates/factura40.xml");
+  const QString templatePath =
+      argc >= 4 ? QString(argv[2]) : QString(FE_SOURCE_DIR "/resources/templates/factura40.xml");
   const QString sample = argc >= 4 ? QString(argv[3]) : samplePath("cfdi40_factura.xml");
 
   ScriptedUi script;
@@ -68,9 +70,9 @@ int main(int argc, char* argv[]) {
 
   // The property sheet of each kind, on a new component of that kind in the detail band.
   const std::pair<const char*, fe::report::ComponentKind> kinds[] = {
-      {"label", fe::report::ComponentKind::Label},      {"dbtext", fe::report::ComponentKind::DBText},
-      {"dbcalc", fe::report::ComponentKind::DBCalc},    {"sysvar", fe::report::ComponentKind::SystemVariable},
-      {"image", fe::report::ComponentKind::Image},      {"line", fe::report::ComponentKind::Line},
+      {"label", fe::report::ComponentKind::Label},   {"dbtext", fe::report::ComponentKind::DBText},
+      {"dbcalc", fe::report::ComponentKind::DBCalc}, {"sysvar", fe::report::ComponentKind::SystemVariable},
+      {"image", fe::report::ComponentKind::Image},   {"line", fe::report::ComponentKind::Line},
       {"rect", fe::report::ComponentKind::Rectangle}};
   fe::studio::LayoutCanvas* canvas = designer.canvas();
   const int detail = canvas->slotIndex("Detalle");
@@ -78,7 +80,8 @@ int main(int argc, char* argv[]) {
   for (const auto& [tag, kind] : kinds) {
     const QString name = canvas->placeComponent(kind, (canvas->bandRect(detail).topLeft() + QPointF(400, 8)).toPoint());
     canvas->setSelection({name});
-    if (kind == fe::report::ComponentKind::SystemVariable) designer.properties()->setProperty("Variable", "Página N de M");
+    if (kind == fe::report::ComponentKind::SystemVariable)
+      designer.properties()->setProperty("Variable", "Página N de M");
     if (kind == fe::report::ComponentKind::Label) {
       // The rows that tie a text to its neighbours, filled in.
       designer.properties()->setProperty("Fila", "totales");

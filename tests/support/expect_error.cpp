@@ -10,7 +10,8 @@ namespace fe::test {
                                          << "): " << error->message();
   for (std::string_view mention : mentions)
     if (error->message().find(mention) == std::string::npos)
-      return ::testing::AssertionFailure() << "the message does not mention \"" << mention << "\": " << error->message();
+      return ::testing::AssertionFailure()
+             << "the message does not mention \"" << mention << "\": " << error->message();
   if (!secret.empty() && error->message().find(secret) != std::string::npos)
     return ::testing::AssertionFailure() << "the message repeats \"" << secret << "\": " << error->message();
   return ::testing::AssertionSuccess();

@@ -173,13 +173,12 @@ TEST(CatalogTexts, RealDocumentsOfBothVersions) {
     CfdiReportData33 data33;
     CfdiReportData40 data40;
     const bool is33 = std::string(c.sample).starts_with("cfdi33");
-    if (is33)
-      data33.runTransformations(TransformationFiles33::inFolder(testing::engineXtrFolder()), sample, sample);
-    else
-      data40.runTransformation(transformationPath(testing::engineXtrFolder(), kMainTransformation40), sample);
+    if (is33) data33.runTransformations(TransformationFiles33::inFolder(testing::engineXtrFolder()), sample, sample);
+    else data40.runTransformation(transformationPath(testing::engineXtrFolder(), kMainTransformation40), sample);
     const ReportData& data = is33 ? data33.data() : data40.data();
     for (const TextCase& t : c.texts)
-      EXPECT_EQ(data.dataset(t.dataset).fieldByName(t.field).asString(), t.text) << c.sample << " " << t.dataset << "." << t.field;
+      EXPECT_EQ(data.dataset(t.dataset).fieldByName(t.field).asString(), t.text)
+          << c.sample << " " << t.dataset << "." << t.field;
   }
 }
 

@@ -14,12 +14,12 @@
 namespace fe::report {
 namespace {
 
-using testing::engineXtrFolder;
-using testing::samplePath;
-using testing::studioXtrFolder;
 using fe::test::readFile;
 using fe::test::throwsError;
 using fe::test::writeFile;
+using testing::engineXtrFolder;
+using testing::samplePath;
+using testing::studioXtrFolder;
 
 class Cfdi33Load : public ::testing::Test {
  protected:
@@ -29,7 +29,9 @@ class Cfdi33Load : public ::testing::Test {
   }
   Dataset& ds(const char* name) { return data.data().dataset(name); }
   std::string text(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asString(); }
-  Bcd bcd(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asBcd().value_or(Bcd::fromUnits(-1)); }
+  Bcd bcd(const char* dataset, const char* field) {
+    return ds(dataset).fieldByName(field).asBcd().value_or(Bcd::fromUnits(-1));
+  }
   int records(const char* pipeline) { return data.data().pipeline(pipeline).dataset().recordCount(); }
   CfdiReportData33 data;
 };
@@ -41,10 +43,10 @@ TEST_F(Cfdi33Load, InvoiceFillsHeaderConceptsTaxesStampAndAddenda) {
     int records;
   };
   const Count counts[] = {
-      {"ppDBPipelineDatosFactura", 1}, {"ppDBPipelineDatosDetalleFactura", 2}, {"ppDBPipelineDatosTraslado", 1},
-      {"ppDBPipelineDatosRetencion", 1}, {"ppDBPipelineCFDIRelacionados", 2}, {"ppDBPipelineNimboSys", 2},
-      {"ppDBPipelinePercepcion12", 0}, {"ppDBPipelineDeduccion12", 0}, {"ppDBPipelineOtroPago12", 0},
-      {"ppDBPipelineIncapacidad12", 0}, {"ppDBPipelineSubContratacion", 0}, {"ppDBPipelinePAgo", 0},
+      {"ppDBPipelineDatosFactura", 1},    {"ppDBPipelineDatosDetalleFactura", 2}, {"ppDBPipelineDatosTraslado", 1},
+      {"ppDBPipelineDatosRetencion", 1},  {"ppDBPipelineCFDIRelacionados", 2},    {"ppDBPipelineNimboSys", 2},
+      {"ppDBPipelinePercepcion12", 0},    {"ppDBPipelineDeduccion12", 0},         {"ppDBPipelineOtroPago12", 0},
+      {"ppDBPipelineIncapacidad12", 0},   {"ppDBPipelineSubContratacion", 0},     {"ppDBPipelinePAgo", 0},
       {"ppDBPipelineCfdiRelacionado", 0},
   };
   for (const auto& c : counts) EXPECT_EQ(records(c.pipeline), c.records) << c.pipeline;
@@ -176,7 +178,8 @@ TEST_F(Cfdi33Load, EachProgramsTransformationFitsOnlyItsOwnSchema) {
   studio.runTransformations(studioFiles, invoice, invoice);
   EXPECT_EQ(studio.data().dataset("cdsXML").fieldByName("Fecha1").asString(), "2021-03-15T10:20:30");
 
-  for (auto [schema, files] : {std::pair{Schema33Variant::Studio, engineFiles}, std::pair{Schema33Variant::Engine, studioFiles}}) {
+  for (auto [schema, files] :
+       {std::pair{Schema33Variant::Studio, engineFiles}, std::pair{Schema33Variant::Engine, studioFiles}}) {
     CfdiReportData33 crossed(schema);
     EXPECT_TRUE(throwsError([&] { crossed.runTransformations(files, invoice, invoice); }, kind::ETransformError,
                             "\"Fecha1\"", "\"cdsXML\""));
@@ -206,8 +209,9 @@ class Cfdi33Errors : public Cfdi33Load {
 TEST_F(Cfdi33Errors, MissingFieldOfADetailDatasetFailsTheMainLoadNamingIt) {
   edit(kMainTransformation33, "<decimal name=\"TasaOCuota\" from=\"@TasaOCuota\"/>", "");
   std::string invoice = samplePath("cfdi33_factura.xml");
-  EXPECT_TRUE(throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
-                          kind::ETransformError, "\"TasaOCuota\""));
+  EXPECT_TRUE(
+      throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
+                  kind::ETransformError, "\"TasaOCuota\""));
   EXPECT_FALSE(ds("cdsXML").active());
   EXPECT_FALSE(ds("cdsConcepto").active());
 }
@@ -215,13 +219,16 @@ TEST_F(Cfdi33Errors, MissingFieldOfADetailDatasetFailsTheMainLoadNamingIt) {
 TEST_F(Cfdi33Errors, MissingTransformationFileOrDocumentIsNamed) {
   std::filesystem::remove(dir / kComplementTransformation33);
   std::string invoice = samplePath("cfdi33_factura.xml");
-  EXPECT_TRUE(throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
-                          kind::ETransformError, (dir / kComplementTransformation33).string()));
+  EXPECT_TRUE(
+      throwsError([&] { data.runTransformations(TransformationFiles33::inFolder(dir.string()), invoice, invoice); },
+                  kind::ETransformError, (dir / kComplementTransformation33).string()));
   EXPECT_TRUE(ds("cdsXML").active());  // the steps before it had run
   EXPECT_FALSE(ds("ClientDataSetCFDI33").active());
 
   EXPECT_TRUE(throwsError(
-      [&] { data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), invoice, "/nonexistent/A1.xml"); },
+      [&] {
+        data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), invoice, "/nonexistent/A1.xml");
+      },
       kind::EFileError, "/nonexistent/A1.xml"));
   EXPECT_FALSE(ds("cdsXML").active());
 }
@@ -252,14 +259,17 @@ TEST_F(Cfdi33Errors, ForbiddenCharactersAreRefusedWithLineAndColumn) {
   const struct {
     std::string written;
     const char* character;
-  } cases[] = {{"&#0;", "U+0000"}, {"&#1;", "U+0001"}, {"&#x1F;", "U+001F"}, {"&#xFFFE;", "U+FFFE"}, {"\x02", "U+0002"}};
+  } cases[] = {
+      {"&#0;", "U+0000"}, {"&#1;", "U+0001"}, {"&#x1F;", "U+001F"}, {"&#xFFFE;", "U+FFFE"}, {"\x02", "U+0002"}};
   for (const auto& c : cases) {
     std::string text = sample;
     text.insert(at + 7, c.written);
     const std::filesystem::path bad = dir / "control.xml";
     writeFile(bad, text);
     EXPECT_TRUE(throwsError(
-        [&] { data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), bad.string()); },
+        [&] {
+          data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), bad.string(), bad.string());
+        },
         kind::EDOMParseError,
         fe::format("(línea %zu, columna %zu): el carácter %s no está permitido en XML", line, column, c.character)))
         << c.character;

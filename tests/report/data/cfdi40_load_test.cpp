@@ -19,7 +19,9 @@ class Cfdi40Load : public ::testing::Test {
   }
   Dataset& ds(const char* name) { return data.data().dataset(name); }
   std::string text(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asString(); }
-  Bcd bcd(const char* dataset, const char* field) { return ds(dataset).fieldByName(field).asBcd().value_or(Bcd::fromUnits(-1)); }
+  Bcd bcd(const char* dataset, const char* field) {
+    return ds(dataset).fieldByName(field).asBcd().value_or(Bcd::fromUnits(-1));
+  }
   int records(const char* pipeline) { return data.data().pipeline(pipeline).dataset().recordCount(); }
   CfdiReportData40 data;
 };
@@ -128,7 +130,9 @@ TEST_F(Cfdi40Load, PropertyAccountsAndPaymentTaxesAreReachable) {
 
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {
   EXPECT_TRUE(fe::test::throwsError(
-      [&] { data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml")); },
+      [&] {
+        data.runTransformation(transformationPath(FE_BIN_DIR, kMainTransformation33), samplePath("cfdi40_factura.xml"));
+      },
       kind::ETransformError, "\"cdsXML\""));
   EXPECT_FALSE(ds("cdsXML").active());
 }

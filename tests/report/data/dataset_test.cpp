@@ -127,10 +127,17 @@ struct ContractCase {
 TEST_F(OrdersFixture, PacketThatBreaksTheContractFailsTheLoadAndLeavesEverythingClosed) {
   const ContractCase cases[] = {
       {"missing field", replaced(kXtr, "<decimal name=\"Total\" from=\"@Total\"/>", ""), {"\"Total\"", "\"Orders\""}},
-      {"text where a date is declared", replaced(kXtr, "<datetime name=\"Day\"", "<text name=\"Day\""), {"\"Day\"", "\"Orders\""}},
-      {"bcd with two decimals", replaced(kXtr, "from=\"@Total\"/>", "from=\"@Total\" scale=\"2\"/>"), {"\"Total\"", "2"}},
+      {"text where a date is declared",
+       replaced(kXtr, "<datetime name=\"Day\"", "<text name=\"Day\""),
+       {"\"Day\"", "\"Orders\""}},
+      {"bcd with two decimals",
+       replaced(kXtr, "from=\"@Total\"/>", "from=\"@Total\" scale=\"2\"/>"),
+       {"\"Total\"", "2"}},
       {"detail field missing", replaced(kXtr, "<integer name=\"Qty\" from=\"@Qty\"/>", ""), {"\"Qty\"", "\"Lines\""}},
-      {"nested field as text", replaced(kXtr, "<nested name=\"Lines\" select=\"Line\">", "<text name=\"Lines\" from=\"@Id\"/><nested name=\"L\" select=\"Line\">"), {"\"Lines\"", "\"Orders\""}},
+      {"nested field as text",
+       replaced(kXtr, "<nested name=\"Lines\" select=\"Line\">",
+                "<text name=\"Lines\" from=\"@Id\"/><nested name=\"L\" select=\"Line\">"),
+       {"\"Lines\"", "\"Orders\""}},
   };
   for (const auto& c : cases) {
     orders.load(packetFrom(kXtr));  // a good load first: a failed one must not leave it open
@@ -194,8 +201,8 @@ TEST(Dataset, SmallIntFedByAWiderIntegerFailsOnlyWhenTheValueDoesNotFit) {
   orders.load(packetFrom(kXtr, xml.c_str()));
   EXPECT_EQ(lines.fieldByName("Qty").asInteger(), 1);
   orders.last();
-  EXPECT_TRUE(fe::test::throwsError([&] { lines.fieldByName("Qty").asInteger(); }, kind::EConvertError, "40000",
-                                    "\"Qty\""))
+  EXPECT_TRUE(
+      fe::test::throwsError([&] { lines.fieldByName("Qty").asInteger(); }, kind::EConvertError, "40000", "\"Qty\""))
       << "40000 read as smallint";
 }
 

@@ -5,7 +5,9 @@
 
 namespace fe::report::testing {
 
-inline std::string samplePath(const std::string& name) { return std::string(FE_SOURCE_DIR) + "/resources/samples/" + name; }
+inline std::string samplePath(const std::string& name) {
+  return std::string(FE_SOURCE_DIR) + "/resources/samples/" + name;
+}
 inline std::string engineXtrFolder() { return FE_BIN_DIR; }
 inline std::string studioXtrFolder() { return std::string(FE_BIN_DIR) + "/../studio"; }
 

@@ -17,9 +17,12 @@ struct SampleCase {
 TEST(Samples, ValidateAgainstThePublishedSchemas) {
   const std::string sat = std::string(FE_SOURCE_DIR) + "/resources/sat";
   const SampleCase cases[] = {
-      {"cfdi33_factura.xml", "cfdi33-bundle-addenda.xsd"}, {"cfdi33_nomina.xml", "cfdi33-bundle-addenda.xsd"},
-      {"cfdi33_pago.xml", "cfdi33-bundle-addenda.xsd"},    {"cfdi40_factura.xml", "cfdi40-bundle-addenda.xsd"},
-      {"cfdi40_nomina.xml", "cfdi40-bundle-addenda.xsd"},  {"cfdi40_pago.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi33_factura.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi33_nomina.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi33_pago.xml", "cfdi33-bundle-addenda.xsd"},
+      {"cfdi40_factura.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi40_nomina.xml", "cfdi40-bundle-addenda.xsd"},
+      {"cfdi40_pago.xml", "cfdi40-bundle-addenda.xsd"},
       {"cfdi33_factura_conceptos.xml", "cfdi33-bundle-addenda.xsd"},
       {"cfdi33_nomina_incapacidades.xml", "cfdi33-bundle-addenda.xsd"},
       {"cfdi33_pago_dolares.xml", "cfdi33-bundle-addenda.xsd"},

@@ -26,21 +26,38 @@ struct BadFileCase {
 
 TEST(TransformationFile, InvalidFileNamesTheFileAndTheLine) {
   const BadFileCase cases[] = {
-      {"not XML", "<transformation dataset=\"X\">\n<rows select=\"A\">\n<text name=\"a\" from=\"@a\">\n</rows>", "línea 4"},
+      {"not XML", "<transformation dataset=\"X\">\n<rows select=\"A\">\n<text name=\"a\" from=\"@a\">\n</rows>",
+       "línea 4"},
       {"other root", "<mapping dataset=\"X\"/>", "<transformation>"},
       {"no dataset", "<transformation>\n<rows select=\"A\"/></transformation>", "dataset"},
       {"no rows", "<transformation dataset=\"X\"/>", "<rows>"},
-      {"unknown column kind", "<transformation dataset=\"X\"><rows select=\"A\">\n\n<money name=\"a\" from=\"@a\"/></rows></transformation>", "línea 3"},
-      {"column without name", "<transformation dataset=\"X\"><rows select=\"A\"><text from=\"@a\"/></rows></transformation>", "name"},
-      {"bad path", "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"B//@a\"/></rows></transformation>", "ruta"},
-      {"bad position", "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"B[0]/@a\"/></rows></transformation>", "B[0]"},
-      {"repeated column", "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"@a\"/>\n<date name=\"a\" from=\"@b\"/></rows></transformation>", "línea 2"},
-      {"attribute of another kind", "<transformation dataset=\"X\"><rows select=\"A\">\n<date name=\"a\" from=\"@a\" width=\"20\"/></rows></transformation>", "width"},
-      {"decimal scale", "<transformation dataset=\"X\"><rows select=\"A\"><decimal name=\"a\" from=\"@a\" scale=\"9\"/></rows></transformation>", "scale"},
+      {"unknown column kind",
+       "<transformation dataset=\"X\"><rows select=\"A\">\n\n<money name=\"a\" from=\"@a\"/></rows></transformation>",
+       "línea 3"},
+      {"column without name",
+       "<transformation dataset=\"X\"><rows select=\"A\"><text from=\"@a\"/></rows></transformation>", "name"},
+      {"bad path",
+       "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"B//@a\"/></rows></transformation>",
+       "ruta"},
+      {"bad position",
+       "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"B[0]/@a\"/></rows></transformation>",
+       "B[0]"},
+      {"repeated column",
+       "<transformation dataset=\"X\"><rows select=\"A\"><text name=\"a\" from=\"@a\"/>\n<date name=\"a\" "
+       "from=\"@b\"/></rows></transformation>",
+       "línea 2"},
+      {"attribute of another kind",
+       "<transformation dataset=\"X\"><rows select=\"A\">\n<date name=\"a\" from=\"@a\" "
+       "width=\"20\"/></rows></transformation>",
+       "width"},
+      {"decimal scale",
+       "<transformation dataset=\"X\"><rows select=\"A\"><decimal name=\"a\" from=\"@a\" "
+       "scale=\"9\"/></rows></transformation>",
+       "scale"},
   };
   for (const auto& c : cases)
-    EXPECT_TRUE(throwsError([&] { Transformation::fromText(c.xtr, "bad.xtr"); }, kind::ETransformError, "bad.xtr",
-                            c.mentions))
+    EXPECT_TRUE(
+        throwsError([&] { Transformation::fromText(c.xtr, "bad.xtr"); }, kind::ETransformError, "bad.xtr", c.mentions))
         << c.what;
 }
 
@@ -53,7 +70,8 @@ TEST(TransformationFile, AnEditedFileIsReadAgain) {
   const fe::test::ScratchDir dir;
   const auto path = dir / "edit.xtr";
   auto write = [&](const char* dataset) {
-    fe::test::writeFile(path, std::string("<transformation dataset=\"") + dataset + "\"><rows select=\"A\"/></transformation>");
+    fe::test::writeFile(
+        path, std::string("<transformation dataset=\"") + dataset + "\"><rows select=\"A\"/></transformation>");
   };
   write("D1");
   EXPECT_EQ(Transformation::fromFile(path.string()).datasetName(), "D1");
@@ -110,13 +128,15 @@ TEST(TransformationRun, UnreadableValueNamesValueFieldDatasetAndLine) {
 TEST(TransformationRun, ReadsWhateverFormTheIssuersProgramWrote) {
   auto t = Transformation::fromText(kHeaderXtr, "h.xtr");
   const std::string body =
-      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xmlns:otro=\"urn:otro\" xsi:schemaLocation=\"http://www.sat.gob.mx/cfd/3 x.xsd urn:otro otro.xsd\" "
       "Total=\"100.50\" Folio=\"77\" Fecha=\"2021-03-15T10:20:30\">\n"
       "<cfdi:Conceptos><cfdi:Concepto Descripcion=\"Café\"/></cfdi:Conceptos>\n"
       "<Items><Item>uno</Item><Item>dos</Item></Items>\n"
       "<cfdi:Complemento><otro:Desconocido Algo=\"1\"/></cfdi:Complemento>\n"
-      "<cfdi:Complemento><tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" UUID=\"U-1\"/></cfdi:Complemento>\n"
+      "<cfdi:Complemento><tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
+      "UUID=\"U-1\"/></cfdi:Complemento>\n"
       "<cfdi:Addenda><Cualquier><Cosa x=\"y\"/></Cualquier></cfdi:Addenda>\n"
       "</cfdi:Comprobante>\n";
   std::string crlf;
@@ -158,7 +178,9 @@ TEST(TransformationRun, AbsentElementsGiveNullsAndEmptyNestedRowsNeverErrors) {
 
 TEST(TransformationRun, PacketPrintsAsText) {
   auto t = Transformation::fromText(kHeaderXtr, "h.xtr");
-  auto packet = t.runOnText("<Comprobante Folio=\"9\" Total=\"1.5\"><Conceptos><Concepto Descripcion=\"x\"/></Conceptos></Comprobante>", "p.xml");
+  auto packet = t.runOnText(
+      "<Comprobante Folio=\"9\" Total=\"1.5\"><Conceptos><Concepto Descripcion=\"x\"/></Conceptos></Comprobante>",
+      "p.xml");
   EXPECT_EQ(packetToText(*packet),
             "dataset cdsXML (from p.xml)\n"
             "fields\n"

@@ -19,20 +19,20 @@ TEST(Bcd, ParsesCfdiDecimalsExactlyAndRejectsOtherForms) {
       {"12.5", true, 125000, 12500000},
       {"32480.00", true, 324800000, 32480000000},
       {"0.160000", true, 1600, 160000},
-      {"33.333333", true, 333333, 33333333},        // six decimals: four declared, all six carried
+      {"33.333333", true, 333333, 33333333},  // six decimals: four declared, all six carried
       {"12345.678901", true, 123456789, 12345678901},
-      {"0.00005", true, 1, 50},                     // half rounds away from zero
+      {"0.00005", true, 1, 50},  // half rounds away from zero
       {"-0.00005", true, -1, -50},
-      {"0.000049999", true, 0, 50},                 // the seventh decimal rounds the sixth
+      {"0.000049999", true, 0, 50},  // the seventh decimal rounds the sixth
       {"0.0000004", true, 0, 0},
       {"-3.14159", true, -31416, -3141590},
-      {"  7 ", true, 70000, 7000000},               // XML whitespace around a number
+      {"  7 ", true, 70000, 7000000},  // XML whitespace around a number
       {"0007.10", true, 71000, 7100000},
       {"9999999999.9999", true, 99999999999999, 9999999999999900},
-      {"9999999999.99995", false, 0, 0},            // rounds past precision 14
+      {"9999999999.99995", false, 0, 0},  // rounds past precision 14
       {".5", true, 5000, 500000},
       {"5.", true, 50000, 5000000},
-      {"10000000000", false, 0, 0},                 // 11 integer digits exceed precision 14
+      {"10000000000", false, 0, 0},  // 11 integer digits exceed precision 14
       {"12,5", false, 0, 0},
       {"1e3", false, 0, 0},
       {"", false, 0, 0},

@@ -12,9 +12,12 @@ namespace {
 
 TEST(RutaPDF, ExtensionRules) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/datos/A1.xml", "/datos/A1.PDF"},   {"/datos/A.B.xml", "/datos/A.B.PDF"},
-      {"/datos/A1", "/datos/A1.PDF"},       {"/da.tos/A1", "/da.tos/A1.PDF"},
-      {"A1.XML", "A1.PDF"},                 {"/datos/.xml", "/datos/.PDF"},
+      {"/datos/A1.xml", "/datos/A1.PDF"},
+      {"/datos/A.B.xml", "/datos/A.B.PDF"},
+      {"/datos/A1", "/datos/A1.PDF"},
+      {"/da.tos/A1", "/da.tos/A1.PDF"},
+      {"A1.XML", "A1.PDF"},
+      {"/datos/.xml", "/datos/.PDF"},
   };
   for (const auto& [xml, pdf] : cases) EXPECT_EQ(pdfPathFor(xml), pdf) << xml;
 }
@@ -41,19 +44,22 @@ TEST(TextoVerificacion, TotalsSealAndKeysInOrder) {
                                                                             {totalWithoutZerosForQr, c.tt40}};
     for (const auto& [qrTotal, tt] : versions) {
       const std::string text = verificationText("https://x/default.aspx", "U-1", "AAA010101AAA", "XAXX010101000",
-                                                 Bcd::fromUnits(c.totalUnits), c.sello, qrTotal);
-      EXPECT_EQ(text, std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + tt +
-                          "&fe=" + c.fe);
+                                                Bcd::fromUnits(c.totalUnits), c.sello, qrTotal);
+      EXPECT_EQ(text,
+                std::string("https://x/default.aspx?id=U-1&re=AAA010101AAA&rr=XAXX010101000&tt=") + tt + "&fe=" + c.fe);
     }
   }
 }
 
 // An RFC with "Ñ" travels as one byte, and one with "&" keeps its "&" from starting a new key.
 TEST(TextoVerificacion, RfcsWithEnyeAndAmpersand) {
-  const std::string text =
-      verificationText("https://x/default.aspx", "U", "\xC3\x91\xC3\x91" "D68010919A", "H&E951128469",
-                        Bcd::fromUnits(0), "");
-  EXPECT_EQ(text, "https://x/default.aspx?id=U&re=\xD1\xD1" "D68010919A&rr=H&amp;E951128469&tt=0000000000.000000&fe=");
+  const std::string text = verificationText("https://x/default.aspx", "U",
+                                            "\xC3\x91\xC3\x91"
+                                            "D68010919A",
+                                            "H&E951128469", Bcd::fromUnits(0), "");
+  EXPECT_EQ(text,
+            "https://x/default.aspx?id=U&re=\xD1\xD1"
+            "D68010919A&rr=H&amp;E951128469&tt=0000000000.000000&fe=");
 }
 
 TEST(VerificationAddress, DefaultAndEnvironment) {
@@ -67,16 +73,20 @@ TEST(VerificationAddress, DefaultAndEnvironment) {
 TEST(CampoConSeparador, MissingFieldGivesNothing) { EXPECT_EQ(CampoConSeparador(nullptr), ""); }
 
 TEST(DocumentTitle, FromTheDocumentType) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"I", "FACTURA"},           {"E", "NOTA DE CRÉDITO"}, {"T", "TRASLADO"},
-      {"N", "RECIBO DE NÓMINA"},  {"P", "RECIBO DE PAGO"},  {"", "COMPROBANTE FISCAL DIGITAL"},
-      {"X", "COMPROBANTE FISCAL DIGITAL"}};
+  const std::pair<const char*, const char*> cases[] = {{"I", "FACTURA"},
+                                                       {"E", "NOTA DE CRÉDITO"},
+                                                       {"T", "TRASLADO"},
+                                                       {"N", "RECIBO DE NÓMINA"},
+                                                       {"P", "RECIBO DE PAGO"},
+                                                       {"", "COMPROBANTE FISCAL DIGITAL"},
+                                                       {"X", "COMPROBANTE FISCAL DIGITAL"}};
   for (const auto& [tipo, title] : cases) EXPECT_EQ(documentTitle(tipo), title) << tipo;
 }
 
 // A date field with its time, one loaded without it, a date-time text, any other text, nothing.
 TEST(PrintedDateTime, DateFieldsAndTexts) {
-  const char* xml = R"(<D><R F="2021-03-15T10:20:30" T="2021-03-15T10:25:41"/><R F="2021-03-15" T="15 de marzo"/><R/></D>)";
+  const char* xml =
+      R"(<D><R F="2021-03-15T10:20:30" T="2021-03-15T10:25:41"/><R F="2021-03-15" T="15 de marzo"/><R/></D>)";
   const char* xtr = R"(<transformation dataset="D">
   <rows select="D/R">
     <datetime name="WithTime" from="@F"/>
@@ -90,7 +100,8 @@ TEST(PrintedDateTime, DateFieldsAndTexts) {
   EXPECT_EQ(printedDateTime(d.findField("DateOnly")), "15/03/2021");
   EXPECT_EQ(printedDateTime(d.findField("Text")), "15/03/2021 10:25:41");
   d.next();
-  EXPECT_EQ(printedDateTime(d.findField("WithTime")), "15/03/2021 00:00:00");  // a date-time column reads a date alone as midnight
+  EXPECT_EQ(printedDateTime(d.findField("WithTime")),
+            "15/03/2021 00:00:00");  // a date-time column reads a date alone as midnight
   EXPECT_EQ(printedDateTime(d.findField("Text")), "15 de marzo");
   d.next();
   EXPECT_EQ(printedDateTime(d.findField("WithTime")), "");

@@ -18,7 +18,6 @@ namespace fe::report {
 namespace {
 namespace fs = std::filesystem;
 
-
 class CfdiPdf : public ModuleTestFolder {
  protected:
   std::string write(const std::string& name, const std::string& content) {
@@ -144,9 +143,10 @@ TEST_F(CfdiPdf, TicketByNamePrintsEitherVersion) {
 
 // Without a template each sample prints with the bundled one of its version and type.
 TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"cfdi33_nomina.xml", "RECIBO DE NÓMINA"}, {"cfdi40_nomina.xml", "RECIBO DE NÓMINA"},
-      {"cfdi40_pago.xml", "RECIBO DE PAGO"},     {"cfdi40_factura.xml", "FACTURA"}};
+  const std::pair<const char*, const char*> cases[] = {{"cfdi33_nomina.xml", "RECIBO DE NÓMINA"},
+                                                       {"cfdi40_nomina.xml", "RECIBO DE NÓMINA"},
+                                                       {"cfdi40_pago.xml", "RECIBO DE PAGO"},
+                                                       {"cfdi40_factura.xml", "FACTURA"}};
   for (const auto& [sample, title] : cases) {
     SCOPED_TRACE(sample);
     const std::string xml = copySample(sample, sample);
@@ -178,7 +178,8 @@ TEST_F(CfdiPdf, TemplateOfTheOtherSchemaFailsAndWritesNothing) {
     const char* sample;
     const char* templateName;
     const char* missingField;
-  } cases[] = {{"F40.xml", "factura33.xml", "\"Serie1\""}, {"F33.xml", "factura40.xml", "\"RegimenFiscalReceptorTexto\""}};
+  } cases[] = {{"F40.xml", "factura33.xml", "\"Serie1\""},
+               {"F33.xml", "factura40.xml", "\"RegimenFiscalReceptorTexto\""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
     const std::string xml = (dir / c.sample).string();

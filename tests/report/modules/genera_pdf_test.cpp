@@ -260,8 +260,11 @@ TEST_F(GeneraPDF, MissingXmlGivesEmptyResultAndNoFile) {
 // A failure while printing or while filling the datasets leaves no PDF, whole or partial.
 TEST_F(GeneraPDF, FailuresLeaveNoPdf) {
   const std::string xml = copySample("cfdi33_factura.xml", "F.xml");
-  { std::ofstream(dir / "malo.xml") << "<report><body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"5\">"
-                                       "<dbtext name=\"x\" pipeline=\"DatosFactura\" field=\"NoExiste\"/></detail></body></report>"; }
+  {
+    std::ofstream(dir / "malo.xml")
+        << "<report><body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"5\">"
+           "<dbtext name=\"x\" pipeline=\"DatosFactura\" field=\"NoExiste\"/></detail></body></report>";
+  }
   TdmodXMLtoPDF33 module(FE_BIN_DIR);
   EXPECT_THROW(module.GeneraPDF(xml, xml, (dir / "malo.xml").string()), Error);
   EXPECT_THROW(module.GeneraPDF((dir / "sin_adenda.xml").string(), xml, kTemplates + "factura33.xml"), Error);

@@ -64,7 +64,8 @@ void longNames(pugi::xml_node c) {
 // Values that other boxes of the invoice used to cut: a long unit name, identification number and
 // conditions of payment.
 void longValues(pugi::xml_node c) {
-  setText(c, "CondicionesDePago", "CREDITO A 30 DIAS NATURALES CONTADOS A PARTIR DE LA FECHA DE RECEPCION DE LA MERCANCIA");
+  setText(c, "CondicionesDePago",
+          "CREDITO A 30 DIAS NATURALES CONTADOS A PARTIR DE LA FECHA DE RECEPCION DE LA MERCANCIA");
   for (pugi::xml_node concepto : child(c, "Conceptos").children()) {
     setText(concepto, "Unidad", "UNIDAD DE SERVICIO PROFESIONAL");
     setText(concepto, "NoIdentificacion", "SKU-2021-000123456789-ABC");
@@ -81,7 +82,7 @@ void longNamesAndConditions(pugi::xml_node c) {
 }
 
 void longFolio(pugi::xml_node c) {
-  c.attribute("Serie").set_value("CFDI33-SUCURSAL-NORTE-01");       // 24 of at most 25 characters
+  c.attribute("Serie").set_value("CFDI33-SUCURSAL-NORTE-01");            // 24 of at most 25 characters
   c.attribute("Folio").set_value("0010020040050060070080090100110120");  // 34 of at most 40
 }
 
@@ -140,7 +141,8 @@ void sixtyConcepts(pugi::xml_node c) {
   pugi::xml_node model = conceptos.last_child();
   while (conceptos.first_child() != model) conceptos.remove_child(conceptos.first_child());
   double importe = model.attribute("Importe").as_double(), traslados = 0;
-  if (pugi::xml_node t = child(child(child(model, "Impuestos"), "Traslados"), "Traslado")) traslados = t.attribute("Importe").as_double();
+  if (pugi::xml_node t = child(child(child(model, "Impuestos"), "Traslados"), "Traslado"))
+    traslados = t.attribute("Importe").as_double();
   for (int i = 1; i < 60; ++i) conceptos.append_copy(model);
   c.remove_attribute("Descuento");
   setAmount(c, "SubTotal", 60 * importe);
@@ -158,7 +160,8 @@ void twoPayrolls(pugi::xml_node c) {
   complemento.insert_copy_after(child(complemento, "Nomina"), child(complemento, "Nomina"));
   for (const char* a : {"SubTotal", "Descuento", "Total"}) setAmount(c, a, 2 * c.attribute(a).as_double());
   pugi::xml_node concepto = child(child(c, "Conceptos"), "Concepto");
-  for (const char* a : {"ValorUnitario", "Importe", "Descuento"}) setAmount(concepto, a, 2 * concepto.attribute(a).as_double());
+  for (const char* a : {"ValorUnitario", "Importe", "Descuento"})
+    setAmount(concepto, a, 2 * concepto.attribute(a).as_double());
 }
 
 enum Kind { kInvoice = 1, kPayroll = 2, kPayment = 4, kAny = 7 };
@@ -193,23 +196,33 @@ struct Sample {
 };
 
 const std::vector<Sample> kSamplesToPrint = {
-    {"cfdi33_factura.xml", "factura33", kInvoice}, {"cfdi33_nomina.xml", "nomina33", kPayroll},
-    {"cfdi33_pago.xml", "pago33", kPayment},       {"cfdi40_factura.xml", "factura40", kInvoice},
-    {"cfdi40_nomina.xml", "nomina40", kPayroll},   {"cfdi40_pago.xml", "pago40", kPayment},
-    {"cfdi33_factura.xml", "ticket80_33", kInvoice}, {"cfdi40_factura.xml", "ticket80_40", kInvoice},
+    {"cfdi33_factura.xml", "factura33", kInvoice},
+    {"cfdi33_nomina.xml", "nomina33", kPayroll},
+    {"cfdi33_pago.xml", "pago33", kPayment},
+    {"cfdi40_factura.xml", "factura40", kInvoice},
+    {"cfdi40_nomina.xml", "nomina40", kPayroll},
+    {"cfdi40_pago.xml", "pago40", kPayment},
+    {"cfdi33_factura.xml", "ticket80_33", kInvoice},
+    {"cfdi40_factura.xml", "ticket80_40", kInvoice},
     // What real documents carry besides the plain fields: concepts with a discount, customs numbers,
     // property accounts and a third party; payroll with overtime, disabilities and a replaced
     // receipt; payments in dollars of several documents, with their taxes (Pagos 2.0).
-    {"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, {"cfdi40_factura_conceptos.xml", "factura40", kInvoice},
-    {"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, {"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice},
-    {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll}, {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
-    {"cfdi33_pago_dolares.xml", "pago33", kPayment},           {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
+    {"cfdi33_factura_conceptos.xml", "factura33", kInvoice},
+    {"cfdi40_factura_conceptos.xml", "factura40", kInvoice},
+    {"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice},
+    {"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice},
+    {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
+    {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
+    {"cfdi33_pago_dolares.xml", "pago33", kPayment},
+    {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
 LaidOutReport print40(const std::string& xml, const std::string& templateName) {
   CfdiReportData40 data;
-  data.data().dataset("cdsXML").onCalcFields = [&data](Dataset& ds) { computeDerivedFields(ds, data.data(), kPrintRules40); };
+  data.data().dataset("cdsXML").onCalcFields = [&data](Dataset& ds) {
+    computeDerivedFields(ds, data.data(), kPrintRules40);
+  };
   data.runTransformation(FE_BIN_DIR "/TraductorCFDI40.xtr", xml);
   DatasetPipelines pipelines(data.data());
   Report report = loadTemplate(kTemplates + templateName + ".xml");
@@ -268,11 +281,13 @@ TEST_F(PrintedDocuments, NothingIsClippedAndTheAmountsAddUp) {
       // To look at them: FE_PRINTED_PDF_DIR=/some/folder keeps every printed document there.
       if (const char* keep = std::getenv("FE_PRINTED_PDF_DIR")) {
         TextShaper shaper;
-        std::string name = fs::path(sample.file).stem().string() + "_" + sample.templateName + "_" + shape.name + ".pdf";
+        std::string name =
+            fs::path(sample.file).stem().string() + "_" + sample.templateName + "_" + shape.name + ".pdf";
         std::replace(name.begin(), name.end(), ' ', '_');
         writePdf(laid, (fs::path(keep) / name).string(), shaper);
       }
-      for (const ClippedLine& line : laid.clipped) ADD_FAILURE() << "clipped in " << line.component << ": " << line.text;
+      for (const ClippedLine& line : laid.clipped)
+        ADD_FAILURE() << "clipped in " << line.component << ": " << line.text;
       if (sample.kind == kPayment) continue;  // a payment receipt states no amounts of its own
       if (sample.kind == kPayroll) {
         const double net = amountOf(laid, "totGravado") + amountOf(laid, "totExento") + amountOf(laid, "totOtros") -
@@ -320,34 +335,41 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
     Sample sample;
     std::vector<std::string> present, absent;
   };
-  const std::vector<std::string> concepts33 = {"Descuento: $2,500.00", "Descuento: $1,200.00", "Cuenta predial: 1405012345",
-                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
-                                               "Pedimento: 21 47 3807 8003832"};
-  const std::vector<std::string> concepts40 = {"Descuento: $2,500.00", "Cuenta predial: 1405012345", "Cuenta predial: U07060123",
-                                               "A cuenta de terceros: JUFA7608212V6", "ADRIANA JUAREZ FERNANDEZ",
-                                               "Pedimento: 23 47 3807 3000123", "Pedimento: 23 47 3807 3000124"};
+  const std::vector<std::string> concepts33 = {"Descuento: $2,500.00",       "Descuento: $1,200.00",
+                                               "Cuenta predial: 1405012345", "A cuenta de terceros: JUFA7608212V6",
+                                               "ADRIANA JUAREZ FERNANDEZ",   "Pedimento: 21 47 3807 8003832"};
+  const std::vector<std::string> concepts40 = {"Descuento: $2,500.00",         "Cuenta predial: 1405012345",
+                                               "Cuenta predial: U07060123",    "A cuenta de terceros: JUFA7608212V6",
+                                               "ADRIANA JUAREZ FERNANDEZ",     "Pedimento: 23 47 3807 3000123",
+                                               "Pedimento: 23 47 3807 3000124"};
   const std::vector<Case> cases = {
       {{"cfdi33_factura_conceptos.xml", "factura33", kInvoice}, concepts33, {}},
       {{"cfdi40_factura_conceptos.xml", "factura40", kInvoice}, concepts40, {}},
       {{"cfdi33_factura_conceptos.xml", "ticket80_33", kInvoice}, concepts33, {}},
       {{"cfdi40_factura_conceptos.xml", "ticket80_40", kInvoice}, concepts40, {}},
-      {{"cfdi40_factura.xml", "factura40", kInvoice}, {"Pedimento: 23 47 3807 3000123"}, {"Descuento:", "Cuenta predial:"}},
+      {{"cfdi40_factura.xml", "factura40", kInvoice},
+       {"Pedimento: 23 47 3807 3000123"},
+       {"Descuento:", "Cuenta predial:"}},
       {{"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
        {"Registro patronal", "B5510768108", "Antigüedad", "P227W", "Tipo de contrato", "Tipo de régimen",
-        "CFDI relacionados, tipo de relación 04", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC", "INCAPACIDADES", "Importe monetario: $1,230.50",
-        "Horas extra Días: 2 Tipo: 01 Horas: 4 Importe pagado: $600.00", "Días: 1 Tipo: 02 Horas: 2 Importe pagado: $400.00"},
+        "CFDI relacionados, tipo de relación 04", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC", "INCAPACIDADES",
+        "Importe monetario: $1,230.50", "Horas extra Días: 2 Tipo: 01 Horas: 4 Importe pagado: $600.00",
+        "Días: 1 Tipo: 02 Horas: 2 Importe pagado: $400.00"},
        {}},
       {{"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
        {"B5510768108", "P318W", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF", "INCAPACIDADES",
         "Días de incapacidad: 2 Tipo de incapacidad: 02 Importe monetario: $400.00", "Importe pagado: $600.00"},
        {}},
-      {{"cfdi40_nomina.xml", "nomina40", kPayroll}, {"Registro patronal"}, {"INCAPACIDADES", "CFDI relacionados", "Horas extra"}},
+      {{"cfdi40_nomina.xml", "nomina40", kPayroll},
+       {"Registro patronal"},
+       {"INCAPACIDADES", "CFDI relacionados", "Horas extra"}},
       {{"cfdi33_pago_dolares.xml", "pago33", kPayment},
-       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50", "Tipo de cambio 17.50", "Tipo de cambio 0.92",
-        "Método de pago PPD"},
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50", "Tipo de cambio 17.50",
+        "Tipo de cambio 0.92", "Método de pago PPD"},
        {}},
       {{"cfdi40_pago_dolares.xml", "pago40", kPayment},
-       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50", "Retención ISR Tasa 0.100000 Base $17,500.00 Importe $1,750.00",
+       {"9C1D2E3F-4A5B-4C6D-8E7F-0A1B2C3D4E5F", "USD Tipo de cambio 17.50",
+        "Retención ISR Tasa 0.100000 Base $17,500.00 Importe $1,750.00",
         "Traslado del pago IVA Tasa 0.160000 Base $3,000.00 Importe $480.00", "Retención del pago ISR Importe $100.00",
         "TOTALES DE LOS PAGOS", "Monto total de los pagos $59,150.00", "Retenciones de ISR $1,750.00",
         "Base de IVA trasladado al 16 % $52,500.00", "IVA trasladado al 16 % $8,400.00"},
@@ -363,7 +385,8 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
     const auto text = fe::test::runShell("pdftotext -layout '" + pdf + "' -", true);
     ASSERT_EQ(text.status, 0) << "pdftotext";
     const std::string printed = words(text.out);
-    for (const std::string& expected : c.present) EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
+    for (const std::string& expected : c.present)
+      EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
     for (const std::string& unexpected : c.absent) EXPECT_EQ(printed.find(unexpected), std::string::npos) << unexpected;
   }
 }
@@ -402,10 +425,11 @@ TEST_F(PrintedDocuments, ValuesPrintWithTheirMeaning) {
       {"factura33", "euros", "letra", "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA EUROS 00/100 EUR"},
   };
   for (const Case& c : cases) {
-    const Sample& sample =
-        *std::find_if(kSamplesToPrint.begin(), kSamplesToPrint.end(), [&](const Sample& s) { return s.templateName == c.templateName; });
+    const Sample& sample = *std::find_if(kSamplesToPrint.begin(), kSamplesToPrint.end(),
+                                         [&](const Sample& s) { return s.templateName == c.templateName; });
     const std::string printed = textOf(print(sample, shapeNamed(c.shape)), c.component);
-    EXPECT_EQ(printed.substr(0, std::string(c.text).size()), c.text) << c.templateName << ", " << c.shape << ", " << c.component;
+    EXPECT_EQ(printed.substr(0, std::string(c.text).size()), c.text)
+        << c.templateName << ", " << c.shape << ", " << c.component;
   }
 }
 

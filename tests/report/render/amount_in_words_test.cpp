@@ -97,7 +97,8 @@ TEST(ImporteALetraMoneda, WordsInTheDocumentsCurrency) {
       {"SEK", 1000000.0, "UN MILLON 00/100 SEK"},
       {"usd", 2.0, "DOS DOLARES 00/100 USD"},  // a code typed in lower case is still the currency
   };
-  for (const Case& c : cases) EXPECT_EQ(ImporteALetra(c.amount, std::string(c.moneda)), c.words) << c.moneda << " " << c.amount;
+  for (const Case& c : cases)
+    EXPECT_EQ(ImporteALetra(c.amount, std::string(c.moneda)), c.words) << c.moneda << " " << c.amount;
   // The numeric wording of the report's own calls keeps its two entries.
   EXPECT_EQ(ImporteALetra(1.5, uint8_t{7}), "UN PESO 50/100 M.N.");
 }

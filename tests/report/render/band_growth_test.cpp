@@ -109,7 +109,8 @@ TEST(BandGrowth, StretchToEndsAFrameWithTheComponentItSurrounds) {
     ASSERT_TRUE(marco);
     double nameBottom = 0;  // of the last line of the taller name: the row prints them as tall
     for (const auto& item : p.laid.pages[0].items)
-      if (item.component == "nombreA" || item.component == "nombreB") nameBottom = std::max(nameBottom, item.y + item.height);
+      if (item.component == "nombreA" || item.component == "nombreB")
+        nameBottom = std::max(nameBottom, item.y + item.height);
     EXPECT_NEAR(marco->y + marco->height, nameBottom + 1, 0.001) << name;
     EXPECT_LT(marco->y + marco->height, p.first("monedaTit")->y + 0.001) << name;
   }
@@ -139,7 +140,8 @@ TEST(BandGrowth, OneLineValuesCollapseBlanksAndLineBreaks) {
 // line but the last is full, although "/" and "+" would allow breaks.
 TEST(BandGrowth, SealsBreakWithoutHyphensIntoFullLines) {
   std::string seal;
-  for (int i = 0; i < 344; ++i) seal += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7) % 64];
+  for (int i = 0; i < 344; ++i)
+    seal += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7) % 64];
   TextShaper shaper;
   Font font;
   font.size = 6;
@@ -193,7 +195,8 @@ TEST(ComponentShift, AgreesWithThePlainRuleOnRandomBands) {
     const auto boxes = randomBoxes(60, seed);
     const auto fast = detail::shiftComponents(boxes);
     const auto plain = naiveShifts(boxes);
-    for (size_t i = 0; i < boxes.size(); ++i) ASSERT_NEAR(fast[i].shift, plain[i], 1e-9) << "seed " << seed << " box " << i;
+    for (size_t i = 0; i < boxes.size(); ++i)
+      ASSERT_NEAR(fast[i].shift, plain[i], 1e-9) << "seed " << seed << " box " << i;
   }
 }
 

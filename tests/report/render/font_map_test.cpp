@@ -16,9 +16,11 @@ TEST(FontMap, OwnFontsCoverTheFamiliesTemplatesNameAndNoOthers) {
   const struct {
     const char* family;
     bool covered;
-  } cases[] = {{"Arial", true},           {"arial", true},        {"Liberation Sans", true},
-               {"Times New Roman", true}, {"Courier New", true},   {"Arial, Helvetica", true},
-               {"DejaVu Serif", false},   {"Arial, DejaVu Serif", false}, {"No Such Family", false}};
+  } cases[] = {{"Arial", true},           {"arial", true},
+               {"Liberation Sans", true}, {"Times New Roman", true},
+               {"Courier New", true},     {"Arial, Helvetica", true},
+               {"DejaVu Serif", false},   {"Arial, DejaVu Serif", false},
+               {"No Such Family", false}};
   for (const auto& c : cases) EXPECT_EQ(ownFontsCover(c.family), c.covered) << c.family;
 }
 
@@ -42,7 +44,8 @@ TEST(FontMap, ShapesWithAFaceThatHasTheCharacters) {
     EXPECT_EQ(pango_layout_get_unknown_glyphs_count(shaped.layout.get()), 0) << c.text;
     PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.get(), 0);
     ASSERT_TRUE(line && line->runs) << c.text;
-    PangoFontDescription* used = pango_font_describe(static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font);
+    PangoFontDescription* used =
+        pango_font_describe(static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font);
     EXPECT_EQ(std::string(pango_font_description_get_family(used)), c.face) << c.family << " " << c.text;
     pango_font_description_free(used);
   }

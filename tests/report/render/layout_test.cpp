@@ -1,5 +1,6 @@
 // Golden tests of the laid-out pages: what each page draws, where, in which font, as text,
-// compared with a stored reference (FE_UPDATE_GOLDEN=1 rewrites the references, and the run fails until they are reviewed).
+// compared with a stored reference (FE_UPDATE_GOLDEN=1 rewrites the references, and the run fails until they are
+// reviewed).
 #include "common/error.h"
 #include "memory_data.h"
 #include "report/render/layout_dump.h"
@@ -77,13 +78,14 @@ LaidOutReport layoutSample(int lineCount, const std::string& longDescription = "
   Row invoice;
   invoice.values["Folio"] = text("Factura A-1507");
   std::string seal;
-  for (int i = 0; i < 344; ++i) seal += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7) % 64];
+  for (int i = 0; i < 344; ++i)
+    seal += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7) % 64];
   invoice.values["Sello"] = text(seal);
   for (int i = 0; i < lineCount; ++i) {
     Row line;
     line.values["Categoria"] = text(i < lineCount / 2 ? "Servicios" : "Refacciones");
-    line.values["Descripcion"] = text(i == 1 && !longDescription.empty() ? longDescription
-                                                                        : "Concepto " + std::to_string(i + 1));
+    line.values["Descripcion"] =
+        text(i == 1 && !longDescription.empty() ? longDescription : "Concepto " + std::to_string(i + 1));
     line.values["Importe"] = number(100.5 * (i + 1));
     invoice.details["ppLineas"].push_back(line);
   }
@@ -97,8 +99,10 @@ TEST(ReportLayout, OnePageInvoiceMatchesReference) { expectGolden("one_page.txt"
 
 // The summary's running calculation over the four lines 100.50, 201.00, 301.50 and 402.00.
 TEST(ReportLayout, RunningCalculationsShowTheirKind) {
-  const std::pair<CalcKind, std::string> cases[] = {{CalcKind::Sum, "1,005.00"},    {CalcKind::Count, "4.00"},
-                                                    {CalcKind::Average, "251.25"},  {CalcKind::Minimum, "100.50"},
+  const std::pair<CalcKind, std::string> cases[] = {{CalcKind::Sum, "1,005.00"},
+                                                    {CalcKind::Count, "4.00"},
+                                                    {CalcKind::Average, "251.25"},
+                                                    {CalcKind::Minimum, "100.50"},
                                                     {CalcKind::Maximum, "402.00"}};
   for (const auto& [calc, expected] : cases) {
     const CalcKind kind = calc;
@@ -202,9 +206,8 @@ TEST(ReportLayout, LongDescriptionGrowsItsRowAndPushesTheRestDown) {
     if (&item == plainRows[1]) continue;  // the one-line description the long one replaces
     const size_t index = seen[item.component]++;
     std::vector<const PageItem*> counterparts = itemsOf(g, item.component);
-    if (item.component == "desc") std::erase_if(counterparts, [&](const PageItem* c) {
-        return c->text.rfind("Concepto ", 0) != 0;
-      });
+    if (item.component == "desc")
+      std::erase_if(counterparts, [&](const PageItem* c) { return c->text.rfind("Concepto ", 0) != 0; });
     ASSERT_LT(index, counterparts.size()) << item.component;
     const bool footer = item.component == "pageSum" || item.component == "pages";  // stays at the page's foot
     const double expectedShift = footer || item.y <= rowTop + 0.001 ? 0 : growth;
@@ -286,7 +289,7 @@ TEST(ReportLayout, UnknownFieldOrPipelineNamesTheComponent) {
   data.add("ppFactura", "Factura").ownRows.push_back(Row{});
   TextShaper shaper;
   EXPECT_TRUE(fe::test::throwsError([&] { layoutReport(report, data, {}, {}, shaper); }, kind::ETemplateError,
-                                     "malo.xml", "\"malo\"", "NoExiste"));
+                                    "malo.xml", "\"malo\"", "NoExiste"));
 }
 
 TEST(ReportLayout, PrintHandlersChangeWhatPrints) {
@@ -295,7 +298,10 @@ TEST(ReportLayout, PrintHandlersChangeWhatPrints) {
                                 "eventos.xml");
   MemoryData data;
   int calls = 0;
-  PrintHandlers handlers{{"cambia", [&](Component& c) { c.text = "después"; ++calls; }}};
+  PrintHandlers handlers{{"cambia", [&](Component& c) {
+                            c.text = "después";
+                            ++calls;
+                          }}};
   TextShaper shaper;
   const LaidOutReport laid = layoutReport(report, data, handlers, {}, shaper);
   EXPECT_EQ(calls, 1);

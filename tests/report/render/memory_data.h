@@ -34,7 +34,7 @@ class MemoryPipeline : public DataPipeline {
   }
   const Row* current() const { return index_ < rows().size() ? &rows()[index_] : nullptr; }
 
-  std::vector<Row> ownRows;        // for a master
+  std::vector<Row> ownRows;          // for a master
   MemoryPipeline* master = nullptr;  // for a detail: rows come from the master's current row
 
  private:

@@ -30,7 +30,9 @@ LaidOutReport onePage(const std::string& text) {
 
 class PdfWriter : public ::testing::Test {
  protected:
-  size_t fileCount() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())); }
+  size_t fileCount() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
   fe::test::ScratchDir scratch;
   const fs::path& dir = scratch.path();
   TextShaper shaper;

@@ -34,7 +34,8 @@ const BadTemplate kBad[] = {
      "widht"},
     {"not a number", "<report>\n<body>\n<detail height=\"diez\"/>\n</body></report>", 3, "diez"},
     {"bad colour", "<report><body><detail>\n\n<rect name=\"r\" fill=\"red\"/></detail></body></report>", 3, "red"},
-    {"bad choice", "<report><body><detail>\n<label name=\"x\" align=\"middle\"/></detail></body></report>", 2, "middle"},
+    {"bad choice", "<report><body><detail>\n<label name=\"x\" align=\"middle\"/></detail></body></report>", 2,
+     "middle"},
     {"data text without field", "<report><body><detail>\n<dbtext name=\"x\" pipeline=\"p\"/></detail></body></report>",
      2, "field"},
     {"missing body", "<report>\n<page width=\"100\"/>\n</report>", 1, "body"},
@@ -42,8 +43,8 @@ const BadTemplate kBad[] = {
     {"image that is not a PNG", "<report><body><detail>\n<image name=\"i\">AAAA</image></detail></body></report>", 2,
      "PNG"},
     {"shift relative to a component the band lacks",
-     "<report><body><detail>\n<label name=\"a\"/>\n<label name=\"b\" shiftRelativeTo=\"zz\"/></detail></body></report>", 3,
-     "zz"},
+     "<report><body><detail>\n<label name=\"a\"/>\n<label name=\"b\" shiftRelativeTo=\"zz\"/></detail></body></report>",
+     3, "zz"},
     {"frame ending with a component the band lacks",
      "<report><body><detail>\n<label name=\"a\"/>\n<rect name=\"r\" stretchTo=\"yy\"/></detail></body></report>", 3,
      "yy"},
@@ -64,13 +65,15 @@ TEST(CargaPlantillaErrors, MalformedTemplatesNameFileAndLine) {
 }
 
 TEST(CargaPlantillaErrors, MissingFileAndDuplicateNames) {
-  EXPECT_TRUE(throwsError([] { loadTemplate("/no/existe/plantilla.xml"); }, kind::ETemplateError,
-                          "/no/existe/plantilla.xml"));
-  EXPECT_TRUE(throwsError([] {
-    parseTemplate(R"(<report><body><detail><label name="a"/>
+  EXPECT_TRUE(
+      throwsError([] { loadTemplate("/no/existe/plantilla.xml"); }, kind::ETemplateError, "/no/existe/plantilla.xml"));
+  EXPECT_TRUE(throwsError(
+      [] {
+        parseTemplate(R"(<report><body><detail><label name="a"/>
       <subreport name="s" pipeline="p"><detail><label name="a"/></detail></subreport></detail></body></report>)",
-                  "dup.xml");
-  }, kind::ETemplateError, "dup.xml", "\"a\""));
+                      "dup.xml");
+      },
+      kind::ETemplateError, "dup.xml", "\"a\""));
 }
 
 // Subreports nested `depth` levels deep, one per line from line 2 on.
@@ -114,25 +117,29 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
   struct Case {
     const char* what;
-    const char* image;   // attributes of <image>
-    const char* limit;   // FORMATENGINE_MAX_IMAGE_PIXELS, or none
-    int width;           // of the picture kept, or 0 when refused with
+    const char* image;  // attributes of <image>
+    const char* limit;  // FORMATENGINE_MAX_IMAGE_PIXELS, or none
+    int width;          // of the picture kept, or 0 when refused with
     const char* error;
   };
   const Case cases[] = {
       {"20000 x 20000", R"(file="huge.png" width="50" height="50")", nullptr, 0,
        "tiene 400000000 pixeles, mas que el limite de 40000000 (FORMATENGINE_MAX_IMAGE_PIXELS)"},
-      {"limit lowered", R"(file="big.png" width="50" height="50")", "1000", 0, "tiene 360000 pixeles, mas que el limite de 1000"},
+      {"limit lowered", R"(file="big.png" width="50" height="50")", "1000", 0,
+       "tiene 360000 pixeles, mas que el limite de 1000"},
       {"10 mm box at 300 dpi", R"(file="big.png" width="10" height="10")", nullptr, 119, nullptr},
       {"10 x 40 mm box, fitted", R"(file="big.png" width="10" height="40")", nullptr, 119, nullptr},
-      {"10 x 40 mm box, stretched", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473, nullptr},
+      {"10 x 40 mm box, stretched", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473,
+       nullptr},
       {"box larger than the picture", R"(file="big.png" width="100" height="100")", nullptr, 600, nullptr},
-      {"crisp picture keeps its pixels", R"(file="big.png" width="10" height="10" smooth="false")", nullptr, 600, nullptr},
+      {"crisp picture keeps its pixels", R"(file="big.png" width="10" height="10" smooth="false")", nullptr, 600,
+       nullptr},
       {"FIFO", R"(file="fifo.png" width="10" height="10")", nullptr, 0, "fifo.png\": no es un archivo regular"},
   };
   for (const Case& c : cases) {
     if (c.limit) ::setenv("FORMATENGINE_MAX_IMAGE_PIXELS", c.limit, 1);
-    const std::string xml = std::string("<report><body><detail>\n<image name=\"i\" ") + c.image + "/></detail></body></report>";
+    const std::string xml =
+        std::string("<report><body><detail>\n<image name=\"i\" ") + c.image + "/></detail></body></report>";
     const auto load = [&] { return parseTemplate(xml, (dir / "t.xml").string()); };
     if (c.error) {
       EXPECT_TRUE(throwsError(load, kind::ETemplateError, "línea 2: no se pudo leer la imagen PNG", c.error)) << c.what;
@@ -157,7 +164,9 @@ TEST(CargaPlantilla, ReadsModelWithDefaultsAndRelativeImages) {
          "<parameter name=\"RAP\"/>"
          "<body pipeline=\"ppDBPipelineDatosFactura\"><detail height=\"20\">"
          "<memo name=\"m\" x=\"1\" y=\"2\" width=\"30\" height=\"4\">línea uno\nlínea dos</memo>"
-         "<image name=\"logo\" width=\"10\" height=\"10\">" << png << "</image>"
+         "<image name=\"logo\" width=\"10\" height=\"10\">"
+      << png
+      << "</image>"
          "<sysvar name=\"fecha\" type=\"printDate\"/>"
          "</detail></body></report>";
   }

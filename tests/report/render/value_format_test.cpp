@@ -13,7 +13,7 @@ TEST(FormatNumber, DisplayFormatsOfTheTemplates) {
   };
   const Case cases[] = {
       {1234567.891, "#,##0.00", "1,234,567.89"},
-      {0.005, "#,##0.00", "0.01"},          // rounded, not cut
+      {0.005, "#,##0.00", "0.01"},           // rounded, not cut
       {-1234.5, "$#,##0.00", "-$1,234.50"},  // sign before the literal prefix
       {-0.001, "0.00", "0.00"},              // rounds to zero: no sign
       {2, "#,##0.######", "2"},              // '#' decimals only when significant
@@ -55,9 +55,9 @@ TEST(FormatValue, LabelledValuesVanishWhenEmpty) {
       {FieldValue::ofText("x"), "#,##0.00;;'Texto: '@", "Texto: x"},       // the section that has it
       {FieldValue::ofNumber(2500), "'Descuento: '$#,##0.00;;", "Descuento: $2,500.00"},
       {FieldValue::ofNumber(0), "'Descuento: '$#,##0.00;;", ""},
-      {FieldValue::ofNumber(12.5), "'IVA al 0 %'", "IVA al 0 %"},           // a label of the value's own
+      {FieldValue::ofNumber(12.5), "'IVA al 0 %'", "IVA al 0 %"},  // a label of the value's own
       {FieldValue{}, "'IVA al 0 %'", ""},
-      {FieldValue::ofNumber(3.5), "'Tasa 0 #: '0.00", "Tasa 0 #: 3.50"},   // placeholders in quotes are text
+      {FieldValue::ofNumber(3.5), "'Tasa 0 #: '0.00", "Tasa 0 #: 3.50"},  // placeholders in quotes are text
   };
   for (const auto& c : cases) EXPECT_EQ(formatValue(c.value, c.pattern), c.text) << c.pattern;
 }
