@@ -32,8 +32,12 @@ TEST(SatCatalogs, EveryFileParsesWithOneDescriptionPerCodeAndVersion) {
     EXPECT_FALSE(entries.empty()) << file.name;
     std::set<std::string> seen33, seen40;
     for (const CatalogEntry& e : entries) {
-      if (e.onlyVersion != "4.0") EXPECT_TRUE(seen33.insert(e.code).second) << file.name << " " << e.code;
-      if (e.onlyVersion != "3.3") EXPECT_TRUE(seen40.insert(e.code).second) << file.name << " " << e.code;
+      if (e.onlyVersion != "4.0") {
+        EXPECT_TRUE(seen33.insert(e.code).second) << file.name << " " << e.code;
+      }
+      if (e.onlyVersion != "3.3") {
+        EXPECT_TRUE(seen40.insert(e.code).second) << file.name << " " << e.code;
+      }
     }
   }
 }

@@ -452,14 +452,19 @@ TEST_F(PrintedDocuments, PartyFramesEndAboveTheDocumentDataPanel) {
       ASSERT_TRUE(issuer && receiver && panel);
       EXPECT_NEAR(issuer->y + issuer->height, receiver->y + receiver->height, 0.001);
       EXPECT_LE(issuer->y + issuer->height, panel->y + 0.001);
-      for (const auto& item : laid.pages[0].items)  // the frames hold their names and addresses
+      for (const auto& item : laid.pages[0].items) {  // the frames hold their names and addresses
         if (item.component == "emisorNombre" || item.component == "receptorNombre" || item.component == "emisorDom" ||
-            item.component == "receptorDom")
+            item.component == "receptorDom") {
           EXPECT_LE(item.y + item.height, issuer->y + issuer->height + 0.001) << item.component;
+        }
+      }
       // and the panel holds every line of the value that grows in it
       const std::string lastInPanel = sample.kind == kPayroll ? "tipoRegimen" : "condiciones";
-      for (const auto& item : laid.pages[0].items)
-        if (item.component == lastInPanel) EXPECT_LE(item.y + item.height, panel->y + panel->height + 0.001);
+      for (const auto& item : laid.pages[0].items) {
+        if (item.component == lastInPanel) {
+          EXPECT_LE(item.y + item.height, panel->y + panel->height + 0.001);
+        }
+      }
     }
   }
 }

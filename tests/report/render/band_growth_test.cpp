@@ -155,7 +155,9 @@ TEST(BandGrowth, SealsBreakWithoutHyphensIntoFullLines) {
     int glyphs = 0;
     for (GSList* r = pl->runs; r; r = r->next) glyphs += static_cast<PangoGlyphItem*>(r->data)->glyphs->num_glyphs;
     EXPECT_EQ(glyphs, static_cast<int>(line.text.size())) << "line " << index << " draws more than its characters";
-    if (index < static_cast<int>(shaped.lines.size())) EXPECT_GT(line.width, 58) << "line " << index;
+    if (index < static_cast<int>(shaped.lines.size())) {
+      EXPECT_GT(line.width, 58) << "line " << index;
+    }
   }
   EXPECT_EQ(joined, seal);
 }
