@@ -7,6 +7,53 @@
 
 namespace fe::stamping {
 
+namespace {
+
+// What an attribute value and element text must escape: markup characters, and the white space an
+// XML reader would otherwise normalise away.
+const char* attributeEscape(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '"':
+      return "&quot;";
+    case '\t':
+      return "&#9;";
+    case '\n':
+      return "&#10;";
+    case '\r':
+      return "&#13;";
+    default:
+      return nullptr;
+  }
+}
+
+const char* textEscape(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '\r':
+      return "&#13;";
+    default:
+      return nullptr;
+  }
+}
+
+void appendEscaped(std::string& out, std::string_view value, const char* (*escape)(char)) {
+  for (char c : value) {
+    if (const char* entity = escape(c)) out += entity;
+    else out += c;
+  }
+}
+
+}  // namespace
+
 std::string xmlTextProblem(std::string_view text) {
   if (!isValidUtf8(text)) return "the text is not valid UTF-8";
   for (size_t i = 0; i < text.size(); ++i) {
@@ -60,30 +107,7 @@ void XmlWriter::attribute(std::string_view qualifiedName, std::string_view value
   out_ += ' ';
   out_ += qualifiedName;
   out_ += "=\"";
-  for (char c : value) {
-    switch (c) {
-      case '&':
-        out_ += "&amp;";
-        break;
-      case '<':
-        out_ += "&lt;";
-        break;
-      case '"':
-        out_ += "&quot;";
-        break;
-      case '\t':
-        out_ += "&#9;";
-        break;
-      case '\n':
-        out_ += "&#10;";
-        break;
-      case '\r':
-        out_ += "&#13;";
-        break;
-      default:
-        out_ += c;
-    }
-  }
+  appendEscaped(out_, value, attributeEscape);
   out_ += '"';
 }
 
@@ -91,24 +115,7 @@ void XmlWriter::text(std::string_view value) {
   if (open_.empty()) throw std::logic_error("XmlWriter: text outside an element");
   closeStartTag();
   open_.back().hasContent = true;
-  for (char c : value) {
-    switch (c) {
-      case '&':
-        out_ += "&amp;";
-        break;
-      case '<':
-        out_ += "&lt;";
-        break;
-      case '>':
-        out_ += "&gt;";
-        break;
-      case '\r':
-        out_ += "&#13;";
-        break;
-      default:
-        out_ += c;
-    }
-  }
+  appendEscaped(out_, value, textEscape);
 }
 
 void XmlWriter::end() {
