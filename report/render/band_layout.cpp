@@ -147,7 +147,9 @@ void emitText(Block& block, const Prepared& p, double top, double height, std::v
     item.textWidth = p.shaped.lines[i].width;
     item.baseline = p.shaped.ascent;
     item.shapedParagraph = p.shaped.layout;
-    item.lineIndex = static_cast<int>(i);
+    item.lineIndex = p.shaped.lines[i].layoutLine;
+    item.textStart = p.shaped.lines[i].start;
+    item.textEnd = p.shaped.lines[i].end;
     item.needsPageCount = p.needsPageCount;
     item.pageCountPattern = p.pattern;
     block.items.push_back(std::move(item));
@@ -289,6 +291,8 @@ void completePageCount(PageItem& item, int pageNumber, int pageCount, TextShaper
       replaceAll(replaceAll(item.pageCountPattern, "%N", std::to_string(pageNumber)), "%M", std::to_string(pageCount));
   item.needsPageCount = false;
   item.shapedParagraph.reset();
+  item.textStart = 0;
+  item.textEnd = -1;
   const ShapedText shaped = shaper.shape(item.text, item.font, item.width, false);
   item.textWidth = shaped.lines.empty() ? 0 : shaped.lines[0].width;
   item.indent = alignIndent(item.align, item.width, item.textWidth);

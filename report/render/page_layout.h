@@ -30,6 +30,7 @@ struct PageItem {
   // line as measured. Empty for texts completed after layout.
   std::shared_ptr<PangoLayout> shapedParagraph;
   int lineIndex = 0;
+  int textStart = 0, textEnd = -1;  // the bytes of the layout's text shown (TextLine::start, end)
   // The page count is only known once every page is laid out; such texts are completed then.
   bool needsPageCount = false;
   std::string pageCountPattern;  // "%N" page number and "%M" page count placeholders

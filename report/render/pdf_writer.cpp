@@ -1,217 +1,395 @@
 #include "report/render/pdf_writer.h"
 
+#include "common/clock.h"
 #include "common/error.h"
 #include "common/replacing_file.h"
+#include "report/render/pdf_fonts.h"
+#include "report/render/pdf_images.h"
+#include "report/render/pdf_syntax.h"
 #include "report/render/text_shaper.h"
 
-#include <cairo-pdf.h>
-#include <pango/pangocairo.h>
+#include <pango/pango.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
-#include <memory>
+#include <ctime>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace fe::report {
 namespace {
 
+using pdf::appendNumber;
+using pdf::appendOperand;
+
 double pt(double mm) { return mm * kPointsPerMm; }
 
-void setColor(cairo_t* cr, uint32_t argb) {
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        ((argb >> 24) & 0xFF) / 255.0);
-}
+std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 
-void drawText(cairo_t* cr, const PageItem& item, TextShaper& shaper) {
-  if (item.text.empty()) return;
-  PangoLayoutLine* line = item.shapedParagraph
-                              ? pango_layout_get_line_readonly(item.shapedParagraph.get(), item.lineIndex)
-                              : pango_layout_get_line_readonly(shaper.scratchLayout(item.font, item.text, 0, false), 0);
-  if (!line) return;
-  // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
-  // Most lines fit their box, and a clip costs the PDF output more than the text itself.
-  constexpr double kSlack = 0.3;
-  const bool fits = item.indent >= -kSlack && item.indent + item.textWidth <= item.width + kSlack;
-  if (!fits) {
-    cairo_save(cr);
-    cairo_rectangle(cr, pt(item.x - kSlack), pt(item.y - item.height), pt(item.width + 2 * kSlack),
-                    pt(item.height * 3));
-    cairo_clip(cr);
+// What the pages of one document share: fonts, pictures and transparency states.
+struct Resources {
+  pdf::DocumentFonts fonts;
+  std::map<const Picture*, std::pair<int, std::shared_ptr<const pdf::EncodedImage>>> images;  // -> "/Im<n>"
+  std::set<std::string> alphaStates;  // "f80", "s80": fill or stroke alpha, in hex
+
+  int image(const std::shared_ptr<const Picture>& picture) {
+    auto [entry, added] = images.try_emplace(picture.get(), static_cast<int>(images.size()) + 1, nullptr);
+    if (added) entry->second.second = pdf::encodedImage(picture);
+    return entry->second.first;
   }
-  setColor(cr, item.font.color);
-  cairo_move_to(cr, pt(item.x + item.indent), pt(item.y + item.baseline));
-  pango_cairo_show_layout_line(cr, line);
-  if (!fits) cairo_restore(cr);
-}
 
-// The largest k (up to 8) for which the bitmap is made of k x k blocks of one colour: a QR code
-// comes with several pixels per module. 1 when there is none.
-int blockSize(const Bitmap32& bm) {
-  for (int k = 8; k >= 2; --k) {
-    if (bm.width % k != 0 || bm.height % k != 0) continue;
-    bool uniform = true;
-    for (int y = 0; y < bm.height && uniform; ++y)
-      for (int x = 0; x < bm.width; ++x)
-        if (bm.at(x, y) != bm.at(x - x % k, y - y % k)) {
-          uniform = false;
-          break;
+  // The /Resources dictionary, once every page is painted.
+  std::string write(pdf::PdfFile& file) {
+    std::string dictionary = "<< /Font << " + fonts.write(file) + ">>";
+    if (!images.empty()) {
+      dictionary += " /XObject << ";
+      for (const auto& [picture, numbered] : images) {
+        const pdf::EncodedImage& image = *numbered.second;
+        const int object = file.reserve();
+        std::string entries = image.dictionary;
+        if (!image.maskData.empty()) {
+          const int mask = file.reserve();
+          file.stream(mask, image.maskDictionary, image.maskData);
+          entries += " /SMask " + ref(mask);
         }
-    if (uniform) return k;
-  }
-  return 1;
-}
-
-void drawImage(cairo_t* cr, const PageItem& item) {
-  const Bitmap32& full = item.picture->bitmap;
-  // A picture drawn without smoothing looks the same from one pixel per block, and the PDF then
-  // stores (and compresses) a ninth of the pixels of a QR code with three pixels per module.
-  Bitmap32 reduced;
-  const int k = item.picture->smooth ? 1 : blockSize(full);
-  if (k > 1) {
-    reduced.width = full.width / k;
-    reduced.height = full.height / k;
-    reduced.pixels.reserve(static_cast<size_t>(reduced.width) * reduced.height);
-    for (int y = 0; y < reduced.height; ++y)
-      for (int x = 0; x < reduced.width; ++x) reduced.pixels.push_back(full.at(x * k, y * k));
-  }
-  const Bitmap32& bm = k > 1 ? reduced : full;
-  // cairo only reads the pixels of a source surface.
-  cairo_surface_t* image =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bm.pixels.data())),
-                                          CAIRO_FORMAT_ARGB32, bm.width, bm.height, bm.width * 4);
-  cairo_save(cr);
-  cairo_translate(cr, pt(item.x), pt(item.y));
-  cairo_scale(cr, pt(item.width) / bm.width, pt(item.height) / bm.height);
-  cairo_set_source_surface(cr, image, 0, 0);
-  if (!item.picture->smooth) cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(image);
-}
-
-void drawShape(cairo_t* cr, const PageItem& item) {
-  if (item.kind == ItemKind::Rectangle) {
-    cairo_rectangle(cr, pt(item.x), pt(item.y), pt(item.width), pt(item.height));
-    if (item.fillColor) {
-      setColor(cr, item.fillColor);
-      if (item.penWidth > 0) cairo_fill_preserve(cr);
-      else cairo_fill(cr);
+        file.stream(object, entries, image.data);
+        dictionary += "/Im" + std::to_string(numbered.first) + " " + ref(object) + " ";
+      }
+      dictionary += ">>";
     }
-    if (item.penWidth > 0) {
-      setColor(cr, item.penColor);
-      cairo_set_line_width(cr, pt(item.penWidth));
-      cairo_stroke(cr);
+    if (!alphaStates.empty()) {
+      dictionary += " /ExtGState << ";
+      for (const std::string& state : alphaStates) {
+        dictionary += "/A" + state + " << /" + (state[0] == 'f' ? "ca " : "CA ");
+        appendOperand(dictionary, std::stoi(state.substr(1), nullptr, 16) / 255.0);
+        dictionary += ">> ";
+      }
+      dictionary += ">>";
     }
-    cairo_new_path(cr);
-    return;
+    return dictionary + " >>";
   }
-  setColor(cr, item.penColor);
-  cairo_set_line_width(cr, pt(item.penWidth));
-  cairo_move_to(cr, pt(item.x), pt(item.y));
-  cairo_line_to(cr, pt(item.x + item.width), pt(item.y + item.height));
-  cairo_stroke(cr);
-}
+};
 
-// The PDF goes to an open descriptor through our own writer: cairo's file output does not report a
-// failed write (a full disk left a truncated PDF that was then taken for a whole one). cairo hands
-// over the PDF in hundreds of small pieces per page, so they are gathered into large writes.
-class PdfSink {
+// The content of one page, in points from the page's top left corner (the stream starts by
+// turning the PDF's upward y around). Colours and line width are set only when they change.
+class PagePainter {
  public:
-  explicit PdfSink(ReplacingFile& file) : file_(file) { buffer_.reserve(kCapacity); }
+  PagePainter(Resources& resources, TextShaper& shaper, double heightPt) : resources_(resources), shaper_(shaper) {
+    content_.reserve(32 * 1024);
+    content_ += "1 0 0 -1 0 ";
+    appendOperand(content_, heightPt);
+    content_ += "cm\n";
+  }
 
-  void append(const unsigned char* data, size_t length) {
-    if (error_) return;
-    if (buffer_.size() + length > kCapacity) flush();
-    if (length >= kCapacity) writeAll(data, length);
-    else buffer_.insert(buffer_.end(), data, data + length);
+  const std::string& content() const { return content_; }
+
+  void paint(const PageItem& item) {
+    switch (item.kind) {
+      case ItemKind::Text:
+        text(item);
+        break;
+      case ItemKind::Image:
+        if (item.picture && !item.picture->bitmap.empty()) image(item);
+        break;
+      case ItemKind::Rectangle:
+        rectangle(item);
+        break;
+      case ItemKind::Line:
+        line(item);
+        break;
+    }
   }
-  // Writes what is gathered; false once any write has failed (see error()).
-  bool flush() {
-    if (!buffer_.empty() && !error_) writeAll(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return error_ == 0;
-  }
-  int error() const { return error_; }  // errno of the first failed write, or 0
 
  private:
-  static constexpr size_t kCapacity = 64 * 1024;
+  struct State {
+    uint32_t fill = 0xFF000000, stroke = 0xFF000000;  // the PDF's initial state: opaque black
+    double lineWidth = 1;
+  };
 
-  void writeAll(const unsigned char* data, size_t length) {
-    if (!error_) error_ = file_.write(data, length);
+  void color(uint32_t argb, bool fill) {
+    uint32_t& current = fill ? state_.fill : state_.stroke;
+    if (current == argb) return;
+    if ((current >> 24) != (argb >> 24)) {
+      char state[4];
+      std::snprintf(state, sizeof state, "%c%02x", fill ? 'f' : 's', argb >> 24);
+      resources_.alphaStates.insert(state);
+      content_ += "/A";
+      content_ += state;
+      content_ += " gs ";
+    }
+    if ((current & 0xFFFFFF) != (argb & 0xFFFFFF)) {
+      for (int shift : {16, 8, 0}) appendOperand(content_, ((argb >> shift) & 0xFF) / 255.0);
+      content_ += fill ? "rg\n" : "RG\n";
+    }
+    current = argb;
   }
 
-  ReplacingFile& file_;
-  int error_ = 0;
-  std::vector<unsigned char> buffer_;
+  void lineWidth(double width) {
+    if (state_.lineWidth == width) return;
+    appendOperand(content_, width);
+    content_ += "w\n";
+    state_.lineWidth = width;
+  }
+
+  void rectanglePath(double x, double y, double width, double height) {
+    for (double v : {x, y, width, height}) appendOperand(content_, v);
+    content_ += "re ";
+  }
+
+  void rectangle(const PageItem& item) {
+    const bool stroke = item.penWidth > 0;
+    if (!item.fillColor && !stroke) return;
+    if (item.fillColor) color(item.fillColor, true);
+    if (stroke) {
+      color(item.penColor, false);
+      lineWidth(pt(item.penWidth));
+    }
+    rectanglePath(pt(item.x), pt(item.y), pt(item.width), pt(item.height));
+    content_ += item.fillColor ? (stroke ? "B\n" : "f\n") : "S\n";
+  }
+
+  void line(const PageItem& item) {
+    color(item.penColor, false);
+    lineWidth(pt(item.penWidth));
+    appendOperand(content_, pt(item.x));
+    appendOperand(content_, pt(item.y));
+    content_ += "m ";
+    appendOperand(content_, pt(item.x + item.width));
+    appendOperand(content_, pt(item.y + item.height));
+    content_ += "l S\n";
+  }
+
+  void image(const PageItem& item) {
+    const int resource = resources_.image(item.picture);
+    color((state_.fill & 0xFFFFFF) | 0xFF000000, true);  // a picture takes the fill's alpha: opaque
+    content_ += "q ";
+    for (double v : {pt(item.width), 0.0, 0.0, -pt(item.height), pt(item.x), pt(item.y + item.height)})
+      appendOperand(content_, v);
+    content_ += "cm /Im" + std::to_string(resource) + " Do Q\n";
+  }
+
+  void text(const PageItem& item) {
+    if (item.text.empty()) return;
+    PangoLayoutLine* shapedLine =
+        item.shapedParagraph ? pango_layout_get_line_readonly(item.shapedParagraph.get(), item.lineIndex)
+                             : pango_layout_get_line_readonly(shaper_.scratchLayout(item.font, item.text, 0, false), 0);
+    if (!shapedLine) return;
+    // The box clips what does not fit it sideways, so a long value never runs into its neighbour.
+    // Most lines fit their box, and a clip costs the PDF more than the text itself.
+    constexpr double kSlack = 0.3;
+    const bool fits = item.indent >= -kSlack && item.indent + item.textWidth <= item.width + kSlack;
+    const State beforeClip = state_;
+    if (!fits) {
+      content_ += "q ";
+      rectanglePath(pt(item.x - kSlack), pt(item.y - item.height), pt(item.width + 2 * kSlack), pt(item.height * 3));
+      content_ += "W n\n";
+    }
+    color(item.font.color, true);
+    content_ += "BT\n";
+    // The glyphs of the item's part of the line; the first one shown starts at the item's indent.
+    Line drawn;
+    drawn.start = item.shapedParagraph ? item.textStart : 0;
+    drawn.end = item.shapedParagraph && item.textEnd >= 0 ? item.textEnd : INT_MAX;
+    drawn.left = pt(item.x + item.indent);
+    drawn.baseline = pt(item.y + item.baseline);
+    const char* layoutText = pango_layout_get_text(shapedLine->layout);
+    for (GSList* r = shapedLine->runs; r; r = r->next) {
+      const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+      glyphRun(*run, layoutText + run->item->offset, drawn);
+    }
+    content_ += "ET\n";
+    if (!fits) {
+      content_ += "Q\n";
+      state_ = beforeClip;
+    }
+  }
+
+  struct Line {
+    int start = 0, end = INT_MAX;  // bytes of the layout's text shown
+    double left = 0, baseline = 0;
+    double pen = 0;                // pango's pen from the line's start, pt
+    double origin = std::nan("");  // where the line's start lies on the page, once known
+  };
+
+  // Shows one run's glyphs of the line's shown part where pango placed them.
+  void glyphRun(const PangoGlyphItem& run, const char* itemText, Line& line) {
+    const PangoItem& item = *run.item;
+    const PangoGlyphString& glyphs = *run.glyphs;
+    bool shows = false;
+    for (int i = 0; i < glyphs.num_glyphs && !shows; ++i) {
+      const int byte = item.offset + glyphs.log_clusters[i];
+      shows = byte >= line.start && byte < line.end;
+    }
+    if (!shows) {
+      for (int i = 0; i < glyphs.num_glyphs; ++i) line.pen += pango_units_to_double(glyphs.glyphs[i].geometry.width);
+      return;
+    }
+    const pdf::RunFont& font = resources_.fonts.use(item.analysis.font);
+    const double scale = font.size * (std::abs(font.matrix[0]) > 1e-6 ? font.matrix[0] : 1.0);  // text space -> pt
+    content_ += "/F" + std::to_string(font.resource) + " ";
+    appendOperand(content_, font.size);
+    content_ += "Tf\n";
+    if (font.embolden) {  // the synthesized weight pango's own drawing gives the glyphs
+      color(state_.fill, false);
+      lineWidth(font.size / 30);
+      content_ += "2 Tr\n";
+    }
+    const bool rightToLeft = item.analysis.level % 2 != 0;
+    bool open = false;
+    double pdfPen = 0, lineY = 0;
+    for (int i = 0; i < glyphs.num_glyphs; ++i) {
+      const PangoGlyphInfo& info = glyphs.glyphs[i];
+      const double advance = pango_units_to_double(info.geometry.width);
+      const PangoGlyph glyph = info.glyph;
+      const int byte = item.offset + glyphs.log_clusters[i];
+      if (byte < line.start || byte >= line.end || glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+        line.pen += advance;
+        continue;
+      }
+      if (std::isnan(line.origin)) line.origin = line.left - line.pen;
+      const double x = line.origin + line.pen + pango_units_to_double(info.geometry.x_offset);
+      const double y = line.baseline + pango_units_to_double(info.geometry.y_offset);
+      if (!open || y != lineY) {
+        if (open) content_ += ">] TJ\n";
+        for (double v : {font.matrix[0], -font.matrix[1], font.matrix[2], -font.matrix[3], x, y})
+          appendOperand(content_, v);
+        content_ += "Tm [<";
+        open = true;
+        pdfPen = x;
+        lineY = y;
+      } else if (const double shift = std::round((pdfPen - x) * 1000 / scale); shift != 0) {
+        // Whole thousandths of the size (under a hundredth of a millimetre), kept exact by moving
+        // the PDF's pen by what was written: the error never adds up along the line.
+        content_ += ">";
+        appendNumber(content_, shift);
+        content_ += "<";
+        pdfPen -= shift * scale / 1000;
+      }
+      pdf::appendHex4(content_, glyph);
+      pdfPen += resources_.fonts.advance(font, glyph) / 1000 * scale;
+      resources_.fonts.record(font, glyph, clusterText(item, glyphs, i, rightToLeft, itemText));
+      line.pen += advance;
+    }
+    if (open) content_ += ">] TJ\n";
+    if (font.embolden) content_ += "0 Tr\n";
+  }
+
+  // The characters glyph i stands for: its cluster's, for the cluster's first glyph; nothing for
+  // the cluster's other glyphs.
+  static std::string_view clusterText(const PangoItem& item, const PangoGlyphString& glyphs, int i, bool rightToLeft,
+                                      const char* itemText) {
+    const int start = glyphs.log_clusters[i];
+    if (i > 0 && glyphs.log_clusters[i - 1] == start) return {};
+    int end = item.length;
+    if (!rightToLeft) {
+      for (int j = i + 1; j < glyphs.num_glyphs; ++j)
+        if (glyphs.log_clusters[j] != start) {
+          end = glyphs.log_clusters[j];
+          break;
+        }
+    } else {
+      for (int j = i - 1; j >= 0; --j)
+        if (glyphs.log_clusters[j] != start) {
+          end = glyphs.log_clusters[j];
+          break;
+        }
+    }
+    if (end < start) end = item.length;
+    return std::string_view(itemText + start, static_cast<size_t>(end - start));
+  }
+
+  Resources& resources_;
+  TextShaper& shaper_;
+  std::string content_;
+  State state_;
 };
 
-cairo_status_t writeToSink(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<PdfSink*>(closure);
-  sink->append(data, length);
-  return sink->error() ? CAIRO_STATUS_WRITE_ERROR : CAIRO_STATUS_SUCCESS;
+std::string creationDate() {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(fe::now());
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char date[32];
+  std::strftime(date, sizeof date, "(D:%Y%m%d%H%M%SZ)", &utc);
+  return date;
 }
 
-// The surface and the context are released however painting ends: an allocation that fails
-// between creating and finishing them must not leak the surface with its fonts and pages.
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextRelease {
-  void operator()(cairo_t* context) const { cairo_destroy(context); }
-};
-
-void paint(const LaidOutReport& report, const std::string& tempPath, PdfSink& sink, TextShaper& shaper) {
-  const double firstW = report.pages.empty() ? 215.9 : report.pages[0].width;
-  const double firstH = report.pages.empty() ? 279.4 : report.pages[0].height;
-  std::unique_ptr<cairo_surface_t, SurfaceRelease> ownedSurface(
-      cairo_pdf_surface_create_for_stream(writeToSink, &sink, pt(firstW), pt(firstH)));
-  cairo_surface_t* surface = ownedSurface.get();
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, report.title.c_str());
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "FormatEngine");
-  const int root = cairo_pdf_surface_add_outline(surface, CAIRO_PDF_OUTLINE_ROOT,
-                                                 report.title.empty() ? "Reporte" : report.title.c_str(), "page=1",
-                                                 CAIRO_PDF_OUTLINE_FLAG_OPEN);
-  std::unique_ptr<cairo_t, ContextRelease> context(cairo_create(surface));
-  cairo_t* cr = context.get();
-  for (size_t p = 0; p < report.pages.size(); ++p) {
-    const auto& page = report.pages[p];
-    cairo_pdf_surface_set_size(surface, pt(page.width), pt(page.height));
-    const std::string number = std::to_string(p + 1);
-    cairo_pdf_surface_add_outline(surface, root, ("Página " + number).c_str(), ("page=" + number).c_str(),
-                                  static_cast<cairo_pdf_outline_flags_t>(0));
-    for (const auto& item : page.items) {
-      switch (item.kind) {
-        case ItemKind::Text:
-          drawText(cr, item, shaper);
-          break;
-        case ItemKind::Image:
-          if (item.picture && !item.picture->bitmap.empty()) drawImage(cr, item);
-          break;
-        default:
-          drawShape(cr, item);
-          break;
-      }
-    }
-    cairo_show_page(cr);
+// The outline: the report's node, open, over one node per page.
+int writeOutline(pdf::PdfFile& file, const std::string& title, const std::vector<int>& pages,
+                 const std::vector<double>& heights) {
+  const int outlines = file.reserve(), root = file.reserve();
+  std::vector<int> nodes;
+  for (size_t p = 0; p < pages.size(); ++p) nodes.push_back(file.reserve());
+  auto destination = [&](size_t p) {
+    std::string dest = " /Dest [" + ref(pages[p]) + " /XYZ 0 ";
+    appendOperand(dest, heights[p]);
+    return dest + "0]";
+  };
+  file.object(outlines, "<< /Type /Outlines /First " + ref(root) + " /Last " + ref(root) + " /Count " +
+                            std::to_string(nodes.size() + 1) + " >>");
+  file.object(root, "<< /Title " + pdf::textString(title.empty() ? "Reporte" : title) + " /Parent " + ref(outlines) +
+                        " /First " + ref(nodes.front()) + " /Last " + ref(nodes.back()) + " /Count " +
+                        std::to_string(nodes.size()) + destination(0) + " >>");
+  for (size_t p = 0; p < nodes.size(); ++p) {
+    std::string node = "<< /Title " + pdf::textString("Página " + std::to_string(p + 1)) + " /Parent " + ref(root);
+    if (p > 0) node += " /Prev " + ref(nodes[p - 1]);
+    if (p + 1 < nodes.size()) node += " /Next " + ref(nodes[p + 1]);
+    file.object(nodes[p], node + destination(p) + " >>");
   }
-  context.reset();
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  ownedSurface.reset();
-  if (!sink.flush())
-    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + std::strerror(sink.error()));
-  if (status != CAIRO_STATUS_SUCCESS)
-    raise(kind::EFileError, "No se pudo escribir el PDF \"" + tempPath + "\": " + cairo_status_to_string(status));
+  return outlines;
+}
+
+std::string& buildPdf(pdf::PdfFile& file, const LaidOutReport& report, TextShaper& shaper) {
+  // A report without pages still makes a readable PDF: one blank letter page.
+  static const LaidOutPage kBlankPage{215.9, 279.4, {}};
+  std::vector<const LaidOutPage*> pages;
+  for (const auto& page : report.pages) pages.push_back(&page);
+  if (pages.empty()) pages.push_back(&kBlankPage);
+
+  const int catalog = file.reserve(), pageTree = file.reserve(), resourcesObject = file.reserve();
+  Resources resources;
+  std::vector<int> pageObjects;
+  std::vector<double> heights;
+  for (const LaidOutPage* page : pages) {
+    const double width = pt(page->width), height = pt(page->height);
+    PagePainter painter(resources, shaper, height);
+    for (const auto& item : page->items) painter.paint(item);
+    const int pageObject = file.reserve(), contents = file.reserve();
+    file.stream(contents, "/Filter /FlateDecode", pdf::deflate(painter.content(), pdf::Packing::PerDocument));
+    std::string dictionary = "<< /Type /Page /Parent " + ref(pageTree) + " /MediaBox [0 0 ";
+    appendOperand(dictionary, width);
+    appendOperand(dictionary, height);
+    file.object(pageObject,
+                dictionary + "] /Contents " + ref(contents) + " /Resources " + ref(resourcesObject) + " >>");
+    pageObjects.push_back(pageObject);
+    heights.push_back(height);
+  }
+  file.object(resourcesObject, resources.write(file));
+  std::string kids;
+  for (int page : pageObjects) kids += ref(page) + " ";
+  file.object(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageObjects.size()) + " >>");
+  const int outlines = writeOutline(file, report.title, pageObjects, heights);
+  file.object(catalog, "<< /Type /Catalog /Pages " + ref(pageTree) + " /Outlines " + ref(outlines) +
+                           " /PageMode /UseOutlines >>");
+  const int info = file.reserve();
+  file.object(info, "<< /Title " + pdf::textString(report.title) +
+                        " /Creator (FormatEngine) /Producer (FormatEngine) /CreationDate " + creationDate() + " >>");
+  return file.finish(catalog, info);
 }
 
 }  // namespace
 
 void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper) {
-  ReplacingFile file(path);
-  if (file.openError())
-    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(file.openError()));
-  PdfSink sink(file);
-  paint(report, file.temporaryPath(), sink, shaper);
-  if (const int error = file.commit())
+  // The whole file is made before anything is written: a failure while painting leaves no file.
+  pdf::PdfFile file;
+  const std::string& bytes = buildPdf(file, report, shaper);
+  ReplacingFile target(path);
+  if (target.openError())
+    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(target.openError()));
+  if (const int error = target.write(bytes.data(), bytes.size()))
+    raise(kind::EFileError, "No se pudo escribir el PDF \"" + target.temporaryPath() + "\": " + std::strerror(error));
+  if (const int error = target.commit())
     raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(error));
 }
 

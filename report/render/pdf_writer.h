@@ -1,7 +1,9 @@
 #pragma once
-// Paints laid-out pages into a PDF with cairo: real text (selectable and searchable, font subsets
-// embedded), an outline with one node for the report and one per page, and pictures drawn without
-// smoothing where they ask for it (the QR code).
+// Paints laid-out pages into a PDF: real text (selectable and searchable, font subsets embedded),
+// an outline with one node for the report and one per page, and pictures drawn without smoothing
+// where they ask for it (the QR code). The file is written by our own PDF writer: a report's
+// pages are a few kinds of items, and what stays from one document to the next (font subsets,
+// template pictures) is encoded once per process instead of once per document.
 #include "report/render/page_layout.h"
 
 #include <string>

@@ -141,15 +141,61 @@ size_t pieceEnd(const std::string& text, size_t start) {
 }  // namespace
 
 void TextShaper::appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped) {
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+  int index = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next, ++index) {
     auto* line = static_cast<PangoLayoutLine*>(l->data);
     std::string lineText = text.substr(static_cast<size_t>(line->start_index), static_cast<size_t>(line->length));
     while (!lineText.empty() && (lineText.back() == ' ' || lineText.back() == '\n' || lineText.back() == '\r'))
       lineText.pop_back();
     PangoRectangle logical;
     pango_layout_line_get_extents(line, nullptr, &logical);
-    shaped.lines.push_back({std::move(lineText), toMm(logical.width)});
+    shaped.lines.push_back({std::move(lineText), toMm(logical.width), index, line->start_index, -1});
   }
+}
+
+// A text without blanks (a seal, a certification string) fills each line with as many characters
+// as fit, like pango's own breaking between characters, but shaped once: pango shapes what is
+// left of the paragraph again after each break, which for a seal cost twice the shaping itself.
+// False, with nothing done, for what this does not cover (right-to-left runs, several lines).
+bool TextShaper::breakBetweenCharacters(const std::string& text, const Font& font, double width, ShapedText& shaped) {
+  PangoLayout* layout = newLayout(font, 0, false, text, contextFor(font));
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  if (needsSystemFonts(layout)) {
+    g_object_unref(layout);
+    layout = newLayout(font, 0, false, text, systemContext());
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  }
+  std::shared_ptr<PangoLayout> owned(layout, [](PangoLayout* l) { g_object_unref(l); });
+  if (pango_layout_get_line_count(layout) != 1) return false;
+  struct Cluster {
+    int start;    // byte of the text
+    int advance;  // pango units
+  };
+  std::vector<Cluster> clusters;
+  for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
+    const auto* run = static_cast<const PangoGlyphItem*>(r->data);
+    if (run->item->analysis.level % 2 != 0) return false;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+      const int start = run->item->offset + run->glyphs->log_clusters[i];
+      if (clusters.empty() || clusters.back().start != start) clusters.push_back({start, 0});
+      clusters.back().advance += run->glyphs->glyphs[i].geometry.width;
+    }
+  }
+  const int available = pango_units_from_double(width * kPointsPerMm);
+  for (size_t first = 0; first < clusters.size();) {
+    int lineWidth = clusters[first].advance;  // a line holds at least one character
+    size_t end = first + 1;
+    while (end < clusters.size() && lineWidth + clusters[end].advance <= available)
+      lineWidth += clusters[end++].advance;
+    const int startByte = clusters[first].start;
+    const int endByte = end < clusters.size() ? clusters[end].start : static_cast<int>(text.size());
+    shaped.lines.push_back({text.substr(static_cast<size_t>(startByte), static_cast<size_t>(endByte - startByte)),
+                            toMm(lineWidth), 0, startByte, endByte});
+    first = end;
+  }
+  shaped.layout = std::move(owned);
+  keptCharacters_ += text.size();
+  return true;
 }
 
 // A text without blanks (a seal, a certification string, a long folio) is broken between any two
@@ -180,7 +226,11 @@ ShapedText TextShaper::shape(const std::string& rawText, const Font& font, doubl
   if (text.empty()) return shaped;
 
   FontContext& context = contextFor(font);
-  if (text.size() <= kPieceBytes && keptCharacters_ + text.size() <= kKeptCharacters) {
+  const bool keep = text.size() <= kPieceBytes && keptCharacters_ + text.size() <= kKeptCharacters;
+  if (keep && wrap && width > 0 && wrapModeFor(text) == PANGO_WRAP_CHAR &&
+      breakBetweenCharacters(text, font, width, shaped))
+    return shaped;
+  if (keep) {
     PangoLayout* layout = newLayout(font, width, wrap, text, context);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     if (needsSystemFonts(layout)) {

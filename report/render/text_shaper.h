@@ -18,6 +18,11 @@ namespace fe::report {
 struct TextLine {
   std::string text;  // UTF-8, without the blank or line break it was broken at
   double width = 0;  // mm
+  // Where the shaped paragraph (ShapedText::layout) has this line: the layout's line, and the
+  // bytes of the layout's text shown (`end` -1: to that line's end). A text broken between any
+  // two characters is shaped as one line and drawn piece by piece.
+  int layoutLine = 0;
+  int start = 0, end = -1;
 };
 
 struct ShapedText {
@@ -73,6 +78,7 @@ class TextShaper {
   bool needsSystemFonts(PangoLayout* layout) const;
   PangoLayout* newLayout(const Font& font, double width, bool wrap, const std::string& text, FontContext& context);
   static void appendLines(const std::string& text, PangoLayout* layout, ShapedText& shaped);
+  bool breakBetweenCharacters(const std::string& text, const Font& font, double width, ShapedText& shaped);
   static void setUpScratch(PangoLayout* layout, PangoFontDescription* description, const std::string& text,
                            double width, bool wrap);
 

@@ -150,11 +150,21 @@ TEST(BandGrowth, SealsBreakWithoutHyphensIntoFullLines) {
   std::string joined;
   int index = 0;
   for (const TextLine& line : shaped.lines) {
+    ++index;
     joined += line.text;
-    PangoLayoutLine* pl = pango_layout_get_line_readonly(shaped.layout.get(), index++);
+    // The glyphs the PDF draws for the line: those of its part of the shaped paragraph.
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(shaped.layout.get(), line.layoutLine);
+    ASSERT_NE(pl, nullptr);
+    const int end = line.end >= 0 ? line.end : pl->start_index + pl->length;
     int glyphs = 0;
-    for (GSList* r = pl->runs; r; r = r->next) glyphs += static_cast<PangoGlyphItem*>(r->data)->glyphs->num_glyphs;
-    EXPECT_EQ(glyphs, static_cast<int>(line.text.size())) << "line " << index << " draws more than its characters";
+    for (GSList* r = pl->runs; r; r = r->next) {
+      const auto* run = static_cast<PangoGlyphItem*>(r->data);
+      for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+        const int byte = run->item->offset + run->glyphs->log_clusters[i];
+        glyphs += byte >= line.start && byte < end;
+      }
+    }
+    EXPECT_EQ(glyphs, static_cast<int>(line.text.size())) << "line " << index << " draws other than its characters";
     if (index < static_cast<int>(shaped.lines.size())) {
       EXPECT_GT(line.width, 58) << "line " << index;
     }

@@ -1,0 +1,130 @@
+#include "report/render/pdf_syntax.h"
+
+#include "common/error.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace fe::report::pdf {
+
+void appendNumber(std::string& out, double value) {
+  long long thousandths = std::llround(value * 1000.0);
+  if (thousandths < 0) {
+    out += '-';
+    thousandths = -thousandths;
+  }
+  char digits[24];
+  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, thousandths / 1000);
+  out.append(digits, end);
+  int fraction = static_cast<int>(thousandths % 1000);
+  if (fraction == 0) return;
+  char decimals[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                      static_cast<char>('0' + fraction % 10)};
+  int length = 4;
+  while (decimals[length - 1] == '0') --length;
+  out.append(decimals, length);
+}
+
+void appendHex4(std::string& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const char hex[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+                       kDigits[value & 15]};
+  out.append(hex, 4);
+}
+
+void appendUtf16Hex(std::string& out, std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    unsigned code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < utf8.size(); ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
+    i += length;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      appendHex4(out, 0xD800 + (code >> 10));
+      appendHex4(out, 0xDC00 + (code & 0x3FF));
+    } else {
+      appendHex4(out, code);
+    }
+  }
+}
+
+std::string textString(std::string_view utf8) {
+  bool plain = true;
+  for (unsigned char c : utf8) plain = plain && c >= 0x20 && c < 0x7F;
+  if (plain) {
+    std::string literal = "(";
+    for (char c : utf8) {
+      if (c == '(' || c == ')' || c == '\\') literal += '\\';
+      literal += c;
+    }
+    return literal + ")";
+  }
+  std::string hex = "<FEFF";
+  appendUtf16Hex(hex, utf8);
+  return hex + ">";
+}
+
+std::string deflate(std::string_view data, Packing packing) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string packed(size, '\0');
+  const int status =
+      compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), packing == Packing::Kept ? Z_BEST_COMPRESSION : 3);
+  if (status == Z_MEM_ERROR) throw std::bad_alloc();
+  if (status != Z_OK) raise(kind::EFileError, "No se pudo comprimir el contenido del PDF.");
+  packed.resize(size);
+  return packed;
+}
+
+PdfFile::PdfFile() {
+  out_.reserve(64 * 1024);
+  // The second line's high bytes tell transfer programs the file is binary.
+  out_ += "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
+}
+
+int PdfFile::reserve() {
+  offsets_.push_back(0);
+  return static_cast<int>(offsets_.size());
+}
+
+void PdfFile::begin(int number) {
+  offsets_[static_cast<size_t>(number) - 1] = out_.size();
+  out_ += std::to_string(number);
+  out_ += " 0 obj\n";
+}
+
+void PdfFile::object(int number, std::string_view body) {
+  begin(number);
+  out_ += body;
+  out_ += "\nendobj\n";
+}
+
+void PdfFile::stream(int number, std::string_view dictionary, std::string_view data) {
+  begin(number);
+  out_ += "<< ";
+  out_ += dictionary;
+  out_ += " /Length ";
+  out_ += std::to_string(data.size());
+  out_ += " >>\nstream\n";
+  out_ += data;
+  out_ += "\nendstream\nendobj\n";
+}
+
+std::string& PdfFile::finish(int catalog, int info) {
+  const size_t xref = out_.size();
+  out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+  char entry[24];
+  for (size_t offset : offsets_) {
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    out_ += entry;
+  }
+  out_ += "trailer\n<< /Size " + std::to_string(offsets_.size() + 1) + " /Root " + std::to_string(catalog) +
+          " 0 R /Info " + std::to_string(info) + " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out_;
+}
+
+}  // namespace fe::report::pdf
