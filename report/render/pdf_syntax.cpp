@@ -73,7 +73,7 @@ std::string deflate(std::string_view data, Packing packing) {
   std::string packed(size, '\0');
   const int status =
       compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), packing == Packing::Kept ? Z_BEST_COMPRESSION : 3);
+                static_cast<uLong>(data.size()), packing == Packing::Kept ? Z_DEFAULT_COMPRESSION : 3);
   if (status == Z_MEM_ERROR) throw std::bad_alloc();
   if (status != Z_OK) raise(kind::EFileError, "No se pudo comprimir el contenido del PDF.");
   packed.resize(size);

@@ -30,7 +30,7 @@ std::string textString(std::string_view utf8);
 
 // How hard to deflate: what is made for one document is compressed fast (level 6 took as long as
 // painting the page, for a file 4 % smaller); what the process keeps for every document (font
-// subsets, template pictures) is compressed as small as zlib can.
+// subsets) at zlib's default level (its best level saved a dozen bytes a font, for twice the time).
 enum class Packing { PerDocument, Kept };
 
 // Deflates `data` (zlib format, the FlateDecode filter).

@@ -3,7 +3,10 @@
 #include "common/encoding.h"
 #include "report/render/font_map.h"
 
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 
 #include <mutex>
 #include <string_view>
@@ -90,8 +93,34 @@ PangoFontDescription* TextShaper::description(const Font& font) {
   return desc;
 }
 
-// pango measures a sample text each time it is asked for a font's metrics; they never change while
-// the process runs, so they are kept for the whole process, shared by every shaper and thread.
+// A font's ascent and descent, in pango units, as pango's own metrics give them: the extents of
+// the font the context picks for a blank. pango's metrics also measure a sample text for the
+// average character width (a million instructions a font), which lines never use. A font pango
+// slants or scales itself (a matrix in its pattern) is left to pango's metrics.
+static std::pair<int, int> ascentAndDescent(PangoContext* context, PangoFontDescription* description) {
+  PangoFontset* fontset = pango_context_load_fontset(context, description, pango_context_get_language(context));
+  PangoFont* font = fontset ? pango_fontset_get_font(fontset, ' ') : nullptr;
+  FcMatrix* matrix = nullptr;
+  const bool plain =
+      font && PANGO_IS_FC_FONT(font) &&
+      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_MATRIX, 0, &matrix) != FcResultMatch;
+  std::pair<int, int> result;
+  if (plain) {
+    hb_font_extents_t extents{};
+    hb_font_get_extents_for_direction(pango_font_get_hb_font(font), HB_DIRECTION_LTR, &extents);
+    result = {extents.ascender, -extents.descender};
+  } else {
+    PangoFontMetrics* m = pango_context_get_metrics(context, description, nullptr);
+    result = {pango_font_metrics_get_ascent(m), pango_font_metrics_get_descent(m)};
+    pango_font_metrics_unref(m);
+  }
+  if (font) g_object_unref(font);
+  if (fontset) g_object_unref(fontset);
+  return result;
+}
+
+// A font's metrics never change while the process runs, so they are kept for the whole process,
+// shared by every shaper and thread.
 TextShaper::Metrics TextShaper::metrics(const Font& font) {
   static std::mutex mutex;
   static std::map<std::string, Metrics> known;
@@ -101,10 +130,7 @@ TextShaper::Metrics TextShaper::metrics(const Font& font) {
     auto it = known.find(key);
     if (it != known.end()) return it->second;
   }
-  PangoFontMetrics* m = pango_context_get_metrics(contextFor(font).context, description(font), nullptr);
-  const int ascent = pango_font_metrics_get_ascent(m);
-  const int descent = pango_font_metrics_get_descent(m);
-  pango_font_metrics_unref(m);
+  const auto [ascent, descent] = ascentAndDescent(contextFor(font).context, description(font));
   const Metrics result{toMm(ascent + descent), toMm(ascent)};
   std::lock_guard<std::mutex> lock(mutex);
   known.emplace(key, result);
