@@ -112,7 +112,9 @@ void shrinkToFit(Prepared& p, const std::string& text, PrintContext& ctx, bool c
     if (widest > c.width + kEpsilon) scale = c.width / widest;
     else if (!canGrow && p.shaped.lines.size() > 1 && tall > c.height + kEpsilon) scale = std::sqrt(c.height / tall);
     if (scale >= 1) return;
-    p.font.size = std::max(kSmallestSize, p.font.size * scale * 0.98);
+    // Sizes come in quarter points: each size is a font of its own for pango to find and load,
+    // and a value's exact width would otherwise ask for a new one with nearly every document.
+    p.font.size = std::max(kSmallestSize, std::floor(p.font.size * scale * 0.98 * 4) / 4);
     p.shaped = shapeText(c, text, p.font, ctx.shaper);
   }
 }

@@ -68,16 +68,42 @@ std::string textString(std::string_view utf8) {
   return hex + ">";
 }
 
+namespace {
+
+// One deflate state per thread, reset between streams: setting one up allocates and clears about
+// 270 KB, which for the four streams of a page cost more than compressing them.
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit(&stream_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+  }
+  ~Deflater() { deflateEnd(&stream_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  std::string pack(std::string_view data, int level) {
+    deflateReset(&stream_);
+    if (deflateParams(&stream_, level, Z_DEFAULT_STRATEGY) != Z_OK) raiseFailure();
+    std::string packed(deflateBound(&stream_, static_cast<uLong>(data.size())), '\0');
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream_.avail_in = static_cast<uInt>(data.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream_.avail_out = static_cast<uInt>(packed.size());
+    if (::deflate(&stream_, Z_FINISH) != Z_STREAM_END) raiseFailure();
+    packed.resize(stream_.total_out);
+    return packed;
+  }
+
+ private:
+  [[noreturn]] static void raiseFailure() { raise(kind::EFileError, "No se pudo comprimir el contenido del PDF."); }
+  z_stream stream_{};
+};
+
+}  // namespace
+
 std::string deflate(std::string_view data, Packing packing) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string packed(size, '\0');
-  const int status =
-      compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), packing == Packing::Kept ? Z_DEFAULT_COMPRESSION : 3);
-  if (status == Z_MEM_ERROR) throw std::bad_alloc();
-  if (status != Z_OK) raise(kind::EFileError, "No se pudo comprimir el contenido del PDF.");
-  packed.resize(size);
-  return packed;
+  thread_local Deflater deflater;
+  return deflater.pack(data, packing == Packing::Kept ? Z_DEFAULT_COMPRESSION : 3);
 }
 
 PdfFile::PdfFile() {

@@ -380,10 +380,14 @@ std::string& buildPdf(pdf::PdfFile& file, const LaidOutReport& report, TextShape
 
 }  // namespace
 
+std::string pdfBytes(const LaidOutReport& report, TextShaper& shaper) {
+  pdf::PdfFile file;
+  return std::move(buildPdf(file, report, shaper));
+}
+
 void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper) {
   // The whole file is made before anything is written: a failure while painting leaves no file.
-  pdf::PdfFile file;
-  const std::string& bytes = buildPdf(file, report, shaper);
+  const std::string bytes = pdfBytes(report, shaper);
   ReplacingFile target(path);
   if (target.openError())
     raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(target.openError()));

@@ -17,4 +17,7 @@ class TextShaper;
 // one). Errors are EFileError naming the path.
 void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper);
 
+// The PDF's bytes, made in memory: what writePdf saves.
+std::string pdfBytes(const LaidOutReport& report, TextShaper& shaper);
+
 }  // namespace fe::report

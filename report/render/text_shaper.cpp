@@ -94,28 +94,24 @@ PangoFontDescription* TextShaper::description(const Font& font) {
 }
 
 // A font's ascent and descent, in pango units, as pango's own metrics give them: the extents of
-// the font the context picks for a blank. pango's metrics also measure a sample text for the
-// average character width (a million instructions a font), which lines never use. A font pango
-// slants or scales itself (a matrix in its pattern) is left to pango's metrics.
-static std::pair<int, int> ascentAndDescent(PangoContext* context, PangoFontDescription* description) {
-  PangoFontset* fontset = pango_context_load_fontset(context, description, pango_context_get_language(context));
-  PangoFont* font = fontset ? pango_fontset_get_font(fontset, ' ') : nullptr;
+// the font that `probe` (a layout of one letter in that font) was laid out in. Asking pango for
+// its metrics instead costs a million instructions a font (it measures a sample text for an
+// average character width no line uses), and it looks the font up for another language than
+// layouts do, which pango pays for twice more with threads of its own. A font pango slants or
+// scales itself (a matrix in its pattern) is left to pango's metrics.
+static std::pair<int, int> ascentAndDescent(PangoLayout* probe, PangoFontDescription* description) {
+  PangoLayoutLine* line = pango_layout_get_line_readonly(probe, 0);
+  PangoFont* font = line && line->runs ? static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font : nullptr;
   FcMatrix* matrix = nullptr;
-  const bool plain =
-      font && PANGO_IS_FC_FONT(font) &&
-      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_MATRIX, 0, &matrix) != FcResultMatch;
-  std::pair<int, int> result;
-  if (plain) {
+  if (font && PANGO_IS_FC_FONT(font) &&
+      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(font)), FC_MATRIX, 0, &matrix) != FcResultMatch) {
     hb_font_extents_t extents{};
     hb_font_get_extents_for_direction(pango_font_get_hb_font(font), HB_DIRECTION_LTR, &extents);
-    result = {extents.ascender, -extents.descender};
-  } else {
-    PangoFontMetrics* m = pango_context_get_metrics(context, description, nullptr);
-    result = {pango_font_metrics_get_ascent(m), pango_font_metrics_get_descent(m)};
-    pango_font_metrics_unref(m);
+    return {extents.ascender, -extents.descender};
   }
-  if (font) g_object_unref(font);
-  if (fontset) g_object_unref(fontset);
+  PangoFontMetrics* m = pango_context_get_metrics(pango_layout_get_context(probe), description, nullptr);
+  const std::pair<int, int> result{pango_font_metrics_get_ascent(m), pango_font_metrics_get_descent(m)};
+  pango_font_metrics_unref(m);
   return result;
 }
 
@@ -130,7 +126,7 @@ TextShaper::Metrics TextShaper::metrics(const Font& font) {
     auto it = known.find(key);
     if (it != known.end()) return it->second;
   }
-  const auto [ascent, descent] = ascentAndDescent(contextFor(font).context, description(font));
+  const auto [ascent, descent] = ascentAndDescent(scratchLayout(font, "x", 0, false), description(font));
   const Metrics result{toMm(ascent + descent), toMm(ascent)};
   std::lock_guard<std::mutex> lock(mutex);
   known.emplace(key, result);
