@@ -1,11 +1,8 @@
 #include "engine/render_library.h"
 
 #include "common/error.h"
-#include "common/module_dir.h"
+#include "engine/library_loader.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -19,20 +16,9 @@ render_abi::Entry loadEntry() {
   static std::mutex mutex;
   static render_abi::Entry entry = nullptr;
   std::lock_guard<std::mutex> lock(mutex);
-  if (entry) return entry;
-  // Beside the library (or program) that holds this code; then wherever the system's loader looks,
-  // for an installation that keeps it elsewhere. Lazy binding: a document needs few of the symbols.
-  const std::string besideUs = (std::filesystem::path(moduleDir()) / render_abi::kLibraryName).string();
-  void* handle = dlopen(besideUs.c_str(), RTLD_LAZY | RTLD_LOCAL);
-  if (!handle) {
-    const std::string firstError = dlerror();
-    handle = dlopen(render_abi::kLibraryName, RTLD_LAZY | RTLD_LOCAL);
-    if (!handle) fe::raise(fe::kind::EFileError, "No se puede cargar la biblioteca de PDF: " + firstError);
-  }
-  entry = reinterpret_cast<render_abi::Entry>(dlsym(handle, render_abi::kEntryName));
   if (!entry)
-    fe::raise(fe::kind::EFileError,
-              std::string("La biblioteca de PDF no tiene ") + render_abi::kEntryName + ": " + besideUs);
+    entry = reinterpret_cast<render_abi::Entry>(
+        loadLibrarySymbol(render_abi::kLibraryName, render_abi::kEntryName, "No se puede cargar la biblioteca de PDF"));
   return entry;
 }
 
