@@ -31,13 +31,14 @@ std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 // What the pages of one document share: fonts, pictures and transparency states.
 struct Resources {
   pdf::DocumentFonts fonts;
-  std::map<const Picture*, std::pair<int, std::shared_ptr<const pdf::EncodedImage>>> images;  // -> "/Im<n>"
+  std::vector<std::shared_ptr<const pdf::EncodedImage>> images;  // "/Im<n>" is images[n - 1]
+  std::map<const Picture*, int> imageNumbers;
   std::set<std::string> alphaStates;  // "f80", "s80": fill or stroke alpha, in hex
 
   int image(const std::shared_ptr<const Picture>& picture) {
-    auto [entry, added] = images.try_emplace(picture.get(), static_cast<int>(images.size()) + 1, nullptr);
-    if (added) entry->second.second = pdf::encodedImage(picture);
-    return entry->second.first;
+    auto [entry, added] = imageNumbers.try_emplace(picture.get(), static_cast<int>(images.size()) + 1);
+    if (added) images.push_back(pdf::encodedImage(picture));
+    return entry->second;
   }
 
   // The /Resources dictionary, once every page is painted.
@@ -45,8 +46,8 @@ struct Resources {
     std::string dictionary = "<< /Font << " + fonts.write(file) + ">>";
     if (!images.empty()) {
       dictionary += " /XObject << ";
-      for (const auto& [picture, numbered] : images) {
-        const pdf::EncodedImage& image = *numbered.second;
+      for (size_t i = 0; i < images.size(); ++i) {
+        const pdf::EncodedImage& image = *images[i];
         const int object = file.reserve();
         std::string entries = image.dictionary;
         if (!image.maskData.empty()) {
@@ -55,7 +56,7 @@ struct Resources {
           entries += " /SMask " + ref(mask);
         }
         file.stream(object, entries, image.data);
-        dictionary += "/Im" + std::to_string(numbered.first) + " " + ref(object) + " ";
+        dictionary += "/Im" + std::to_string(i + 1) + " " + ref(object) + " ";
       }
       dictionary += ">>";
     }
