@@ -10,4 +10,4 @@ add_library(FormatEngine SHARED ${CMAKE_CURRENT_SOURCE_DIR}/exports.cpp ${CMAKE_
 target_link_libraries(FormatEngine PRIVATE fe_engine_calls fe_render_linked)
 fe_engine_shared_library(FormatEngine ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)
 
-target_link_libraries(FormatEngineCommands PRIVATE fe_engine_calls fe_render_loader)
+target_link_libraries(${FE_COMMANDS_TARGET} PRIVATE fe_engine_calls fe_render_loader)
