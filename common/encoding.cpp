@@ -122,6 +122,24 @@ std::string utf8ToCp1252(std::string_view text, size_t* firstBadOffset) {
   return out;
 }
 
+std::u16string utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    uint32_t cp = 0;
+    const size_t len = decodeUtf8(text, pos, cp);
+    if (!len) cp = 0xFFFD;
+    pos += len ? len : 1;
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+  }
+  return out;
+}
+
 bool isValidUtf8(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {

@@ -22,4 +22,8 @@ bool isValidUtf8(std::string_view text);
 // Latin-1 bytes to UTF-8: every byte becomes the code point of its value.
 std::string latin1ToUtf8(std::string_view text);
 
+// UTF-8 to UTF-16 code units (PDF text strings and text maps hold UTF-16). A malformed sequence
+// becomes U+FFFD, one per byte it could not read.
+std::u16string utf8ToUtf16(std::string_view text);
+
 }  // namespace fe

@@ -119,8 +119,7 @@ std::shared_ptr<const EncodedImage> encodedImage(const std::shared_ptr<const Pic
   {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = kept.find(picture.get());
-    if (it != kept.end() && !it->second.picture.expired() && it->second.picture.lock() == picture)
-      return it->second.image;
+    if (it != kept.end() && it->second.picture.lock() == picture) return it->second.image;
   }
   std::shared_ptr<const EncodedImage> image = encode(*picture);
   std::lock_guard<std::mutex> lock(mutex);

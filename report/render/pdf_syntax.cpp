@@ -1,5 +1,6 @@
 #include "report/render/pdf_syntax.h"
 
+#include "common/encoding.h"
 #include "common/error.h"
 
 #include <zlib.h>
@@ -36,20 +37,7 @@ void appendHex4(std::string& out, unsigned value) {
 }
 
 void appendUtf16Hex(std::string& out, std::string_view utf8) {
-  for (size_t i = 0; i < utf8.size();) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
-    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    unsigned code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length && i + k < utf8.size(); ++k) code = (code << 6) | (utf8[i + k] & 0x3F);
-    i += length;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      appendHex4(out, 0xD800 + (code >> 10));
-      appendHex4(out, 0xDC00 + (code & 0x3FF));
-    } else {
-      appendHex4(out, code);
-    }
-  }
+  for (char16_t unit : utf8ToUtf16(utf8)) appendHex4(out, unit);
 }
 
 std::string textString(std::string_view utf8) {

@@ -21,11 +21,11 @@ inline void appendOperand(std::string& out, double value) {
 
 // Four hex digits (a glyph id, a UTF-16 unit).
 void appendHex4(std::string& out, unsigned value);
-// Valid UTF-8 as UTF-16BE hex digits, as text strings and ToUnicode maps hold text.
+// UTF-8 as UTF-16BE hex digits, as text strings and ToUnicode maps hold text.
 void appendUtf16Hex(std::string& out, std::string_view utf8);
 
 // A text string (titles, outline entries): a literal for plain ASCII, UTF-16BE with its byte order
-// mark otherwise, as readers expect for accented text. `utf8` is valid UTF-8.
+// mark otherwise, as readers expect for accented text.
 std::string textString(std::string_view utf8);
 
 // How hard to deflate: what is made for one document is compressed fast (level 6 took as long as

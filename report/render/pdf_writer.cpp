@@ -218,26 +218,9 @@ class PagePainter {
   void glyphRun(const PangoGlyphItem& run, const char* itemText, Line& line) {
     const PangoItem& item = *run.item;
     const PangoGlyphString& glyphs = *run.glyphs;
-    bool shows = false;
-    for (int i = 0; i < glyphs.num_glyphs && !shows; ++i) {
-      const int byte = item.offset + glyphs.log_clusters[i];
-      shows = byte >= line.start && byte < line.end;
-    }
-    if (!shows) {
-      for (int i = 0; i < glyphs.num_glyphs; ++i) line.pen += pango_units_to_double(glyphs.glyphs[i].geometry.width);
-      return;
-    }
-    const pdf::RunFont& font = resources_.fonts.use(item.analysis.font);
-    const double scale = font.size * (std::abs(font.matrix[0]) > 1e-6 ? font.matrix[0] : 1.0);  // text space -> pt
-    content_ += "/F" + std::to_string(font.resource) + " ";
-    appendOperand(content_, font.size);
-    content_ += "Tf\n";
-    if (font.embolden) {  // the synthesized weight pango's own drawing gives the glyphs
-      color(state_.fill, false);
-      lineWidth(font.size / 30);
-      content_ += "2 Tr\n";
-    }
     const bool rightToLeft = item.analysis.level % 2 != 0;
+    const pdf::RunFont* font = nullptr;  // chosen with the run's first shown glyph
+    double scale = 1;                    // text space -> pt
     bool open = false;
     double pdfPen = 0, lineY = 0;
     for (int i = 0; i < glyphs.num_glyphs; ++i) {
@@ -250,11 +233,15 @@ class PagePainter {
         continue;
       }
       if (std::isnan(line.origin)) line.origin = line.left - line.pen;
+      if (!font) {
+        font = &selectFont(item.analysis.font);
+        scale = font->size * (std::abs(font->matrix[0]) > 1e-6 ? font->matrix[0] : 1.0);
+      }
       const double x = line.origin + line.pen + pango_units_to_double(info.geometry.x_offset);
       const double y = line.baseline + pango_units_to_double(info.geometry.y_offset);
       if (!open || y != lineY) {
         if (open) content_ += ">] TJ\n";
-        for (double v : {font.matrix[0], -font.matrix[1], font.matrix[2], -font.matrix[3], x, y})
+        for (double v : {font->matrix[0], -font->matrix[1], font->matrix[2], -font->matrix[3], x, y})
           appendOperand(content_, v);
         content_ += "Tm [<";
         open = true;
@@ -269,12 +256,27 @@ class PagePainter {
         pdfPen -= shift * scale / 1000;
       }
       pdf::appendHex4(content_, glyph);
-      pdfPen += resources_.fonts.advance(font, glyph) / 1000 * scale;
-      resources_.fonts.record(font, glyph, clusterText(item, glyphs, i, rightToLeft, itemText));
+      pdfPen += resources_.fonts.advance(*font, glyph) / 1000 * scale;
+      resources_.fonts.record(*font, glyph, clusterText(item, glyphs, i, rightToLeft, itemText));
       line.pen += advance;
     }
     if (open) content_ += ">] TJ\n";
-    if (font.embolden) content_ += "0 Tr\n";
+    if (font && font->embolden) content_ += "0 Tr\n";
+  }
+
+  // Makes a run's font the current one: its resource and size, and the synthesized weight pango's
+  // own drawing would give its glyphs.
+  const pdf::RunFont& selectFont(PangoFont* pangoFont) {
+    const pdf::RunFont& font = resources_.fonts.use(pangoFont);
+    content_ += "/F" + std::to_string(font.resource) + " ";
+    appendOperand(content_, font.size);
+    content_ += "Tf\n";
+    if (font.embolden) {
+      color(state_.fill, false);
+      lineWidth(font.size / 30);
+      content_ += "2 Tr\n";
+    }
+    return font;
   }
 
   // The characters glyph i stands for: its cluster's, for the cluster's first glyph; nothing for

@@ -51,3 +51,10 @@ TEST(IsValidUtf8, RejectsOverlongsSurrogatesAndTruncation) {
 TEST(Latin1ToUtf8, MapsEveryByteToItsCodePoint) { EXPECT_EQ(fe::latin1ToUtf8("\x80\xE9"), "\xC2\x80\xC3\xA9"); }
 
 }  // namespace
+
+// Characters beyond the first 65,536 take a surrogate pair; bytes that are not UTF-8 each become
+// U+FFFD rather than swallowing what follows.
+TEST(Utf8ToUtf16, PairsAstralCharactersAndReplacesMalformedBytes) {
+  EXPECT_EQ(fe::utf8ToUtf16("Añ\xE2\x82\xAC\xF0\x9F\x98\x80"), std::u16string(u"A\u00F1\u20AC\xD83D\xDE00"));
+  EXPECT_EQ(fe::utf8ToUtf16("a\xC3(b\xFF"), std::u16string(u"a\uFFFD(b\uFFFD"));
+}

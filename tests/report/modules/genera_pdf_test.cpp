@@ -13,7 +13,7 @@
 #include "tests/support/expect_error.h"
 #include "tests/support/file_text.h"
 #include "tests/support/golden.h"
-#include "tests/support/run_shell.h"
+#include "tests/support/tool_output.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,7 @@ namespace fs = std::filesystem;
 const std::string kGolden = FE_SOURCE_DIR "/tests/report/modules/golden/";
 const std::string kUuid = "A1B2C3D4-E5F6-4789-ABCD-0123456789AB";
 
-// What a PDF tool printed. scripts/packages.txt installs every tool used here (poppler-utils,
-// qpdf, zbar-tools): a missing one fails the test instead of leaving the checks out.
-std::string toolOutput(const std::string& command, bool withErrors = true) {
-  const fe::test::CommandResult result = fe::test::runShell(command, !withErrors);
-  EXPECT_EQ(result.status, 0) << command << " (scripts/bootstrap installs the PDF tools):\n" << result.out;
-  return result.out;
-}
+using fe::test::toolOutput;
 
 using GeneraPDF = ModuleTestFolder;
 

@@ -5,7 +5,7 @@
 #include "report/render/text_shaper.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/file_text.h"
-#include "tests/support/run_shell.h"
+#include "tests/support/tool_output.h"
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -33,12 +33,8 @@ LaidOutReport onePage(const std::string& text) {
   return r;
 }
 
-// A tool's output; the test fails when the tool does not run cleanly.
-std::string toolOutput(const std::string& command) {
-  const fe::test::CommandResult result = fe::test::runShell(command, true);
-  EXPECT_EQ(result.status, 0) << command;
-  return result.out;
-}
+// Standard output only: the checks read what the tools print there.
+std::string toolOutput(const std::string& command) { return fe::test::toolOutput(command, false); }
 
 // A page rendered by poppler at 10 pixels per millimetre.
 struct Rendered {
