@@ -2,6 +2,7 @@
 
 #include "common/encoding.h"
 #include "common/module_dir.h"
+#include "common/warnings.h"
 #include "engine/render_library.h"
 #include "generator/genera_cfdi33.h"
 #include "sealing/seal_document.h"
@@ -49,14 +50,19 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
                              std::string_view outputDirectory, std::string_view documentName, bool* succeeded) {
   // Paths arrive in the host's code page; the file system speaks UTF-8. The directory is cut to
   // its first 255 characters before conversion, as the host's short string would be.
-  return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), cp1252ToUtf8(shortString(outputDirectory)),
-                           cp1252ToUtf8(documentName), succeeded);
+  const std::string folder = cp1252ToUtf8(shortString(outputDirectory));
+  const std::string name = cp1252ToUtf8(documentName);
+  // A host reads no standard error: its warnings go to the log beside the documents.
+  WarningSink warnings(warningLogIn(folder, name));
+  return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), folder, name, succeeded);
 }
 
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,
                                   std::string_view templatePath) {
+  const std::filesystem::path cfdi = cp1252ToUtf8(cfdiXmlPath);
+  WarningSink warnings(warningLogIn(cfdi.parent_path().string(), cfdi.filename().string()));
   std::string pdfPath =
-      fe::engine::renderCfdiPdf(cp1252ToUtf8(addendaXmlPath), cp1252ToUtf8(cfdiXmlPath), cp1252ToUtf8(templatePath));
+      fe::engine::renderCfdiPdf(cp1252ToUtf8(addendaXmlPath), cfdi.string(), cp1252ToUtf8(templatePath));
   return utf8ToCp1252(pdfPath);
 }
 

@@ -1,0 +1,153 @@
+#include "common/settings_file.h"
+
+#include "common/error.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace fe {
+namespace {
+
+std::string trimmed(std::string_view text) {
+  size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string_view::npos) return {};
+  size_t end = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(begin, end - begin + 1));
+}
+
+std::string quoted(std::string_view what, const std::string& path) { return std::string(what) + " \"" + path + "\""; }
+
+}  // namespace
+
+std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
+                                 std::string_view what) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) raise(kind::EFileError, "No se puede leer " + quoted(what, path) + ": " + std::strerror(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    raise(errorKind, quoted(what, path) + " no es un archivo regular.");
+  }
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    ::close(fd);
+    raise(errorKind, quoted(what, path) + " mide " + std::to_string(info.st_size) + " bytes; el máximo es " +
+                         std::to_string(maxBytes) + ".");
+  }
+  std::string bytes(static_cast<size_t>(info.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(done);  // a file that shrank while being read gives what it still held
+  return bytes;
+}
+
+void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0)
+    raise(kind::EFileError, "No se puede leer " + quoted(what, path) + ": " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) raise(errorKind, quoted(what, path) + " no es un archivo regular.");
+  if (info.st_mode & (S_IWGRP | S_IWOTH))
+    raise(errorKind, quoted(what, path) +
+                         " lo pueden modificar otros usuarios; quite esos permisos (chmod go-w) antes de usarlo.");
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_IWOTH) && !(folderInfo.st_mode & S_ISVTX))
+    raise(errorKind,
+          quoted(what, path) + " está en la carpeta \"" + folder +
+              "\", en la que cualquier usuario puede reemplazarlo; muévalo o quite ese permiso (chmod o-w).");
+}
+
+SettingsFile SettingsFile::read(const std::string& path, const char* errorKind) {
+  static constexpr std::string_view what = "El archivo de configuración";
+  checkTrustedFile(path, errorKind, what);
+  std::string text = readSmallRegularFile(path, kMaxSettingsFileBytes, errorKind, what);
+  SettingsFile file;
+  file.path_ = path;
+  std::string section;
+  file.sections_[section];
+  int number = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = trimmed(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    auto where = [&] { return "La línea " + std::to_string(number) + " de \"" + path + "\""; };
+    if (line.front() == '[') {
+      if (line.back() != ']') raise(errorKind, where() + " abre una sección sin cerrarla con \"]\".");
+      section = trimmed(std::string_view(line).substr(1, line.size() - 2));
+      if (file.sections_.count(section) && !file.sections_[section].empty())
+        raise(errorKind, where() + " repite la sección [" + section + "].");
+      file.sections_[section];
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) raise(errorKind, where() + " no tiene la forma nombre = valor.");
+    std::string name = trimmed(std::string_view(line).substr(0, equals));
+    if (name.empty()) raise(errorKind, where() + " no tiene nombre antes de \"=\".");
+    if (const Entry* earlier = file.find(section, name))
+      raise(errorKind,
+            where() + " repite \"" + name + "\", ya dado en la línea " + std::to_string(earlier->line) + ".");
+    file.sections_[section].push_back({name, Entry{trimmed(std::string_view(line).substr(equals + 1)), number}});
+  }
+  return file;
+}
+
+const SettingsFile::Entry* SettingsFile::find(std::string_view section, std::string_view key) const {
+  auto found = sections_.find(section);
+  if (found == sections_.end()) return nullptr;
+  for (const auto& [name, entry] : found->second)
+    if (name == key) return &entry;
+  return nullptr;
+}
+
+bool SettingsFile::hasSection(std::string_view section) const {
+  auto found = sections_.find(section);
+  return found != sections_.end() && (!section.empty() || !found->second.empty());
+}
+
+std::vector<std::string> SettingsFile::sections() const {
+  std::vector<std::string> names;
+  for (const auto& [name, entries] : sections_)
+    if (hasSection(name)) names.push_back(name);
+  return names;
+}
+
+std::vector<std::string> SettingsFile::keys(std::string_view section) const {
+  std::vector<std::string> names;
+  if (auto found = sections_.find(section); found != sections_.end())
+    for (const auto& [name, entry] : found->second) names.push_back(name);
+  return names;
+}
+
+std::optional<std::string> SettingsFile::value(std::string_view section, std::string_view key) const {
+  if (const Entry* entry = find(section, key)) return entry->value;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsFile::pathValue(std::string_view section, std::string_view key) const {
+  auto text = value(section, key);
+  if (!text || text->empty()) return text;
+  return (std::filesystem::path(path_).parent_path() / *text).string();  // an absolute value replaces the folder
+}
+
+int SettingsFile::lineOf(std::string_view section, std::string_view key) const {
+  const Entry* entry = find(section, key);
+  return entry ? entry->line : 0;
+}
+
+}  // namespace fe
