@@ -1,0 +1,100 @@
+#include "delivery/curl_transfer.h"
+
+#include "common/error.h"
+#include "delivery/delivery_error.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace fe::delivery {
+
+namespace {
+// curl_global_init is not thread-safe in every build; once per process, never cleaned up, since
+// other threads may still hold handles when the library goes.
+void initCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}  // namespace
+
+CurlTransfer::CurlTransfer() {
+  initCurlOnce();
+  curl_ = curl_easy_init();
+  if (!curl_) raise(kind::EDeliveryError, "No se pudo preparar la conexión (libcurl).");
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
+  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Only the protocols delivery speaks; a redirect or a URL of another scheme goes nowhere.
+  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtp,smtps,ftp,ftps,sftp");
+  // The server's reply lines reach us through the debug callback; outgoing lines (which carry
+  // the login) are never looked at.
+  curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &CurlTransfer::onDebug);
+  curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
+  // Delivery sends; what a server volunteers (FTP's size and date headers of a check) is dropped.
+  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+  setTimeout(std::chrono::seconds(30));
+}
+
+CurlTransfer::~CurlTransfer() { curl_easy_cleanup(curl_); }
+
+void CurlTransfer::setTimeout(std::chrono::seconds limit) {
+  curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit.count()));
+  curl_easy_setopt(curl_, CURLOPT_TIMEOUT, static_cast<long>(limit.count()));
+}
+
+void CurlTransfer::setCaFile(const std::string& caFile) {
+  if (!caFile.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile.c_str());
+}
+
+void CurlTransfer::setUploadSource(const std::string& bytes) {
+  source_ = &bytes;
+  curl_easy_setopt(curl_, CURLOPT_READFUNCTION, &CurlTransfer::onRead);
+  curl_easy_setopt(curl_, CURLOPT_READDATA, this);
+  curl_easy_setopt(curl_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+}
+
+size_t CurlTransfer::onRead(char* buffer, size_t size, size_t count, void* self) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  if (!transfer->source_) return 0;
+  const size_t n = std::min(size * count, transfer->source_->size() - transfer->sent_);
+  std::memcpy(buffer, transfer->source_->data() + transfer->sent_, n);
+  transfer->sent_ += n;
+  return n;
+}
+
+CURLcode CurlTransfer::perform() {
+  sent_ = 0;
+  replies_.clear();
+  partial_.clear();
+  error_[0] = '\0';
+  return curl_easy_perform(curl_);
+}
+
+std::string CurlTransfer::errorText(CURLcode code) const {
+  return error_[0] ? std::string(error_) : std::string(curl_easy_strerror(code));
+}
+
+long CurlTransfer::responseCode() const {
+  long code = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
+  return code;
+}
+
+int CurlTransfer::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+  if (type != CURLINFO_HEADER_IN) return 0;
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  transfer->partial_.append(data, size);
+  for (size_t end; (end = transfer->partial_.find('\n')) != std::string::npos;) {
+    std::string line = transfer->partial_.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Only the last replies speak of a failure; a long session must not grow without end.
+    if (transfer->replies_.size() >= 64) transfer->replies_.erase(transfer->replies_.begin());
+    transfer->replies_.push_back(std::move(line));
+    transfer->partial_.erase(0, end + 1);
+  }
+  return 0;
+}
+
+}  // namespace fe::delivery
