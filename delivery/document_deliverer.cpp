@@ -60,13 +60,23 @@ Uploader& DocumentDeliverer::uploader(const std::string& folderUrl) {
 std::vector<DeliveryEntry> DocumentDeliverer::mail(const DocumentFiles& files,
                                                    const std::vector<std::string>& recipients) {
   std::vector<DeliveryEntry> entries;
+  std::vector<std::string> envelope;
   try {
     const DocumentFacts facts = readDocumentFacts(files.xmlPath);
-    std::vector<std::string> to = recipients.empty() ? facts.receiverEmails : recipients;
+    std::vector<std::string> to;
+    // An address that is not one fails on its own; the others still get the message.
+    for (const std::string& address : recipients.empty() ? facts.receiverEmails : recipients) {
+      if (isPlainAddress(address))
+        to.push_back(address);
+      else
+        entries.push_back(failedEntry(Channel::mail, files, address,
+                                      "El envio del email ha fallado para " + address + ": la dirección no es válida."));
+    }
+    if (to.empty() && !entries.empty()) return entries;
     if (to.empty())
       return {failedEntry(Channel::mail, files, kNoTarget,
                           "El documento no trae direcciones de correo (Receptor_Email) y no se indicó ninguna.")};
-    std::vector<std::string> envelope = to;
+    envelope = to;
     if (settings_.mail && settings_.mail->copyToIssuer && recipients.empty())
       appendAddresses(facts.issuerEmail.empty() ? settings_.mail->from : facts.issuerEmail, envelope);
     SmtpSender& sender = smtp();
@@ -85,7 +95,9 @@ std::vector<DeliveryEntry> DocumentDeliverer::mail(const DocumentFiles& files,
     }
   } catch (const fe::Error& error) {
     // Settings or files that do not allow sending: every recipient not yet tried failed for it.
-    const std::vector<std::string> targets = recipients.empty() ? std::vector<std::string>{kNoTarget} : recipients;
+    const std::vector<std::string> targets = !envelope.empty()    ? envelope
+                                             : recipients.empty() ? std::vector<std::string>{kNoTarget}
+                                                                  : recipients;
     for (const std::string& target : targets)
       if (std::none_of(entries.begin(), entries.end(), [&](const DeliveryEntry& e) { return e.target == target; }))
         entries.push_back(failedEntry(Channel::mail, files, target, error.message()));

@@ -70,11 +70,9 @@ SmtpSender::SmtpSender(const MailSettings& settings, const std::string& caFile, 
 
 SendOutcome SmtpSender::send(const std::string& bytes, const std::string& recipient) {
   SendOutcome outcome;
-  if (!isPlainAddress(recipient)) {
-    outcome.serverText = "la dirección no es válida";
-    outcome.message = "El envio del email ha fallado para " + recipient + ": la dirección no es válida.";
-    return outcome;
-  }
+  // An address with blanks, brackets or line breaks would change the SMTP command it goes into.
+  if (!isPlainAddress(recipient))
+    raise(kind::EDeliveryError, "La dirección de correo \"" + recipient + "\" no es válida.");
   CurlList recipients(curl_slist_append(nullptr, ("<" + recipient + ">").c_str()));
   CURL* curl = transfer_.handle();
   curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients.get());

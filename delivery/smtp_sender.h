@@ -27,7 +27,8 @@ class SmtpSender {
   // others may read).
   SmtpSender(const MailSettings& settings, const std::string& caFile, std::chrono::seconds timeout);
 
-  // Sends the whole message `bytes` to `recipient` from the settings' sender.
+  // Sends the whole message `bytes` to `recipient` from the settings' sender. A recipient that
+  // is not a plain address (see mime_message.h) raises EDeliveryError without any traffic.
   SendOutcome send(const std::string& bytes, const std::string& recipient);
 
  private:

@@ -80,12 +80,15 @@ class SmtpTest : public ::testing::Test {
 TEST_F(SmtpTest, ARefusedRecipientGetsItsOwnCodeAndTheOtherOneTheMail) {
   const int before = receivedCount();
   DocumentDeliverer deliverer(settings());
-  const DocumentFiles files = saveDocument("FB501", std::string("ana@cliente.test; ") + kRefused);
+  const DocumentFiles files = saveDocument("FB501", std::string("ana@cliente.test; ") + kRefused + ", sin arroba");
   DeliveryRequest request;
   request.mail = true;
-  const std::vector<DeliveryEntry> entries = deliverer.deliver(files, request, log_);
+  std::vector<DeliveryEntry> entries = deliverer.deliver(files, request, log_);
 
-  ASSERT_EQ(entries.size(), 2u);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_FALSE(entries[0].delivered);
+  EXPECT_EQ(entries[0].text, "El envio del email ha fallado para sin arroba: la dirección no es válida.");
+  entries.erase(entries.begin());
   EXPECT_TRUE(entries[0].delivered) << entries[0].text;
   EXPECT_EQ(entries[0].target, "ana@cliente.test");
   EXPECT_FALSE(entries[1].delivered);
