@@ -1,0 +1,45 @@
+#pragma once
+// The checks that many rows of the rule tables share: a key in its catalogue, an amount within
+// the currency's decimals, a product within the published tolerance, the tax rates the
+// catalogue allows, and the grouping of taxes by tax, factor and rate.
+#include "validation/rule_table.h"
+
+#include <cstdint>
+
+namespace fe::validation::checks {
+
+// rule.attribute, when present, is a key of rule.catalog in force on Fecha.
+bool inCatalog(const RuleContext& context, const xmlNode* element, const Rule& rule);
+// The same for the catalogues too large to ship (c_ClaveProdServ, c_CodigoPostal): without the
+// table, only the key's form is checked, and a failure says that the catalogue was not at hand.
+bool inCatalogOrWellFormed(const RuleContext& context, const xmlNode* element, const Rule& rule);
+// rule.attribute, when present, has no more decimals than the document's currency.
+bool withinCurrencyDecimals(const RuleContext& context, const xmlNode* element, const Rule& rule);
+// rule.attribute, when present, is greater than zero.
+bool positive(const RuleContext& context, const xmlNode* element, const Rule& rule);
+// rule.attribute is absent.
+bool absent(const RuleContext& context, const xmlNode* element, const Rule& rule);
+
+// Whether `value` (millionths) lies between the published limits of a × b: each factor taken half
+// a unit of its last written decimal lower (upper), the lower limit truncated and the upper one
+// rounded up to `decimals`. A factor whose `decimals` is negative is exact (a TasaOCuota).
+struct Factor {
+  int64_t micros;
+  int decimals;
+};
+bool withinProductLimits(int64_t value, Factor a, Factor b, int decimals, std::string& detail);
+
+// The tax Importe of a Traslado/Retencion (or their payment counterparts, named by `suffix`:
+// "" or "DR") within the limits of Base × TasaOCuota, in `decimals`.
+bool taxWithinLimits(const xmlNode* element, const char* suffix, int decimals, std::string& detail);
+
+// Whether TasaOCuota is allowed for the tax and factor (c_TasaOCuota rules in force on Fecha), for
+// a transfer (`transfer`) or a withholding. `suffix` as above; absent values pass.
+bool allowedRate(const RuleContext& context, const xmlNode* element, const char* suffix, bool transfer);
+
+// An RFC of a company (12 characters) rather than a natural person (13).
+bool isCompanyRfc(std::string_view rfc);
+// The generic RFCs of the general public (XAXX010101000) and of foreign residents (XEXX010101000).
+bool isGenericRfc(std::string_view rfc);
+
+}  // namespace fe::validation::checks
