@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kCfdi40Namespace = "http://www.sat.gob.mx/cfd/4";
 
-// The published codes of faults the arithmetic check reports under its own codes: the check is
+// The published codes of faults the seal and arithmetic checks report under its own codes: the check is
 // the one implementation, the rule table only names it.
 struct OfficialName {
   const char* code;
@@ -19,6 +19,7 @@ struct OfficialName {
   const char* official;
 };
 constexpr OfficialName kOfficialNames[] = {
+    {"seal.signature", "/cfdi:Comprobante/@Sello", "CFDI40102"},
     {"arithmetic.subtotal", "/cfdi:Comprobante/@SubTotal", "CFDI40108"},
     {"arithmetic.total", "/cfdi:Comprobante/@Total", "CFDI40119"},
     {"arithmetic.taxes", "/cfdi:Impuestos/@TotalImpuestosRetenidos", "CFDI40203"},

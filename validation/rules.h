@@ -15,7 +15,7 @@ struct RuleOptions {
 };
 
 // Appends a finding per broken rule. Findings that the other checks already made for the same
-// fault (SubTotal, tax totals, Total, decimals) receive the official code instead of a second
+// fault (Sello, SubTotal, tax totals, Total, decimals) receive the official code instead of a second
 // finding. A catalogue database that cannot be read is one finding, "rules.catalogs".
 void checkRules(xmlDoc* document, Findings& findings, const RuleOptions& options);
 

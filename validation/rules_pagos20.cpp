@@ -2,6 +2,7 @@
 // authority's "matriz de errores" of Recepción de pagos 2.0, see docs/validation.md for its
 // version), one row each: the fixed form of the CFDI that carries it, the totals, each payment,
 // each paid document and their taxes.
+#include "sealing/libxml_document.h"
 #include "validation/amount.h"
 #include "validation/rule_checks.h"
 
@@ -150,6 +151,9 @@ const Rule kRules[] = {
     {"CRP20101", "rules.pago.cfdi_tipo", "", "TipoDeComprobante", nullptr,
      [](C c, E, R) { return whenPaying(c, c.tipo() == "P"); },
      "Un comprobante con el complemento de pagos debe ser de tipo \"P\"."},
+    {"CRP20102", "rules.pago.cfdi_exportacion", "", "Exportacion", nullptr,
+     [](C c, E e, R) { return whenPaying(c, textOr(e, "Exportacion") == "01"); },
+     "En un comprobante de pagos, Exportacion debe ser \"01\" (no aplica)."},
     {"CRP20103", "rules.pago.cfdi_subtotal", "", "SubTotal", nullptr,
      [](C c, E e, R) { return whenPaying(c, amountIs(e, "SubTotal", 0)); },
      "En un comprobante de pagos, SubTotal debe ser \"0\"."},
@@ -162,6 +166,9 @@ const Rule kRules[] = {
     {"CRP20106", "rules.pago.cfdi_metodo_pago", "", "MetodoPago", nullptr,
      [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
      "En un comprobante de pagos, MetodoPago no debe existir."},
+    {"CRP20107", "rules.pago.cfdi_condiciones", "", "CondicionesDePago", nullptr,
+     [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
+     "En un comprobante de pagos, CondicionesDePago no debe existir."},
     {"CRP20108", "rules.pago.cfdi_descuento", "", "Descuento", nullptr,
      [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
      "En un comprobante de pagos, Descuento no debe existir."},
@@ -174,15 +181,29 @@ const Rule kRules[] = {
     {"CRP20111", "rules.pago.cfdi_un_concepto", "Conceptos", nullptr, nullptr,
      [](C c, E e, R) { return whenPaying(c, RuleContext::children(e, "Concepto").size() == 1); },
      "Un comprobante de pagos lleva un solo concepto."},
+    {"CRP20112", "rules.pago.concepto_hijos", kConcept, nullptr, nullptr,
+     [](C c, E e, R) {
+       for (E child = e->children; child; child = child->next)
+         if (child->type == XML_ELEMENT_NODE && sealing::localName(child) != "ACuentaTerceros" && sealing::localName(child) != "Impuestos")
+           return !paying(c);
+       return true;
+     },
+     "En un comprobante de pagos, el concepto no lleva nodos hijos (salvo ACuentaTerceros)."},
     {"CRP20113", "rules.pago.concepto_clave", kConcept, "ClaveProdServ", nullptr,
      [](C c, E e, R) { return whenPaying(c, textOr(e, "ClaveProdServ") == "84111506"); },
      "En un comprobante de pagos, ClaveProdServ del concepto debe ser \"84111506\"."},
+    {"CRP20114", "rules.pago.concepto_no_identificacion", kConcept, "NoIdentificacion", nullptr,
+     [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
+     "En un comprobante de pagos, NoIdentificacion del concepto no debe existir."},
     {"CRP20115", "rules.pago.concepto_cantidad", kConcept, "Cantidad", nullptr,
      [](C c, E e, R) { return whenPaying(c, amountIs(e, "Cantidad", kOne)); },
      "En un comprobante de pagos, Cantidad del concepto debe ser \"1\"."},
     {"CRP20116", "rules.pago.concepto_unidad", kConcept, "ClaveUnidad", nullptr,
      [](C c, E e, R) { return whenPaying(c, textOr(e, "ClaveUnidad") == "ACT"); },
      "En un comprobante de pagos, ClaveUnidad del concepto debe ser \"ACT\"."},
+    {"CRP20117", "rules.pago.concepto_unidad_texto", kConcept, "Unidad", nullptr,
+     [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
+     "En un comprobante de pagos, Unidad del concepto no debe existir."},
     {"CRP20118", "rules.pago.concepto_descripcion", kConcept, "Descripcion", nullptr,
      [](C c, E e, R) { return whenPaying(c, textOr(e, "Descripcion") == "Pago"); },
      "En un comprobante de pagos, Descripcion del concepto debe ser \"Pago\"."},
@@ -192,6 +213,9 @@ const Rule kRules[] = {
     {"CRP20120", "rules.pago.concepto_importe", kConcept, "Importe", nullptr,
      [](C c, E e, R) { return whenPaying(c, amountIs(e, "Importe", 0)); },
      "En un comprobante de pagos, Importe del concepto debe ser \"0\"."},
+    {"CRP20121", "rules.pago.concepto_descuento", kConcept, "Descuento", nullptr,
+     [](C c, E e, R r) { return whenPaying(c, absent(c, e, r)); },
+     "En un comprobante de pagos, Descuento del concepto no debe existir."},
     {"CRP20122", "rules.pago.concepto_objeto_imp", kConcept, "ObjetoImp", nullptr,
      [](C c, E e, R) { return whenPaying(c, textOr(e, "ObjetoImp") == "01"); },
      "En un comprobante de pagos, ObjetoImp del concepto debe ser \"01\"."},

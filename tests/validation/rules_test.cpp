@@ -64,6 +64,7 @@ const std::string kPaymentConcept =
 
 const Case kCases[] = {
     // Comprobante
+    {"CFDI40102", F, {{"Folio=\"501\"", "Folio=\"502\""}}, {}, "/cfdi:Comprobante/@Sello"},
     {"CFDI40103", F, {{"TipoDeComprobante=\"I\"", "TipoDeComprobante=\"T\""}},
      {{"TipoDeComprobante=\"I\"", "TipoDeComprobante=\"T\""}, {" FormaPago=\"03\"", ""}}, "/cfdi:Comprobante/@FormaPago"},
     {"CFDI40104", F, {{"FormaPago=\"03\"", "FormaPago=\"98\""}}, {{"FormaPago=\"03\"", "FormaPago=\"28\""}}, "/@FormaPago"},
@@ -217,20 +218,32 @@ const Case kCases[] = {
      "/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado/@Importe"},
     // Pagos: the carrying CFDI
     {"CRP20101", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"I\""}}, {}, "/cfdi:Comprobante/@TipoDeComprobante"},
+    {"CRP20102", P, {{"Exportacion=\"01\"", "Exportacion=\"02\""}}, {}, "/cfdi:Comprobante/@Exportacion"},
     {"CRP20103", P, {{"SubTotal=\"0\"", "SubTotal=\"1\""}}, {}, "/cfdi:Comprobante/@SubTotal"},
     {"CRP20104", P, {{"Moneda=\"XXX\"", "Moneda=\"MXN\""}}, {}, "/cfdi:Comprobante/@Moneda"},
     {"CRP20105", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"P\" FormaPago=\"03\""}}, {}, "/cfdi:Comprobante/@FormaPago"},
     {"CRP20106", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"P\" MetodoPago=\"PUE\""}}, {}, "/cfdi:Comprobante/@MetodoPago"},
+    {"CRP20107", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"P\" CondicionesDePago=\"Contado\""}}, {},
+     "/cfdi:Comprobante/@CondicionesDePago"},
     {"CRP20108", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"P\" Descuento=\"0\""}}, {}, "/cfdi:Comprobante/@Descuento"},
     {"CRP20109", P, {{"TipoDeComprobante=\"P\"", "TipoDeComprobante=\"P\" TipoCambio=\"1\""}}, {}, "/cfdi:Comprobante/@TipoCambio"},
     {"CRP20110", P, {{" Total=\"0\"", " Total=\"1\""}}, {}, "/cfdi:Comprobante/@Total"},
     {"CRP20111", P, {{"</cfdi:Conceptos>", kPaymentConcept + "</cfdi:Conceptos>"}}, {}, "/cfdi:Comprobante/cfdi:Conceptos"},
+    {"CRP20112", P, {{"ObjetoImp=\"01\"/>", "ObjetoImp=\"01\"><cfdi:CuentaPredial Numero=\"1\"/></cfdi:Concepto>"}},
+     {{"ObjetoImp=\"01\"/>", "ObjetoImp=\"01\"><cfdi:ACuentaTerceros RfcACuentaTerceros=\"JUFA7608212V6\" "
+                            "NombreACuentaTerceros=\"ADRIANA JUAREZ FERNANDEZ\" RegimenFiscalACuentaTerceros=\"612\" "
+                            "DomicilioFiscalACuentaTerceros=\"29133\"/></cfdi:Concepto>"}},
+     "/cfdi:Concepto"},
     {"CRP20113", P, {{"ClaveProdServ=\"84111506\"", "ClaveProdServ=\"84111505\""}}, {}, "/cfdi:Concepto/@ClaveProdServ"},
+    {"CRP20114", P, {{"ClaveProdServ=\"84111506\"", "ClaveProdServ=\"84111506\" NoIdentificacion=\"1\""}}, {},
+     "/cfdi:Concepto/@NoIdentificacion"},
     {"CRP20115", P, {{"Cantidad=\"1\"", "Cantidad=\"2\""}}, {{"Cantidad=\"1\"", "Cantidad=\"1.00\""}}, "/cfdi:Concepto/@Cantidad"},
     {"CRP20116", P, {{"ClaveUnidad=\"ACT\"", "ClaveUnidad=\"E48\""}}, {}, "/cfdi:Concepto/@ClaveUnidad"},
+    {"CRP20117", P, {{"ClaveUnidad=\"ACT\"", "ClaveUnidad=\"ACT\" Unidad=\"Actividad\""}}, {}, "/cfdi:Concepto/@Unidad"},
     {"CRP20118", P, {{"Descripcion=\"Pago\"", "Descripcion=\"Abono\""}}, {}, "/cfdi:Concepto/@Descripcion"},
     {"CRP20119", P, {{"ValorUnitario=\"0\"", "ValorUnitario=\"1\""}}, {}, "/cfdi:Concepto/@ValorUnitario"},
     {"CRP20120", P, {{"ValorUnitario=\"0\" Importe=\"0\"", "ValorUnitario=\"0\" Importe=\"1\""}}, {}, "/cfdi:Concepto/@Importe"},
+    {"CRP20121", P, {{"Importe=\"0\" ObjetoImp", "Importe=\"0\" Descuento=\"0\" ObjetoImp"}}, {}, "/cfdi:Concepto/@Descuento"},
     {"CRP20122", P, {{"ObjetoImp=\"01\"", "ObjetoImp=\"02\""}}, {}, "/cfdi:Concepto/@ObjetoImp"},
     {"CRP20123", P, {{"ObjetoImp=\"01\"/>", "ObjetoImp=\"01\"><cfdi:Impuestos/></cfdi:Concepto>"}}, {}, "/cfdi:Concepto"},
     // Pagos: Totales
@@ -329,7 +342,9 @@ TEST_P(PublishedRule, BrokenIsFoundAndTheNearestValidDocumentPasses) {
   const Findings broken = fe::validation::validateCfdi(edited(c.sample, c.broken), c.sample);
   const auto* finding = withOfficial(broken, c.official);
   ASSERT_TRUE(finding) << listed(broken);
-  EXPECT_TRUE(finding->code.rfind("rules.", 0) == 0 || finding->code.rfind("arithmetic.", 0) == 0) << finding->code;
+  EXPECT_TRUE(finding->code.rfind("rules.", 0) == 0 || finding->code.rfind("arithmetic.", 0) == 0 ||
+              finding->code == "seal.signature")
+      << finding->code;
   EXPECT_TRUE(finding->place.size() >= std::string(c.place).size() &&
               finding->place.compare(finding->place.size() - std::string(c.place).size(), std::string::npos, c.place) == 0)
       << finding->place;
@@ -362,6 +377,22 @@ TEST(PublishedRules, EveryFourPointZeroSamplePasses) {
     const Findings findings = fe::validation::validateCfdi(readFile(entry.path()), name);
     for (const auto& f : findings) ADD_FAILURE() << name << ": [" << f.code << " " << f.official << "] " << f.place;
   }
+}
+
+// The bundled 4.0 example layouts, as the generator saves them (its golden files, which the
+// generator's tests keep equal to its output): unsealed, so only the rules' findings count.
+TEST(PublishedRules, EveryFourPointZeroExamplePasses) {
+  const fs::path golden = fs::path(FE_SOURCE_DIR) / "tests/generator/golden";
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(golden)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() < 12 || name.substr(name.size() - 12) != "40.saved.xml") continue;
+    ++examples;
+    for (const auto& f : fe::validation::validateCfdi(readFile(entry.path()), name))
+      if (!f.official.empty() || f.code.rfind("rules.", 0) == 0)
+        ADD_FAILURE() << name << ": [" << f.code << " " << f.official << "] " << f.place << ": " << f.message;
+  }
+  EXPECT_EQ(examples, 6);
 }
 
 TEST(PublishedRules, NoneLeavesThemOutAndThreePointThreeHasNone) {
