@@ -16,8 +16,8 @@ const char* kHelp =
     "  stamped, the stamp's form and its SelloCFD. A CFDI 4.0 is also held to the tax authority's\n"
     "  published rules of CFDI 4.0 and payments 2.0 against its catalogues (codes such as CFDI40161\n"
     "  or CRP20238; see docs/validation.md); --rules none leaves them out. Prints every finding\n"
-    "  (code, official code, place, message); --json prints them as a JSON array, one object per\n"
-    "  file. Exit status 0 only when every file is valid.\n"
+    "  (code, place, message and, for a published rule, its official code); --json prints them as\n"
+    "  a JSON array, one object per file. Exit status 0 only when every file is valid.\n"
     "  example: formatengine validate resources/samples/*.xml\n";
 
 std::string jsonString(const std::string& text) {
@@ -56,11 +56,10 @@ void printJson(const std::string& path, const fe::validation::Findings& findings
   std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
               findings.empty() ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
-    std::printf("%s\n    {\"code\": %s, %s%s%s\"place\": %s, \"message\": %s}", i ? "," : "",
-                jsonString(findings[i].code).c_str(), findings[i].official.empty() ? "" : "\"official\": ",
-                findings[i].official.empty() ? "" : jsonString(findings[i].official).c_str(),
-                findings[i].official.empty() ? "" : ", ", jsonString(findings[i].place).c_str(),
-                jsonString(findings[i].message).c_str());
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s%s%s}", i ? "," : "",
+                jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
+                jsonString(findings[i].message).c_str(), findings[i].official.empty() ? "" : ", \"official\": ",
+                findings[i].official.empty() ? "" : jsonString(findings[i].official).c_str());
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -71,8 +70,8 @@ void printText(const std::string& path, const fe::validation::Findings& findings
   }
   std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
-    std::printf("  [%s%s%s] %s: %s\n", finding.code.c_str(), finding.official.empty() ? "" : " ",
-                finding.official.c_str(), finding.place.c_str(), finding.message.c_str());
+    std::printf("  [%s] %s: %s%s%s%s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str(),
+                finding.official.empty() ? "" : " [", finding.official.c_str(), finding.official.empty() ? "" : "]");
 }
 
 int run(const std::vector<std::string>& args) {
