@@ -33,10 +33,7 @@ bool inCatalogOrWellFormed(const RuleContext& context, const xmlNode* element, c
   if (context.catalogs().has(rule.catalog)) return context.known(rule.catalog, *value);
   for (const auto& form : kKeyForms) {
     if (std::string_view(form.table) != rule.catalog) continue;
-    static thread_local std::map<const char*, std::regex> compiled;
-    auto [at, added] = compiled.try_emplace(form.pattern);
-    if (added) at->second = std::regex(form.pattern);
-    if (std::regex_match(*value, at->second)) return true;
+    if (matchesPattern(*value, form.pattern)) return true;
     context.detail = std::string("(El catálogo ") + rule.catalog + " no está en la base de datos de catálogos " +
                      context.catalogs().source() + ": solo se revisó la forma de la clave.)";
     return false;
@@ -48,7 +45,8 @@ bool withinCurrencyDecimals(const RuleContext& context, const xmlNode* element, 
   if (!RuleContext::micros(element, rule.attribute)) return true;
   const int written = RuleContext::decimalsOfAttribute(element, rule.attribute);
   if (written <= context.decimals()) return true;
-  context.detail = "Tiene " + std::to_string(written) + " y la moneda admite " + std::to_string(context.decimals()) + ".";
+  context.detail =
+      "Tiene " + std::to_string(written) + " y la moneda admite " + std::to_string(context.decimals()) + ".";
   return false;
 }
 
@@ -101,9 +99,11 @@ bool allowedRate(const RuleContext& context, const xmlNode* element, const char*
   for (size_t row = 0; row < rules->rowCount(); ++row) {
     // "IVA Crédito aplicado del 50%" is a rate of IVA too.
     const std::string_view ruleTax = rules->cell(row, taxColumn);
-    if (ruleTax.substr(0, taxName.size()) != taxName || (ruleTax.size() > taxName.size() && ruleTax[taxName.size()] != ' '))
+    if (ruleTax.substr(0, taxName.size()) != taxName ||
+        (ruleTax.size() > taxName.size() && ruleTax[taxName.size()] != ' '))
       continue;
-    if (rules->cell(row, factorColumn) != *factor || rules->cell(row, flag) != "1" || !rules->inForce(row, context.fecha()))
+    if (rules->cell(row, factorColumn) != *factor || rules->cell(row, flag) != "1" ||
+        !rules->inForce(row, context.fecha()))
       continue;
     auto top = parseAmount(rules->cell(row, value));
     if (!top) continue;
@@ -115,6 +115,41 @@ bool allowedRate(const RuleContext& context, const xmlNode* element, const char*
     }
   }
   return false;
+}
+
+bool matchesPattern(const std::string& text, const std::string& pattern) {
+  static thread_local std::map<std::string, std::regex, std::less<>> compiled;
+  auto at = compiled.find(pattern);
+  if (at == compiled.end()) {
+    try {
+      at = compiled.emplace(pattern, std::regex(pattern)).first;
+    } catch (const std::regex_error&) {
+      return true;  // a fuller database's pattern we cannot read restricts nothing
+    }
+  }
+  return std::regex_match(text, at->second);
+}
+
+bool taxAllowed(const RuleContext& context, const xmlNode* element, const char* name, bool transfer) {
+  auto tax = RuleContext::text(element, name);
+  auto row = tax ? context.row(catalogs::table::kImpuesto, *tax) : std::nullopt;
+  return !tax || (row && (*row)[transfer ? "traslado" : "retencion"] == "1");
+}
+
+bool sameTaxGroup(const xmlNode* a, const char* aSuffix, const xmlNode* b, const char* bSuffix, bool byFactorAndRate) {
+  auto text = [](const xmlNode* element, const char* name, const char* suffix) {
+    return RuleContext::text(element, (std::string(name) + suffix).c_str()).value_or("");
+  };
+  if (text(a, "Impuesto", aSuffix) != text(b, "Impuesto", bSuffix)) return false;
+  return !byFactorAndRate || (text(a, "TipoFactor", aSuffix) == text(b, "TipoFactor", bSuffix) &&
+                              RuleContext::micros(a, (std::string("TasaOCuota") + aSuffix).c_str()) ==
+                                  RuleContext::micros(b, (std::string("TasaOCuota") + bSuffix).c_str()));
+}
+
+bool firstOfItsTaxGroup(const xmlNode* element, const char* suffix, bool byFactorAndRate) {
+  for (const xmlNode* other = element->prev; other; other = other->prev)
+    if (other->type == XML_ELEMENT_NODE && sameTaxGroup(other, suffix, element, suffix, byFactorAndRate)) return false;
+  return true;
 }
 
 bool isCompanyRfc(std::string_view rfc) { return rfc.size() == 12; }

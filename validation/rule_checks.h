@@ -37,6 +37,21 @@ bool taxWithinLimits(const xmlNode* element, const char* suffix, int decimals, s
 // a transfer (`transfer`) or a withholding. `suffix` as above; absent values pass.
 bool allowedRate(const RuleContext& context, const xmlNode* element, const char* suffix, bool transfer);
 
+// The tax named by attribute `name`, when present, is a c_Impuesto key that may be transferred
+// (`transfer`) or withheld.
+bool taxAllowed(const RuleContext& context, const xmlNode* element, const char* name, bool transfer);
+
+// Whether two taxes fall in one group: the same Impuesto and, `byFactorAndRate`, the same
+// TipoFactor and TasaOCuota (compared as numbers: "0.16" and "0.160000" are one rate). The
+// suffixes name their attributes ("", "DR", "P").
+bool sameTaxGroup(const xmlNode* a, const char* aSuffix, const xmlNode* b, const char* bSuffix, bool byFactorAndRate);
+// No sibling before this tax is of its group: the published rules allow one tax per group.
+bool firstOfItsTaxGroup(const xmlNode* element, const char* suffix, bool byFactorAndRate);
+
+// Whether all of `text` matches a catalogue's pattern (c_Pais, c_FormaPago); each pattern is
+// compiled once per thread.
+bool matchesPattern(const std::string& text, const std::string& pattern);
+
 // An RFC of a company (12 characters) rather than a natural person (13).
 bool isCompanyRfc(std::string_view rfc);
 // The generic RFCs of the general public (XAXX010101000) and of foreign residents (XEXX010101000).

@@ -21,7 +21,7 @@ struct Rule {
   const char* attribute;  // the attribute the finding points at; nullptr for the element
   const char* catalog;    // the catalogue table generic checks read (nullptr when none)
   RuleCheck holds;
-  const char* message;    // Spanish, for the people who fix the data
+  const char* message;  // Spanish, for the people who fix the data
 };
 
 // CFDI 4.0: root, InformacionGlobal, relations, issuer, receiver, concepts, third parties and

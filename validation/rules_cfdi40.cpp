@@ -5,9 +5,6 @@
 #include "validation/amount.h"
 #include "validation/rule_checks.h"
 
-#include <map>
-#include <regex>
-
 namespace fe::validation {
 namespace {
 
@@ -67,26 +64,12 @@ bool equalsRoundedSum(C context, E element, const char* name, int64_t sum) {
 }
 
 // The concept taxes grouped under a document tax: same Impuesto and, for transfers, same
-// TipoFactor and TasaOCuota (compared as numbers: "0.16" and "0.160000" are one rate).
-bool sameGroup(E conceptTax, E documentTax, bool byFactorAndRate) {
-  if (textOr(conceptTax, "Impuesto") != textOr(documentTax, "Impuesto")) return false;
-  return !byFactorAndRate || (textOr(conceptTax, "TipoFactor") == textOr(documentTax, "TipoFactor") &&
-                              RuleContext::micros(conceptTax, "TasaOCuota") ==
-                                  RuleContext::micros(documentTax, "TasaOCuota"));
-}
-
+// TipoFactor and TasaOCuota.
 int64_t groupSum(C context, E documentTax, const char* conceptPath, const char* name, bool byFactorAndRate) {
   int64_t sum = 0;
   for (E tax : RuleContext::children(context.root(), conceptPath))
-    if (sameGroup(tax, documentTax, byFactorAndRate)) sum += RuleContext::micros(tax, name).value_or(0);
+    if (sameTaxGroup(tax, "", documentTax, "", byFactorAndRate)) sum += RuleContext::micros(tax, name).value_or(0);
   return sum;
-}
-
-// No other sibling element before this one has the same group.
-bool firstOfItsGroup(E element, bool byFactorAndRate) {
-  for (E other = element->prev; other; other = other->prev)
-    if (other->type == XML_ELEMENT_NODE && sameGroup(other, element, byFactorAndRate)) return false;
-  return true;
 }
 
 bool conceptAmountWithinLimits(C context, E element) {
@@ -95,14 +78,8 @@ bool conceptAmountWithinLimits(C context, E element) {
   auto amount = RuleContext::micros(element, "Importe");
   if (!quantity || !price || !amount) return true;
   return withinProductLimits(*amount, {*quantity, RuleContext::decimalsOfAttribute(element, "Cantidad")},
-                             {*price, RuleContext::decimalsOfAttribute(element, "ValorUnitario")},
-                             context.decimals(), context.detail);
-}
-
-bool taxKnownFor(C context, E element, const char* flag) {
-  auto tax = RuleContext::text(element, "Impuesto");
-  auto row = tax ? context.row(table::kImpuesto, *tax) : std::nullopt;
-  return !tax || (row && (*row)[flag] == "1");
+                             {*price, RuleContext::decimalsOfAttribute(element, "ValorUnitario")}, context.decimals(),
+                             context.detail);
 }
 
 bool taxIdentityMatchesCountry(C context, E receptor) {
@@ -111,10 +88,7 @@ bool taxIdentityMatchesCountry(C context, E receptor) {
   auto row = id && country ? context.row(table::kPais, *country) : std::nullopt;
   const std::string pattern = row ? std::string((*row)["patron_identidad_tributaria"]) : std::string();
   if (pattern.empty()) return true;
-  static thread_local std::map<std::string, std::regex> compiled;
-  auto [at, added] = compiled.try_emplace(pattern);
-  if (added) at->second = std::regex(pattern);
-  return std::regex_match(*id, at->second);
+  return matchesPattern(*id, pattern);
 }
 
 const Rule kRules[] = {
@@ -125,21 +99,31 @@ const Rule kRules[] = {
     {"CFDI40104", "rules.comprobante.forma_pago", "", "FormaPago", table::kFormaPago, inCatalog,
      "FormaPago no es una clave del catálogo c_FormaPago vigente en la Fecha del comprobante."},
     {"CFDI40105", "rules.comprobante.forma_pago_ppd", "", "FormaPago", nullptr,
-     [](C, E e, R) { return textOr(e, "MetodoPago") != "PPD" || !RuleContext::text(e, "FormaPago") || textOr(e, "FormaPago") == "99"; },
+     [](C, E e, R) {
+       return textOr(e, "MetodoPago") != "PPD" || !RuleContext::text(e, "FormaPago") || textOr(e, "FormaPago") == "99";
+     },
      "Con MetodoPago PPD (pago en parcialidades o diferido), FormaPago debe ser \"99\" (por definir)."},
     {"CFDI40109", "rules.comprobante.subtotal_cero", "", "SubTotal", nullptr,
      [](C c, E e, R) { return !tipoIn(c, "TP") || RuleContext::micros(e, "SubTotal").value_or(0) == 0; },
      "En un comprobante de traslado (T) o de pago (P), SubTotal debe ser cero."},
     {"CFDI40110", "rules.comprobante.descuento_mayor", "", "Descuento", nullptr,
-     [](C, E e, R) { return RuleContext::micros(e, "Descuento").value_or(0) <= RuleContext::micros(e, "SubTotal").value_or(0); },
+     [](C, E e, R) {
+       return RuleContext::micros(e, "Descuento").value_or(0) <= RuleContext::micros(e, "SubTotal").value_or(0);
+     },
      "Descuento no puede ser mayor que SubTotal."},
     {"CFDI40113", "rules.comprobante.moneda", "", "Moneda", table::kMoneda, inCatalog,
      "Moneda no es una clave del catálogo c_Moneda vigente en la Fecha del comprobante."},
     {"CFDI40114", "rules.comprobante.tipo_cambio_mxn", "", "TipoCambio", nullptr,
-     [](C, E e, R) { return textOr(e, "Moneda") != "MXN" || !RuleContext::text(e, "TipoCambio") || RuleContext::micros(e, "TipoCambio") == 1000000; },
+     [](C, E e, R) {
+       return textOr(e, "Moneda") != "MXN" || !RuleContext::text(e, "TipoCambio") ||
+              RuleContext::micros(e, "TipoCambio") == 1000000;
+     },
      "Con Moneda MXN, TipoCambio se omite o vale \"1\"."},
     {"CFDI40115", "rules.comprobante.tipo_cambio_falta", "", "TipoCambio", nullptr,
-     [](C, E e, R) { const auto m = RuleContext::text(e, "Moneda"); return !m || *m == "MXN" || *m == "XXX" || RuleContext::text(e, "TipoCambio").has_value(); },
+     [](C, E e, R) {
+       const auto m = RuleContext::text(e, "Moneda");
+       return !m || *m == "MXN" || *m == "XXX" || RuleContext::text(e, "TipoCambio").has_value();
+     },
      "Con una Moneda distinta de MXN y de XXX, TipoCambio es obligatorio."},
     {"CFDI40116", "rules.comprobante.tipo_cambio_xxx", "", "TipoCambio", nullptr,
      [](C c, E e, R r) { return textOr(e, "Moneda") != "XXX" || absent(c, e, r); },
@@ -147,8 +131,11 @@ const Rule kRules[] = {
     {"CFDI40121", "rules.comprobante.tipo", "", "TipoDeComprobante", table::kTipoDeComprobante, inCatalog,
      "TipoDeComprobante no es una clave del catálogo c_TipoDeComprobante (I, E, T, N o P)."},
     {"CFDI40122", "rules.comprobante.exportacion_cce", "", "Exportacion", nullptr,
-     [](C c, E e, R) { return textOr(e, "Exportacion") != "02" || RuleContext::child(c.root(), "Complemento/ComercioExterior"); },
-     "Con Exportacion \"02\" (definitiva con clave A1), el comprobante debe llevar el complemento de comercio exterior."},
+     [](C c, E e, R) {
+       return textOr(e, "Exportacion") != "02" || RuleContext::child(c.root(), "Complemento/ComercioExterior");
+     },
+     "Con Exportacion \"02\" (definitiva con clave A1), el comprobante debe llevar el complemento de comercio "
+     "exterior."},
     {"CFDI40123", "rules.comprobante.exportacion", "", "Exportacion", table::kExportacion, inCatalog,
      "Exportacion no es una clave del catálogo c_Exportacion vigente en la Fecha del comprobante."},
     {"CFDI40124", "rules.comprobante.metodo_pago", "", "MetodoPago", table::kMetodoPago, inCatalog,
@@ -188,7 +175,10 @@ const Rule kRules[] = {
      "RegimenFiscal no corresponde al tipo de persona del RFC del emisor (física con 13 caracteres, moral con 12)."},
     // Receptor
     {"CFDI40149", "rules.receptor.domicilio_generico", "Receptor", "DomicilioFiscalReceptor", nullptr,
-     [](C c, E e, R) { return !isGenericRfc(textOr(e, "Rfc")) || textOr(e, "DomicilioFiscalReceptor") == textOr(c.root(), "LugarExpedicion"); },
+     [](C c, E e, R) {
+       return !isGenericRfc(textOr(e, "Rfc")) ||
+              textOr(e, "DomicilioFiscalReceptor") == textOr(c.root(), "LugarExpedicion");
+     },
      "Con un RFC genérico, DomicilioFiscalReceptor debe ser igual a LugarExpedicion."},
     {"CFDI40150", "rules.receptor.residencia", "Receptor", "ResidenciaFiscal", table::kPais, inCatalog,
      "ResidenciaFiscal no es una clave del catálogo c_Pais."},
@@ -208,7 +198,8 @@ const Rule kRules[] = {
      "RegimenFiscalReceptor no es una clave del catálogo c_RegimenFiscal vigente en la Fecha del comprobante."},
     {"CFDI40158", "rules.receptor.regimen_persona", "Receptor", "RegimenFiscalReceptor", nullptr,
      [](C c, E e, R) { return regimeFitsPerson(c, e, "RegimenFiscalReceptor", "Rfc"); },
-     "RegimenFiscalReceptor no corresponde al tipo de persona del RFC del receptor (física con 13 caracteres, moral con 12)."},
+     "RegimenFiscalReceptor no corresponde al tipo de persona del RFC del receptor (física con 13 caracteres, moral "
+     "con 12)."},
     {"CFDI40160", "rules.receptor.uso_cfdi", "Receptor", "UsoCFDI", table::kUsoCfdi, inCatalog,
      "UsoCFDI no es una clave del catálogo c_UsoCFDI vigente en la Fecha del comprobante."},
     {"CFDI40161", "rules.receptor.uso_cfdi_regimen", "Receptor", "UsoCFDI", nullptr,
@@ -218,7 +209,8 @@ const Rule kRules[] = {
        return !row || (appliesTo(*row, textOr(e, "Rfc")) &&
                        inList((*row)["regimenes_fiscales_receptores"], textOr(e, "RegimenFiscalReceptor")));
      },
-     "UsoCFDI no corresponde al tipo de persona del receptor ni a su RegimenFiscalReceptor según el catálogo c_UsoCFDI."},
+     "UsoCFDI no corresponde al tipo de persona del receptor ni a su RegimenFiscalReceptor según el catálogo "
+     "c_UsoCFDI."},
     // Concepto
     {"CFDI40162", "rules.concepto.clave_prod_serv", kConcept, "ClaveProdServ", table::kClaveProdServ,
      inCatalogOrWellFormed, "ClaveProdServ no es una clave del catálogo c_ClaveProdServ."},
@@ -231,10 +223,15 @@ const Rule kRules[] = {
      [](C c, E e, R) { return conceptAmountWithinLimits(c, e); },
      "Importe no es Cantidad × ValorUnitario dentro de la tolerancia publicada."},
     {"CFDI40168", "rules.concepto.descuento_decimales", kConcept, "Descuento", nullptr,
-     [](C, E e, R) { return !RuleContext::text(e, "Descuento") || RuleContext::decimalsOfAttribute(e, "Descuento") <= RuleContext::decimalsOfAttribute(e, "Importe"); },
+     [](C, E e, R) {
+       return !RuleContext::text(e, "Descuento") ||
+              RuleContext::decimalsOfAttribute(e, "Descuento") <= RuleContext::decimalsOfAttribute(e, "Importe");
+     },
      "Descuento del concepto tiene más decimales que su Importe."},
     {"CFDI40169", "rules.concepto.descuento_mayor", kConcept, "Descuento", nullptr,
-     [](C, E e, R) { return RuleContext::micros(e, "Descuento").value_or(0) <= RuleContext::micros(e, "Importe").value_or(0); },
+     [](C, E e, R) {
+       return RuleContext::micros(e, "Descuento").value_or(0) <= RuleContext::micros(e, "Importe").value_or(0);
+     },
      "Descuento del concepto no puede ser mayor que su Importe."},
     {"CFDI40170", "rules.concepto.objeto_imp", kConcept, "ObjetoImp", table::kObjetoImp, inCatalog,
      "ObjetoImp no es una clave del catálogo c_ObjetoImp vigente en la Fecha del comprobante."},
@@ -242,7 +239,10 @@ const Rule kRules[] = {
      [](C, E e, R) { return textOr(e, "ObjetoImp") != "02" || RuleContext::child(e, "Impuestos"); },
      "Con ObjetoImp \"02\" (sí objeto de impuesto), el concepto debe llevar el nodo Impuestos."},
     {"CFDI40172", "rules.concepto.impuestos_sobran", kConcept, "ObjetoImp", nullptr,
-     [](C, E e, R) { const std::string o = textOr(e, "ObjetoImp"); return !(o == "01" || o == "03" || o == "04" || o == "05") || !RuleContext::child(e, "Impuestos"); },
+     [](C, E e, R) {
+       const std::string o = textOr(e, "ObjetoImp");
+       return !(o == "01" || o == "03" || o == "04" || o == "05") || !RuleContext::child(e, "Impuestos");
+     },
      "Con ObjetoImp \"01\", \"03\", \"04\" o \"05\", el concepto no debe llevar el nodo Impuestos."},
     {"CFDI40173", "rules.concepto.impuestos_vacios", "Conceptos/Concepto/Impuestos", nullptr, nullptr,
      [](C, E e, R) { return RuleContext::child(e, "Traslados") || RuleContext::child(e, "Retenciones"); },
@@ -251,15 +251,21 @@ const Rule kRules[] = {
     {"CFDI40174", "rules.concepto.traslado_base", kConceptTransfer, "Base", nullptr, positive,
      "Base del traslado debe ser mayor que cero."},
     {"CFDI40175", "rules.concepto.traslado_impuesto", kConceptTransfer, "Impuesto", nullptr,
-     [](C c, E e, R) { return taxKnownFor(c, e, "traslado"); },
+     [](C c, E e, R) { return taxAllowed(c, e, "Impuesto", true); },
      "Impuesto del traslado no es un impuesto trasladable del catálogo c_Impuesto (002 IVA, 003 IEPS)."},
     {"CFDI40176", "rules.concepto.traslado_tipo_factor", kConceptTransfer, "TipoFactor", table::kTipoFactor, inCatalog,
      "TipoFactor no es una clave del catálogo c_TipoFactor."},
     {"CFDI40177", "rules.concepto.traslado_exento", kConceptTransfer, "TipoFactor", nullptr,
-     [](C, E e, R) { return textOr(e, "TipoFactor") != "Exento" || (!RuleContext::text(e, "TasaOCuota") && !RuleContext::text(e, "Importe")); },
+     [](C, E e, R) {
+       return textOr(e, "TipoFactor") != "Exento" ||
+              (!RuleContext::text(e, "TasaOCuota") && !RuleContext::text(e, "Importe"));
+     },
      "Con TipoFactor Exento, el traslado no lleva TasaOCuota ni Importe."},
     {"CFDI40178", "rules.concepto.traslado_tasa_falta", kConceptTransfer, "TipoFactor", nullptr,
-     [](C, E e, R) { return textOr(e, "TipoFactor") == "Exento" || (RuleContext::text(e, "TasaOCuota") && RuleContext::text(e, "Importe")); },
+     [](C, E e, R) {
+       return textOr(e, "TipoFactor") == "Exento" ||
+              (RuleContext::text(e, "TasaOCuota") && RuleContext::text(e, "Importe"));
+     },
      "Con TipoFactor Tasa o Cuota, el traslado debe llevar TasaOCuota e Importe."},
     {"CFDI40179", "rules.concepto.traslado_tasa", kConceptTransfer, "TasaOCuota", nullptr,
      [](C c, E e, R) { return allowedRate(c, e, "", true); },
@@ -271,13 +277,12 @@ const Rule kRules[] = {
     {"CFDI40181", "rules.concepto.retencion_base", kConceptWithholding, "Base", nullptr, positive,
      "Base de la retención debe ser mayor que cero."},
     {"CFDI40182", "rules.concepto.retencion_impuesto", kConceptWithholding, "Impuesto", nullptr,
-     [](C c, E e, R) { return taxKnownFor(c, e, "retencion"); },
+     [](C c, E e, R) { return taxAllowed(c, e, "Impuesto", false); },
      "Impuesto de la retención no es un impuesto retenible del catálogo c_Impuesto (001 ISR, 002 IVA, 003 IEPS)."},
     {"CFDI40183", "rules.concepto.retencion_tipo_factor", kConceptWithholding, "TipoFactor", table::kTipoFactor,
      inCatalog, "TipoFactor no es una clave del catálogo c_TipoFactor."},
     {"CFDI40184", "rules.concepto.retencion_exenta", kConceptWithholding, "TipoFactor", nullptr,
-     [](C, E e, R) { return textOr(e, "TipoFactor") != "Exento"; },
-     "Una retención no puede tener TipoFactor Exento."},
+     [](C, E e, R) { return textOr(e, "TipoFactor") != "Exento"; }, "Una retención no puede tener TipoFactor Exento."},
     {"CFDI40185", "rules.concepto.retencion_tasa", kConceptWithholding, "TasaOCuota", nullptr,
      [](C c, E e, R) { return allowedRate(c, e, "", false); },
      "TasaOCuota no es un valor que el catálogo c_TasaOCuota permita retener para ese Impuesto y TipoFactor."},
@@ -286,7 +291,9 @@ const Rule kRules[] = {
      "Importe de la retención no es Base × TasaOCuota dentro de la tolerancia publicada."},
     // Concepto: a cuenta de terceros y partes
     {"CFDI40188", "rules.terceros.rfc", "Conceptos/Concepto/ACuentaTerceros", "RfcACuentaTerceros", nullptr,
-     [](C c, E e, R) { return textOr(e, "RfcACuentaTerceros") != textOr(RuleContext::child(c.root(), "Emisor"), "Rfc"); },
+     [](C c, E e, R) {
+       return textOr(e, "RfcACuentaTerceros") != textOr(RuleContext::child(c.root(), "Emisor"), "Rfc");
+     },
      "RfcACuentaTerceros no puede ser el RFC del emisor."},
     {"CFDI40191", "rules.terceros.regimen", "Conceptos/Concepto/ACuentaTerceros", "RegimenFiscalACuentaTerceros",
      table::kRegimenFiscal, inCatalog,
@@ -301,27 +308,29 @@ const Rule kRules[] = {
     // Impuestos del comprobante
     {"CFDI40201", "rules.impuestos.sobran", "Impuestos", nullptr, nullptr, [](C c, E, R) { return !tipoIn(c, "TP"); },
      "Un comprobante de traslado (T) o de pago (P) no lleva el nodo Impuestos."},
-            {"CFDI40207", "rules.impuestos.retencion_impuesto", kWithholding, "Impuesto", nullptr,
-     [](C c, E e, R) { return taxKnownFor(c, e, "retencion"); },
+    {"CFDI40207", "rules.impuestos.retencion_impuesto", kWithholding, "Impuesto", nullptr,
+     [](C c, E e, R) { return taxAllowed(c, e, "Impuesto", false); },
      "Impuesto de la retención no es un impuesto retenible del catálogo c_Impuesto."},
     {"CFDI40208", "rules.impuestos.retencion_repetida", kWithholding, "Impuesto", nullptr,
-     [](C, E e, R) { return firstOfItsGroup(e, false); },
+     [](C, E e, R) { return firstOfItsTaxGroup(e, "", false); },
      "Hay más de una retención del mismo Impuesto: se registra una por impuesto."},
     {"CFDI40210", "rules.impuestos.retencion_decimales", kWithholding, "Importe", nullptr, withinCurrencyDecimals,
      "Importe de la retención tiene más decimales de los que admite la moneda."},
     {"CFDI40211", "rules.impuestos.retencion_agrupada", kWithholding, "Importe", nullptr,
-     [](C c, E e, R) { return equalsRoundedSum(c, e, "Importe", groupSum(c, e, kConceptWithholding, "Importe", false)); },
+     [](C c, E e,
+        R) { return equalsRoundedSum(c, e, "Importe", groupSum(c, e, kConceptWithholding, "Importe", false)); },
      "Importe de la retención no es el redondeo de la suma de las retenciones de ese Impuesto en los conceptos."},
     {"CFDI40214", "rules.impuestos.traslado_base_decimales", kTransfer, "Base", nullptr, withinCurrencyDecimals,
      "Base del traslado tiene más decimales de los que admite la moneda."},
     {"CFDI40215", "rules.impuestos.traslado_base_agrupada", kTransfer, "Base", nullptr,
      [](C c, E e, R) { return equalsRoundedSum(c, e, "Base", groupSum(c, e, kConceptTransfer, "Base", true)); },
-     "Base del traslado no es el redondeo de la suma de las bases de los traslados de los conceptos con el mismo Impuesto, TipoFactor y TasaOCuota."},
+     "Base del traslado no es el redondeo de la suma de las bases de los traslados de los conceptos con el mismo "
+     "Impuesto, TipoFactor y TasaOCuota."},
     {"CFDI40217", "rules.impuestos.traslado_impuesto", kTransfer, "Impuesto", nullptr,
-     [](C c, E e, R) { return taxKnownFor(c, e, "traslado"); },
+     [](C c, E e, R) { return taxAllowed(c, e, "Impuesto", true); },
      "Impuesto del traslado no es un impuesto trasladable del catálogo c_Impuesto."},
     {"CFDI40218", "rules.impuestos.traslado_repetido", kTransfer, "Impuesto", nullptr,
-     [](C, E e, R) { return firstOfItsGroup(e, true); },
+     [](C, E e, R) { return firstOfItsTaxGroup(e, "", true); },
      "Hay más de un traslado con el mismo Impuesto, TipoFactor y TasaOCuota: se registra uno por combinación."},
     {"CFDI40219", "rules.impuestos.traslado_tasa", kTransfer, "TasaOCuota", nullptr,
      [](C c, E e, R) { return allowedRate(c, e, "", true); },
@@ -330,7 +339,8 @@ const Rule kRules[] = {
      "Importe del traslado tiene más decimales de los que admite la moneda."},
     {"CFDI40221", "rules.impuestos.traslado_agrupado", kTransfer, "Importe", nullptr,
      [](C c, E e, R) { return equalsRoundedSum(c, e, "Importe", groupSum(c, e, kConceptTransfer, "Importe", true)); },
-     "Importe del traslado no es el redondeo de la suma de los importes de los traslados de los conceptos con el mismo Impuesto, TipoFactor y TasaOCuota."},
+     "Importe del traslado no es el redondeo de la suma de los importes de los traslados de los conceptos con el mismo "
+     "Impuesto, TipoFactor y TasaOCuota."},
 };
 
 }  // namespace

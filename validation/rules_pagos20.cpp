@@ -6,8 +6,6 @@
 #include "validation/amount.h"
 #include "validation/rule_checks.h"
 
-#include <regex>
-
 namespace fe::validation {
 namespace {
 
@@ -60,7 +58,9 @@ int64_t equivalenceOf(E docto) {
   auto value = RuleContext::micros(docto, "EquivalenciaDR");
   return value && *value > 0 ? *value : kOne;
 }
-int64_t times(int64_t micros, int64_t rate) { return static_cast<int64_t>(static_cast<__int128>(micros) * rate / kOne); }
+int64_t times(int64_t micros, int64_t rate) {
+  return static_cast<int64_t>(static_cast<__int128>(micros) * rate / kOne);
+}
 int64_t over(int64_t micros, int64_t rate) { return static_cast<int64_t>(static_cast<__int128>(micros) * kOne / rate); }
 
 // A total in MXN of the Totales node: the payments' taxes of one kind times each TipoCambioP.
@@ -70,8 +70,8 @@ bool totalMatches(C context, E totales, const char* name, const char* path, cons
   for (E pago : RuleContext::children(context.root(), kPago))
     for (E item : RuleContext::children(pago, path)) {
       if (textOr(item, "ImpuestoP") != tax) continue;
-      if (factor && (textOr(item, "TipoFactorP") != factor ||
-                     (rate >= 0 && RuleContext::micros(item, "TasaOCuotaP") != rate)))
+      if (factor &&
+          (textOr(item, "TipoFactorP") != factor || (rate >= 0 && RuleContext::micros(item, "TasaOCuotaP") != rate)))
         continue;
       sum += times(RuleContext::micros(item, amount).value_or(0), rateOf(pago));
     }
@@ -85,16 +85,13 @@ bool totalMatches(C context, E totales, const char* name, const char* path, cons
 // The payment's taxes group its documents' taxes, converted with each EquivalenciaDR, by tax
 // (and for transfers by factor and rate). Each conversion may round: one unit of the payment
 // currency's last decimal is tolerated.
-bool paymentTaxMatches(C context, E paymentTax, const char* documentPath, const char* amountDR,
-                       const char* amountP, bool byFactorAndRate) {
+bool paymentTaxMatches(C context, E paymentTax, const char* documentPath, const char* amountDR, const char* amountP,
+                       bool byFactorAndRate) {
   E pago = ownerOf(paymentTax);
   int64_t sum = 0;
   for (E docto : RuleContext::children(pago, "DoctoRelacionado"))
     for (E tax : RuleContext::children(docto, documentPath)) {
-      if (textOr(tax, "ImpuestoDR") != textOr(paymentTax, "ImpuestoP")) continue;
-      if (byFactorAndRate && (textOr(tax, "TipoFactorDR") != textOr(paymentTax, "TipoFactorP") ||
-                              RuleContext::micros(tax, "TasaOCuotaDR") != RuleContext::micros(paymentTax, "TasaOCuotaP")))
-        continue;
+      if (!sameTaxGroup(tax, "DR", paymentTax, "P", byFactorAndRate)) continue;
       sum += over(RuleContext::micros(tax, amountDR).value_or(0), equivalenceOf(docto));
     }
   auto declared = RuleContext::micros(paymentTax, amountP);
@@ -106,22 +103,6 @@ bool paymentTaxMatches(C context, E paymentTax, const char* documentPath, const 
   if (std::llabs(*declared - expected) <= unit) return true;
   context.detail = "Se esperaba " + amountText(expected, decimals) + ".";
   return false;
-}
-
-bool firstOfItsGroup(E element, bool byFactorAndRate) {
-  for (E other = element->prev; other; other = other->prev) {
-    if (other->type != XML_ELEMENT_NODE || textOr(other, "ImpuestoP") != textOr(element, "ImpuestoP")) continue;
-    if (!byFactorAndRate || (textOr(other, "TipoFactorP") == textOr(element, "TipoFactorP") &&
-                             RuleContext::micros(other, "TasaOCuotaP") == RuleContext::micros(element, "TasaOCuotaP")))
-      return false;
-  }
-  return true;
-}
-
-bool taxKnownFor(C context, E element, const char* name, const char* flag) {
-  auto tax = RuleContext::text(element, name);
-  auto row = tax ? context.row(table::kImpuesto, *tax) : std::nullopt;
-  return !tax || (row && (*row)[flag] == "1");
 }
 
 // A bank field that c_FormaPago allows only for some forms of payment.
@@ -136,10 +117,7 @@ bool accountMatchesForm(C context, E pago, const char* name, const char* pattern
   auto form = account ? context.row(table::kFormaPago, textOr(pago, "FormaDePagoP")) : std::nullopt;
   const std::string pattern = form ? std::string((*form)[patternColumn]) : std::string();
   if (pattern.empty()) return true;
-  static thread_local std::map<std::string, std::regex> compiled;
-  auto [at, added] = compiled.try_emplace(pattern);
-  if (added) at->second = std::regex(pattern);
-  return std::regex_match(*account, at->second);
+  return matchesPattern(*account, pattern);
 }
 
 bool documentAmountWithin(C context, E tax) {
@@ -355,7 +333,7 @@ const Rule kRules[] = {
     // Impuestos del documento relacionado
     {"CRP20249", "rules.pago.retencion_dr_base", kDoctoWithholding, "BaseDR", nullptr, positive, "BaseDR debe ser mayor que cero."},
     {"CRP20250", "rules.pago.retencion_dr_impuesto", kDoctoWithholding, "ImpuestoDR", nullptr,
-     [](C c, E e, R r) { return taxKnownFor(c, e, r.attribute, "retencion"); },
+     [](C c, E e, R r) { return taxAllowed(c, e, r.attribute, false); },
      "ImpuestoDR no es un impuesto retenible del catálogo c_Impuesto."},
     {"CRP20251", "rules.pago.retencion_dr_tipo_factor", kDoctoWithholding, "TipoFactorDR", table::kTipoFactor, inCatalog,
      "TipoFactorDR no es una clave del catálogo c_TipoFactor."},
@@ -369,7 +347,7 @@ const Rule kRules[] = {
      "ImporteDR no es BaseDR × TasaOCuotaDR dentro de la tolerancia publicada."},
     {"CRP20255", "rules.pago.traslado_dr_base", kDoctoTransfer, "BaseDR", nullptr, positive, "BaseDR debe ser mayor que cero."},
     {"CRP20256", "rules.pago.traslado_dr_impuesto", kDoctoTransfer, "ImpuestoDR", nullptr,
-     [](C c, E e, R r) { return taxKnownFor(c, e, r.attribute, "traslado"); },
+     [](C c, E e, R r) { return taxAllowed(c, e, r.attribute, true); },
      "ImpuestoDR no es un impuesto trasladable del catálogo c_Impuesto."},
     {"CRP20257", "rules.pago.traslado_dr_tipo_factor", kDoctoTransfer, "TipoFactorDR", table::kTipoFactor, inCatalog,
      "TipoFactorDR no es una clave del catálogo c_TipoFactor."},
@@ -387,10 +365,10 @@ const Rule kRules[] = {
      "ImporteDR no es BaseDR × TasaOCuotaDR dentro de la tolerancia publicada."},
     // Impuestos del pago
     {"CRP20262", "rules.pago.retencion_p_impuesto", kPagoWithholding, "ImpuestoP", nullptr,
-     [](C c, E e, R r) { return taxKnownFor(c, e, r.attribute, "retencion"); },
+     [](C c, E e, R r) { return taxAllowed(c, e, r.attribute, false); },
      "ImpuestoP no es un impuesto retenible del catálogo c_Impuesto."},
     {"CRP20263", "rules.pago.retencion_p_repetida", kPagoWithholding, "ImpuestoP", nullptr,
-     [](C, E e, R) { return firstOfItsGroup(e, false); }, "Hay más de una RetencionP del mismo ImpuestoP."},
+     [](C, E e, R) { return firstOfItsTaxGroup(e, "P", false); }, "Hay más de una RetencionP del mismo ImpuestoP."},
     {"CRP20265", "rules.pago.retencion_p_importe", kPagoWithholding, "ImporteP", nullptr,
      [](C c, E e, R) { return paymentTaxMatches(c, e, "ImpuestosDR/RetencionesDR/RetencionDR", "ImporteDR", "ImporteP", false); },
      "ImporteP no es la suma de las retenciones de ese impuesto de los documentos relacionados, convertidas con su EquivalenciaDR."},
@@ -398,10 +376,10 @@ const Rule kRules[] = {
      [](C c, E e, R) { return paymentTaxMatches(c, e, "ImpuestosDR/TrasladosDR/TrasladoDR", "BaseDR", "BaseP", true); },
      "BaseP no es la suma de las BaseDR de los documentos relacionados con el mismo impuesto, factor y tasa, convertidas con su EquivalenciaDR."},
     {"CRP20270", "rules.pago.traslado_p_impuesto", kPagoTransfer, "ImpuestoP", nullptr,
-     [](C c, E e, R r) { return taxKnownFor(c, e, r.attribute, "traslado"); },
+     [](C c, E e, R r) { return taxAllowed(c, e, r.attribute, true); },
      "ImpuestoP no es un impuesto trasladable del catálogo c_Impuesto."},
     {"CRP20271", "rules.pago.traslado_p_repetido", kPagoTransfer, "ImpuestoP", nullptr,
-     [](C, E e, R) { return firstOfItsGroup(e, true); },
+     [](C, E e, R) { return firstOfItsTaxGroup(e, "P", true); },
      "Hay más de un TrasladoP con el mismo ImpuestoP, TipoFactorP y TasaOCuotaP."},
     {"CRP20272", "rules.pago.traslado_p_tasa", kPagoTransfer, "TasaOCuotaP", nullptr,
      [](C c, E e, R) { return allowedRate(c, e, "P", true); },

@@ -25,8 +25,7 @@ std::vector<std::string> declaredColumns(const fs::path& schema) {
   const std::string text = fe::test::readFile(schema);
   static const std::regex column(R"(\n\s*\"(\w+)\"\s+(text|int))");
   std::vector<std::string> columns;
-  for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it)
-    columns.push_back((*it)[1]);
+  for (std::sregex_iterator it(text.begin(), text.end(), column), end; it != end; ++it) columns.push_back((*it)[1]);
   return columns;
 }
 
@@ -56,13 +55,13 @@ TEST(CatalogDatabase, LooksUpKeysInForceOnTheDocumentsDate) {
     bool found;
   } const cases[] = {
       {table::kUsoCfdi, "G03", "2024-06-15T10:00:00", true},
-      {table::kUsoCfdi, "P01", "2024-06-15T10:00:00", false},      // a use of 3.3 only
-      {table::kObjetoImp, "06", "2024-12-12T23:59:59", false},     // in force from 2024-12-13
+      {table::kUsoCfdi, "P01", "2024-06-15T10:00:00", false},   // a use of 3.3 only
+      {table::kObjetoImp, "06", "2024-12-12T23:59:59", false},  // in force from 2024-12-13
       {table::kObjetoImp, "06", "2024-12-13T00:00:00", true},
       {table::kTipoDeComprobante, "N", "2023-01-01T00:00:00", true},  // no start date: always
       {table::kTipoDeComprobante, "Z", "2023-01-01T00:00:00", false},
       {table::kMoneda, "ABC", "2023-01-01T00:00:00", false},
-      {table::kPais, "USA", "2023-01-01T00:00:00", true},          // a table without vigencia
+      {table::kPais, "USA", "2023-01-01T00:00:00", true},  // a table without vigencia
       {"cfdi_40_no_such_table", "01", "2023-01-01T00:00:00", false},
   };
   for (const auto& c : cases)

@@ -62,6 +62,8 @@ const std::string kPaymentConcept =
     "<cfdi:Concepto ClaveProdServ=\"84111506\" Cantidad=\"1\" ClaveUnidad=\"ACT\" Descripcion=\"Pago\" "
     "ValorUnitario=\"0\" Importe=\"0\" ObjetoImp=\"01\"/>";
 
+// One row per rule, kept one case to a line or two for reading down the codes.
+// clang-format off
 const Case kCases[] = {
     // Comprobante
     {"CFDI40102", F, {{"Folio=\"501\"", "Folio=\"502\""}}, {}, "/cfdi:Comprobante/@Sello"},
@@ -334,6 +336,7 @@ const Case kCases[] = {
     {"CRP20274", P, {{"ImporteP=\"160.00\"", "ImporteP=\"160.02\""}}, {{"ImporteP=\"160.00\"", "ImporteP=\"160.01\""}},
      "/pago20:TrasladoP/@ImporteP"},
 };
+// clang-format on
 
 class PublishedRule : public ::testing::TestWithParam<Case> {};
 
