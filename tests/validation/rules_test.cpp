@@ -414,7 +414,8 @@ TEST(PublishedRules, LargeCataloguesAreLookedUpWhenTheDatabaseHasThem) {
   const std::string unknownKey = edited(F, {{"ClaveProdServ=\"01010101\"", "ClaveProdServ=\"99999999\""}});
   const std::string badForm = edited(F, {{"LugarExpedicion=\"44100\"", "LugarExpedicion=\"441\""}});
   EXPECT_FALSE(withOfficial(fe::validation::validateCfdi(unknownKey, F), "CFDI40162"));
-  const auto* formOnly = withOfficial(fe::validation::validateCfdi(badForm, F), "CFDI40126");
+  const Findings formFindings = fe::validation::validateCfdi(badForm, F);
+  const auto* formOnly = withOfficial(formFindings, "CFDI40126");
   ASSERT_TRUE(formOnly);
   EXPECT_NE(formOnly->message.find("solo se revisó la forma"), std::string::npos) << formOnly->message;
 
@@ -429,7 +430,8 @@ TEST(PublishedRules, LargeCataloguesAreLookedUpWhenTheDatabaseHasThem) {
   ASSERT_EQ(made.status, 0) << made.out;
   const auto catalogs = fe::catalogs::readCatalogDatabase(fuller.string());
   const fe::validation::RuleOptions withFuller{true, &catalogs};
-  const auto* unknown = withOfficial(fe::validation::validateCfdi(unknownKey, F, withFuller), "CFDI40162");
+  const Findings fullerFindings = fe::validation::validateCfdi(unknownKey, F, withFuller);
+  const auto* unknown = withOfficial(fullerFindings, "CFDI40162");
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->message.find("solo se revisó la forma"), std::string::npos);
   EXPECT_TRUE(withOfficial(fe::validation::validateCfdi(edited(F, {{"LugarExpedicion=\"44100\"", "LugarExpedicion=\"44101\""}}), F, withFuller), "CFDI40126"));
