@@ -9,13 +9,15 @@
 namespace {
 
 const char* kHelp =
-    "formatengine validate XML... [--json]\n"
+    "formatengine validate XML... [--json] [--rules all|none]\n"
     "  Checks each CFDI 3.3 or 4.0 file, offline: the schema of its version and complements, the\n"
     "  issuer's seal (Sello against the cadena original and the Certificado, NoCertificado), the\n"
     "  arithmetic in the currency's decimals (SubTotal, Descuento, tax totals, Total) and, when\n"
-    "  stamped, the stamp's form and its SelloCFD. Prints every finding (code, place, message);\n"
-    "  --json prints them as a JSON array, one object per file. Exit status 0 only when every file\n"
-    "  is valid.\n"
+    "  stamped, the stamp's form and its SelloCFD. A CFDI 4.0 is also held to the tax authority's\n"
+    "  published rules of CFDI 4.0 and payments 2.0 against its catalogues (codes such as CFDI40161\n"
+    "  or CRP20238; see docs/validation.md); --rules none leaves them out. Prints every finding\n"
+    "  (code, place, message and, for a published rule, its official code); --json prints them as\n"
+    "  a JSON array, one object per file. Exit status 0 only when every file is valid.\n"
     "  example: formatengine validate resources/samples/*.xml\n";
 
 std::string jsonString(const std::string& text) {
@@ -54,9 +56,10 @@ void printJson(const std::string& path, const fe::validation::Findings& findings
   std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
               findings.empty() ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
-    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s}", i ? "," : "",
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s%s%s}", i ? "," : "",
                 jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
-                jsonString(findings[i].message).c_str());
+                jsonString(findings[i].message).c_str(), findings[i].official.empty() ? "" : ", \"official\": ",
+                findings[i].official.empty() ? "" : jsonString(findings[i].official).c_str());
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -67,7 +70,8 @@ void printText(const std::string& path, const fe::validation::Findings& findings
   }
   std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
-    std::printf("  [%s] %s: %s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str());
+    std::printf("  [%s] %s: %s%s%s%s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str(),
+                finding.official.empty() ? "" : " [", finding.official.c_str(), finding.official.empty() ? "" : "]");
 }
 
 int run(const std::vector<std::string>& args) {
@@ -79,14 +83,21 @@ int run(const std::vector<std::string>& args) {
     else rest.push_back(arg);
   }
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(rest, {}, kHelp, 1, SIZE_MAX, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(rest, {"--rules"}, kHelp, 1, SIZE_MAX, parsed); status >= 0)
+    return status;
+  const std::string rules = parsed.option("--rules", "all");
+  if (rules != "all" && rules != "none") {
+    std::fprintf(stderr, "--rules admite \"all\" o \"none\", no \"%s\".\n", rules.c_str());
+    return 2;
+  }
+  const fe::validation::RuleOptions ruleOptions{rules == "all", nullptr};
   bool allValid = true;
   if (json) std::printf("[");
   for (size_t i = 0; i < parsed.positional.size(); ++i) {
     const std::string& path = parsed.positional[i];
     fe::validation::Findings findings;
     try {
-      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path);
+      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path, ruleOptions);
     } catch (const fe::Error& e) {
       findings.push_back({"file.unreadable", path, e.message()});
     }
@@ -97,8 +108,8 @@ int run(const std::vector<std::string>& args) {
   return allValid ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"validate", "XML... [--json]",
-                                "checks CFDI files: schema, seal, arithmetic and stamp; exit 0 only when all are valid",
+const fe::cli::Registration reg{"validate", "XML... [--json] [--rules all|none]",
+                                "checks CFDI files: schema, seal, arithmetic, stamp and the published rules; exit 0 only when all are valid",
                                 &run};
 
 }  // namespace

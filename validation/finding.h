@@ -1,7 +1,7 @@
 #pragma once
 // What `formatengine validate` reports: one finding per fault, with a stable code that programs
 // can rely on, the place in the document (an XPath, with the line when known) and a message in
-// Spanish for people.
+// Spanish for people; faults that a published rule names carry its official code too.
 #include <string>
 #include <vector>
 
@@ -11,6 +11,9 @@ struct Finding {
   std::string code;
   std::string place;
   std::string message;
+  // The tax authority's code for the same fault (CFDI40160, CRP20238), when a published rule
+  // names it; empty for faults of our own (schema, seal).
+  std::string official = {};
 };
 
 using Findings = std::vector<Finding>;

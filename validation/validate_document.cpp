@@ -19,7 +19,7 @@ bool isCfdiRoot(const xmlNode* root) {
 
 }  // namespace
 
-Findings validateCfdi(std::string_view xml, const std::string& source) {
+Findings validateCfdi(std::string_view xml, const std::string& source, const RuleOptions& rules) {
   Findings findings;
   sealing::XmlDocPtr document;
   try {
@@ -38,6 +38,7 @@ Findings validateCfdi(std::string_view xml, const std::string& source) {
   checkSeal(document.get(), findings);
   checkArithmetic(document.get(), findings);
   checkStamp(document.get(), findings);
+  checkRules(document.get(), findings, rules);
   return findings;
 }
 

@@ -70,6 +70,28 @@ TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
       << json.out;
 }
 
+// The published rules: each finding names its official code too; --rules none leaves them out.
+TEST_F(SealCommands, ValidateAppliesThePublishedRulesUnlessToldNot) {
+  std::string xml = readFile(kSamples / "cfdi40_factura.xml");
+  xml.replace(xml.find("UsoCFDI=\"S01\""), 13, "UsoCFDI=\"G03\"");
+  writeFile(folder / "uso.xml", xml, 0600);
+  auto text = runShell(kCommand + " validate " + quoted(folder / "uso.xml"));
+  EXPECT_EQ(text.status, 1) << text.out;
+  EXPECT_NE(text.out.find("[rules.receptor.uso_cfdi_regimen] /cfdi:Comprobante/cfdi:Receptor/@UsoCFDI: UsoCFDI no "
+                          "corresponde al tipo de persona del receptor"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find(" [CFDI40161]\n"), std::string::npos) << text.out;
+  auto json = runShell(kCommand + " validate --json " + quoted(folder / "uso.xml"));
+  EXPECT_NE(json.out.find("\"official\": \"CFDI40161\"}"), std::string::npos) << json.out;
+  auto without = runShell(kCommand + " validate --rules none " + quoted(folder / "uso.xml"));
+  EXPECT_EQ(without.out.find("rules."), std::string::npos) << without.out;
+  EXPECT_NE(without.out.find("[seal.signature]"), std::string::npos) << without.out;  // the edit broke the seal
+  auto wrong = runShell(kCommand + " validate --rules some " + quoted(folder / "uso.xml"));
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.out.find("--rules admite"), std::string::npos) << wrong.out;
+}
+
 // A refused seal writes nothing and never shows the password, whichever way it came.
 TEST_F(SealCommands, RefusedSealLeavesTheFileAsItWasAndHidesThePassword) {
   const std::string original = sealableSample("cfdi40_pago.xml");
