@@ -1,0 +1,16 @@
+#pragma once
+// Components a template places where they cannot print: beyond the printable width of the page,
+// or below the bottom of their band (or above or left of it). The layout cuts such a component off
+// without a word, so the engine reports them as warnings, the way a designer's slip is found.
+#include "report/render/report_model.h"
+
+#include <string>
+#include <vector>
+
+namespace fe::report {
+
+// One message per misplaced component, in the report's walking order, naming the template file,
+// the component and by how much it lies outside.
+std::vector<std::string> misplacedComponents(const Report& report);
+
+}  // namespace fe::report
