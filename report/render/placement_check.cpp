@@ -24,12 +24,12 @@ void checkBand(const Report& report, const Band& band, double width, std::vector
     else if (c.x + c.width > width + kTolerance)
       where = "termina en " + millimetres(c.x + c.width) + " mm, fuera del ancho imprimible (" + millimetres(width) +
               " mm)";
-    else if (c.y + c.height > band.height + kTolerance)
-      where = "termina en " + millimetres(c.y + c.height) + " mm, debajo de su banda (" + millimetres(band.height) +
+    else if (c.y > band.height + kTolerance)
+      where = "empieza en " + millimetres(c.y) + " mm, debajo de su banda (" + millimetres(band.height) +
               " mm de alto)";
     if (!where.empty())
       out.push_back("La plantilla \"" + report.sourceFile + "\": el componente \"" + c.name + "\" " + where +
-                    "; no se imprime completo.");
+                    "; no se imprime donde está.");
     if (c.subReport)
       forEachBand(static_cast<const Section&>(c.subReport->section),
                   [&](const Band& inner) { checkBand(report, inner, width, out); });

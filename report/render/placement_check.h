@@ -1,7 +1,9 @@
 #pragma once
 // Components a template places where they cannot print: beyond the printable width of the page,
-// or below the bottom of their band (or above or left of it). The layout cuts such a component off
-// without a word, so the engine reports them as warnings, the way a designer's slip is found.
+// starting below the bottom of their band, or above or left of it. The layout prints such a
+// component off its place without a word, so the engine reports them as warnings. A component
+// that only reaches a little past its band's bottom is the template's choice (a frame's line on
+// the edge), not a slip.
 #include "report/render/report_model.h"
 
 #include <string>

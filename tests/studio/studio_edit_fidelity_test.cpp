@@ -6,6 +6,7 @@
 #ifndef Q_MOC_RUN
 #include "common/warnings.h"
 #include "report/modules/tdmod_xml_to_pdf40.h"
+#include "report/render/placement_check.h"
 #include "report/render/template_loader.h"
 #include "studio/band_sheet.h"
 #include "studio/data_tree.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -298,6 +300,18 @@ class EditFidelityTest : public QObject {
     }
     QCOMPARE(warnings.size(), 1);
     for (const QString& part : said) QVERIFY2(warnings[0].contains(part), qPrintable(warnings[0]));
+  }
+
+  // Every bundled template keeps its components on their bands and pages: printing one of them
+  // never warns of that.
+  void bundledTemplatesPlaceEveryComponentOnItsBand() {
+    const QStringList names = QDir(FE_SOURCE_DIR "/resources/templates").entryList({"*.xml"});
+    QCOMPARE(names.size(), 8);
+    for (const QString& name : names) {
+      const auto report = fe::report::loadTemplate((FE_SOURCE_DIR "/resources/templates/" + name).toStdString());
+      const std::vector<std::string> misplaced = fe::report::misplacedComponents(report);
+      QVERIFY2(misplaced.empty(), misplaced.empty() ? "" : misplaced.front().c_str());
+    }
   }
 
   // Both names are shown: "Componente" is the one print events find the component by.
