@@ -18,6 +18,7 @@
 #include "studio_test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -364,6 +366,16 @@ class EditFidelityTest : public QObject {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
       for (int j = 0; j < tree->topLevelItem(i)->childCount(); ++j) all += tree->topLevelItem(i)->child(j)->isHidden() ? 0 : 1;
     QVERIFY(all > 100);
+
+    // A panel narrower than the longest names cuts the names, not the Tipo column.
+    run.designer->setWindowState(Qt::WindowNoState);
+    run.designer->resize(1200, 800);
+    run.designer->show();
+    auto* splitter = run.designer->findChild<QSplitter*>("LayoutSplitter");
+    splitter->setSizes({220, 700, splitter->sizes().value(2)});
+    QApplication::processEvents();
+    QVERIFY(tree->columnWidth(0) + tree->columnWidth(1) <= tree->viewport()->width());
+    QVERIFY(tree->columnWidth(1) >= QFontMetrics(tree->font()).horizontalAdvance("string(31)"));
   }
 
   // A band's own settings: its height typed exactly (never above its lowest component), whether
