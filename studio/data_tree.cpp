@@ -62,12 +62,41 @@ void DataTree::fitColumns() {
     }
   }
   // Room for the branch arrow and the cell margins.
-  setColumnWidth(0, widths[0] + indentation() + 2 * metrics.averageCharWidth() + 8);
-  setColumnWidth(1, widths[1] + 2 * metrics.averageCharWidth() + 8);
+  naturalWidths_[0] = widths[0] + indentation() + 2 * metrics.averageCharWidth() + 8;
+  naturalWidths_[1] = widths[1] + 2 * metrics.averageCharWidth() + 8;
+  setColumnWidth(1, naturalWidths_[1]);
+  fitNameColumn();
+}
+
+void DataTree::fitNameColumn() {
+  const int room = viewport()->width() - naturalWidths_[1];
+  setColumnWidth(0, room >= naturalWidths_[0] || !isVisible() ? naturalWidths_[0] : std::max(room, 60));
+}
+
+void DataTree::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  fitNameColumn();
 }
 
 int DataTree::contentWidth() const {
-  return columnWidth(0) + columnWidth(1) + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  return naturalWidths_[0] + naturalWidths_[1] + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+void DataTree::filter(const QString& text) {
+  const QString wanted = text.trimmed();
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = topLevelItem(i);
+    const bool wholePipeline = wanted.isEmpty() || top->text(0).contains(wanted, Qt::CaseInsensitive);
+    int shown = 0;
+    for (int j = 0; j < top->childCount(); ++j) {
+      QTreeWidgetItem* field = top->child(j);
+      const bool match = wholePipeline || field->text(0).contains(wanted, Qt::CaseInsensitive);
+      field->setHidden(!match);
+      shown += match ? 1 : 0;
+    }
+    top->setHidden(shown == 0 && !wholePipeline);
+    if (!wanted.isEmpty()) top->setExpanded(shown > 0);
+  }
 }
 
 QStringList DataTree::mimeTypes() const { return {kFieldMimeType}; }

@@ -26,9 +26,19 @@ class DataTree : public QTreeWidget {
   void fitColumns();
   int contentWidth() const;
 
+  // Shows only the fields whose name holds `text` (any case), with their pipelines opened; a
+  // pipeline whose own name holds it shows all its fields. Empty shows everything again.
+  void filter(const QString& text);
+
  protected:
+  // Narrower than its content, the tree cuts the names rather than the Tipo column.
+  void resizeEvent(QResizeEvent* event) override;
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
   QStringList mimeTypes() const override;
+
+ private:
+  void fitNameColumn();
+  int naturalWidths_[2] = {0, 0};
 };
 
 }  // namespace fe::studio

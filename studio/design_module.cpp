@@ -7,6 +7,7 @@
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"
 #include "studio/file_open_dialog.h"
+#include "studio/spanish_texts.h"
 
 #include <filesystem>
 
@@ -80,6 +81,13 @@ void DesignModule::setDesignRunParameter() {
 
 void DesignModule::DisenaFormato(const QString& /*outputDir*/, const QString& templatePath) {
   CargaPlantilla(templatePath.toStdString());
+  // Said now rather than at the first save: the person may have picked the wrong file, and the
+  // built-in layout is then a choice, not a surprise.
+  if (!templateLoadError_.empty() &&
+      !ui_.confirm(nullptr, "No se pudo leer la plantilla \"" + templatePath + "\":\n" +
+                                spanishSystemMessages(QString::fromStdString(templateLoadError_)) +
+                                "\n\n¿Diseñar a partir del diseño integrado?"))
+    return;
   AsignaTraductor(fe::report::transformationPath(programFolder_, mainTransformationName()));
   if (!OpenDialogXML->execute(nullptr)) return;
   loadSample(OpenDialogXML->fileName().toStdString());

@@ -1,6 +1,7 @@
 #include "studio/designer_window.h"
 
 #include "common/error.h"
+#include "studio/band_sheet.h"
 #include "studio/binding_check.h"
 #include "studio/canvas_view.h"
 #include "studio/data_tree.h"
@@ -17,6 +18,8 @@
 #include "studio/studio_settings.h"
 #include "studio/template_document.h"
 
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -57,7 +60,8 @@ DesignerWindow::DesignerWindow(DesignModule& module, QWidget* parent) : QDialog(
   setWindowFlag(Qt::WindowMinimizeButtonHint);
   baseCaption_ = module_.ppDesigner->caption;
   setWindowIcon(module_.ppDesigner->icon);
-  document_ = new TemplateDocument(module_.report(), QString::fromStdString(module_.ArchivoPlantilla), this);
+  document_ = new TemplateDocument(module_.report(), QString::fromStdString(module_.ArchivoPlantilla),
+                                   module_.templateLoadError().empty(), this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -81,6 +85,8 @@ DesignerWindow::DesignerWindow(DesignModule& module, QWidget* parent) : QDialog(
   });
   connect(&document_->undoStack(), &QUndoStack::cleanChanged, this, &DesignerWindow::updateCaption);
   updateCaption();
+  // Undo and redo keys reach the template from any field (see eventFilter).
+  qApp->installEventFilter(this);
 
   resize(1100, 760);
   const QByteArray geometry = StudioSettings::designerGeometry();
@@ -106,7 +112,18 @@ QWidget* DesignerWindow::buildLayoutTab() {
   dataTree_ = new DataTree(module_.reportData(), leftTabs);
   canvas_ = new LayoutCanvas(*document_, nullptr);
   outline_ = new OutlineTree(*document_, *canvas_, leftTabs);
-  leftTabs->addTab(dataTree_, "Datos");
+  // The addenda alone have some two hundred fields: a search box over the tree finds one.
+  auto* dataPage = new QWidget(leftTabs);
+  auto* dataColumn = new QVBoxLayout(dataPage);
+  dataColumn->setContentsMargins(0, 0, 0, 0);
+  auto* search = new QLineEdit(dataPage);
+  search->setObjectName("DataSearch");
+  search->setPlaceholderText("Buscar campo");
+  search->setClearButtonEnabled(true);
+  connect(search, &QLineEdit::textChanged, dataTree_, &DataTree::filter);
+  dataColumn->addWidget(search);
+  dataColumn->addWidget(dataTree_);
+  leftTabs->addTab(dataPage, "Datos");
   leftTabs->addTab(outline_, "Esquema");
   canvas_->setZoom(StudioSettings::zoom());
   canvas_->setGridStep(StudioSettings::gridStep());
@@ -124,10 +141,14 @@ QWidget* DesignerWindow::buildLayoutTab() {
     return module_.ui().openFile(parent, FileDialogRequest{"Imagen PNG|*.png|Todos los archivos|*.*", 1, "Imagen",
                                                            QFileInfo(document_->path()).absolutePath()});
   });
+  QStringList handlers;
+  for (const auto& [name, handler] : module_.printHandlers()) handlers << QString::fromStdString(name);
+  properties_->setPrintHandlers(handlers);
   propertyScroll_ = new QScrollArea(splitter_);
   auto* propertyScroll = propertyScroll_;
   propertyScroll->setObjectName("PropertyScroll");
-  // The component's properties, then the page's settings, which need no selection.
+  // The component's properties, its band's, then the page's settings, which need no selection.
+  bandSheet_ = new BandSheet(*document_);
   pageSheet_ = new PageSheet(*document_);
   auto* sheets = new QWidget;
   auto* sheetsLayout = new QVBoxLayout(sheets);
@@ -135,6 +156,7 @@ QWidget* DesignerWindow::buildLayoutTab() {
   sheetsLayout->addWidget(properties_);
   auto* pageBox = new QVBoxLayout;  // lined up with the rows above
   pageBox->setContentsMargins(properties_->layout()->contentsMargins());
+  pageBox->addWidget(bandSheet_);
   pageBox->addWidget(pageSheet_);
   sheetsLayout->addLayout(pageBox);
   sheetsLayout->addStretch(1);
@@ -147,8 +169,9 @@ QWidget* DesignerWindow::buildLayoutTab() {
   splitter_->addWidget(propertyScroll);
   splitter_->setStretchFactor(1, 1);
   dataTree_->fitColumns();
-  // The page gets the room; the tree scrolls sideways to its widest field rather than cutting it.
-  splitter_->setSizes({std::min(dataTree_->contentWidth() + 4, 300), 780, propertyScroll->minimumWidth()});
+  // The tree starts as wide as its names and types (within reason), the page gets the rest;
+  // narrowed, the tree cuts names rather than the Tipo column.
+  splitter_->setSizes({std::min(dataTree_->contentWidth() + 4, 420), 780, propertyScroll->minimumWidth()});
   const QByteArray state = StudioSettings::designerSplitter();
   if (!state.isEmpty()) splitter_->restoreState(state);
   column->addWidget(splitter_);
@@ -185,7 +208,8 @@ QWidget* DesignerWindow::buildLayoutTab() {
   });
   connect(canvas_, &LayoutCanvas::selectionChanged, this, [this] {
     const QStringList& selected = canvas_->selection();
-    properties_->showComponent(selected.size() == 1 ? selected.first() : QString());
+    properties_->showComponents(selected);
+    bandSheet_->showBandOf(selected.isEmpty() ? QString() : selected.first());
   });
   return page;
 }
@@ -286,11 +310,16 @@ void DesignerWindow::buildMenus() {
     canvas_->setSnapToGrid(on);
     StudioSettings::setSnapToGrid(on);
   });
+  // The active size is ticked: one of the three, as radio items.
+  auto* gridSizes = new QActionGroup(view);
   for (double step : {1.0, 2.5, 5.0}) {
-    view->addAction(QString("Cuadrícula de %1 mm").arg(step), this, [this, step] {
+    QAction* size = view->addAction(QString("Cuadrícula de %1 mm").arg(step), this, [this, step] {
       canvas_->setGridStep(step);
       StudioSettings::setGridStep(step);
     });
+    size->setCheckable(true);
+    size->setChecked(canvas_->gridStep() == step);
+    gridSizes->addAction(size);
   }
 
   reportMenu_ = addGroupMenu(menuBar_, "&Reporte", 40);
@@ -319,7 +348,8 @@ void DesignerWindow::fitPropertyPanel() {
   // tabbing through the rows never scrolls the labels away. Measured again once the window is
   // shown, when the style has settled the fonts and frames.
   propertyScroll_->setMinimumWidth(
-      std::max(properties_->minimumSizeHint().width(), pageSheet_->minimumSizeHint().width()) +
+      std::max({properties_->minimumSizeHint().width(), bandSheet_->minimumSizeHint().width(),
+                pageSheet_->minimumSizeHint().width()}) +
       propertyScroll_->verticalScrollBar()->sizeHint().width() + 2 * propertyScroll_->frameWidth());
 }
 
@@ -366,7 +396,7 @@ bool DesignerWindow::save() {
   // unasked would destroy the only copy of someone's template.
   if (!module_.templateLoadError().empty() && document_->path().toStdString() == module_.ArchivoPlantilla &&
       !module_.ui().confirm(this, "No se pudo leer la plantilla \"" + document_->path() + "\":\n" +
-                                      QString::fromStdString(module_.templateLoadError()) +
+                                      spanishSystemMessages(QString::fromStdString(module_.templateLoadError())) +
                                       "\n\n¿Reemplazarla con el diseño actual?"))
     return false;
   return writeTo(document_->path());
@@ -377,7 +407,10 @@ bool DesignerWindow::saveAs() {
       module_.ui().saveFile(this, FileDialogRequest{"Plantilla de reporte|*.xml;*.rtm|Todos los archivos|*.*", 1,
                                                     "Guardar como", QFileInfo(document_->path()).absolutePath()});
   if (!path) return false;
-  return writeTo(*path);
+  // A name typed without extension gets the templates' own, as the dialog's filter suggests.
+  QString target = *path;
+  if (QFileInfo(target).suffix().isEmpty()) target += ".xml";
+  return writeTo(target);
 }
 
 bool DesignerWindow::confirmClose() {
@@ -402,6 +435,23 @@ void DesignerWindow::reject() {
 void DesignerWindow::rememberLayout() {
   StudioSettings::setDesignerGeometry(saveGeometry());
   StudioSettings::setDesignerSplitter(splitter_->saveState());
+}
+
+bool DesignerWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A text field claims Ctrl+Z and Ctrl+Y for its own text even when it has nothing to undo, which
+  // after Tab into a property field is almost always: the keys then undo the template's last edit,
+  // as the Edit menu promises. A field whose text is being edited keeps them.
+  if (event->type() == QEvent::ShortcutOverride)
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->window() == this) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const bool undo = key->matches(QKeySequence::Undo);
+      const bool redo = key->matches(QKeySequence::Redo) || key->keyCombination() == (Qt::CTRL | Qt::Key_Y);
+      if ((undo && !edit->isUndoAvailable()) || (redo && !edit->isRedoAvailable())) {
+        event->ignore();
+        return true;
+      }
+    }
+  return QDialog::eventFilter(watched, event);
 }
 
 void DesignerWindow::keyPressEvent(QKeyEvent* event) {

@@ -15,6 +15,7 @@ class QSplitter;
 
 namespace fe::studio {
 
+class BandSheet;
 class DataTree;
 class DesignModule;
 class LayoutCanvas;
@@ -38,6 +39,7 @@ class DesignerWindow : public QDialog {
   LayoutCanvas* canvas() const { return canvas_; }
   PropertyEditor* properties() const { return properties_; }
   PageSheet* pageSheet() const { return pageSheet_; }
+  BandSheet* bandSheet() const { return bandSheet_; }
   PreviewView* preview() const { return preview_; }
   CanvasView* canvasView() const { return canvasView_; }
   OutlineTree* outline() const { return outline_; }
@@ -60,6 +62,7 @@ class DesignerWindow : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -88,6 +91,7 @@ class DesignerWindow : public QDialog {
   QScrollArea* propertyScroll_ = nullptr;
   PropertyEditor* properties_ = nullptr;
   PageSheet* pageSheet_ = nullptr;
+  BandSheet* bandSheet_ = nullptr;
   PreviewView* preview_ = nullptr;
   QLabel* previewStatus_ = nullptr;
   bool previewOk_ = false;

@@ -5,6 +5,7 @@
 #include "studio/palette_drag.h"
 #include "studio/template_document.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHelpEvent>
@@ -122,14 +123,6 @@ bool holdsBand(const Component& c, const Band* band) {
   });
   return held;
 }
-
-// Keeps a component where it can be seen and selected: inside its band and the page's width.
-void keepInside(Component& c, const Band& band, double pageWidth) {
-  c.x = std::clamp(c.x, 0.0, std::max(0.0, pageWidth - c.width));
-  c.y = std::clamp(c.y, 0.0, std::max(0.0, band.height - c.height));
-}
-
-double printableWidth(const Report& r) { return r.page.width - r.page.marginLeft - r.page.marginRight; }
 
 }  // namespace
 
@@ -306,6 +299,7 @@ void LayoutCanvas::mousePressEvent(QMouseEvent* event) {
   }
   dragStart_ = point;
   dragDelta_ = {};
+  dragStarted_ = false;
   // The band's bottom edge, just below its area, changes the band height.
   for (size_t i = 0; i < slots_.size(); ++i) {
     const QRectF area = bandRect(static_cast<int>(i));
@@ -359,8 +353,17 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
     update();
     return;
   }
+  if (!dragBegun(point)) return;
   dragDelta_ = snappedDelta(point);
   update();
+}
+
+bool LayoutCanvas::dragBegun(QPointF point) {
+  // A press and release closer than the platform's drag distance is a click, which selects and
+  // changes nothing, even when the component lies off the grid.
+  if (!dragStarted_ && (point - dragStart_).manhattanLength() >= QApplication::startDragDistance())
+    dragStarted_ = true;
+  return dragStarted_ || dragMode_ == DragMode::BandHeight;
 }
 
 QPointF LayoutCanvas::snappedDelta(QPointF point) const {
@@ -377,7 +380,13 @@ QPointF LayoutCanvas::snappedDelta(QPointF point) const {
       x = dragMode_ == DragMode::Move ? anchor->x : anchor->width;
       y = dragMode_ == DragMode::Move ? anchor->y : anchor->height;
     }
-  return QPointF(snap(x + raw.x()) - x, snap(y + raw.y()) - y);
+  // Only an axis the pointer went along snaps: a sideways drag of a component that lies off the
+  // grid does not also move it up or down. Less than half a grid step is no move along an axis.
+  const auto along = [this](double from, double by) {
+    if (!snap_ || gridStep_ <= 0) return by;
+    return std::abs(by) < gridStep_ / 2 ? 0.0 : snap(from + by) - from;
+  };
+  return QPointF(along(x, raw.x()), along(y, raw.y()));
 }
 
 void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
@@ -401,7 +410,7 @@ void LayoutCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void LayoutCanvas::applyDrag(QPointF point) {
-  const QPointF delta = snappedDelta(point);
+  const QPointF delta = dragBegun(point) ? snappedDelta(point) : QPointF();
   const double dx = delta.x(), dy = delta.y();
   const DragMode mode = dragMode_;
   dragMode_ = DragMode::None;
@@ -724,6 +733,16 @@ void LayoutCanvas::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
+Component LayoutCanvas::startingComponent(ComponentKind kind, const std::string& name) const {
+  Component c = newComponent(kind, name);
+  // One-line texts start exactly one line of their font high, as that line prints, whether they
+  // come from the palette or from the data tree.
+  if (kind == ComponentKind::Label || kind == ComponentKind::DBText || kind == ComponentKind::DBCalc ||
+      kind == ComponentKind::SystemVariable)
+    c.height = std::ceil(shaper_->shape("Ág", c.font, c.width, false).lineHeight * 10) / 10;
+  return c;
+}
+
 QString LayoutCanvas::placeComponent(ComponentKind kind, QPoint point) {
   const int slotIndex = slotAt(point);
   if (slotIndex < 0) return {};
@@ -734,11 +753,7 @@ QString LayoutCanvas::placeComponent(ComponentKind kind, QPoint point) {
   const double y = snap(std::max(0.0, (point.y() - area.top()) / scale()));
   document_.edit("Agregar componente", [&](Report& r) {
     name = freeComponentName(r, defaultPrefix(kind));
-    Component c = newComponent(kind, name);
-    // One-line texts start exactly one line of their font high, as that line prints.
-    if (kind == ComponentKind::Label || kind == ComponentKind::DBText || kind == ComponentKind::DBCalc ||
-        kind == ComponentKind::SystemVariable)
-      c.height = std::ceil(shaper_->shape("Ág", c.font, c.width, false).lineHeight * 10) / 10;
+    Component c = startingComponent(kind, name);
     c.x = x;
     c.y = y;
     // Data components and subreports start on the band's own pipeline, which a template needs.
@@ -760,7 +775,7 @@ bool LayoutCanvas::dropField(const QString& pipeline, const QString& field, QPoi
   std::string name;
   document_.edit("Agregar campo " + field, [&](Report& r) {
     name = freeComponentName(r, "ppDBText");
-    Component c = newComponent(ComponentKind::DBText, name);
+    Component c = startingComponent(ComponentKind::DBText, name);
     c.pipeline = pipeline.toStdString();
     c.field = field.toStdString();
     c.x = x;

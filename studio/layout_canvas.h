@@ -120,6 +120,9 @@ class LayoutCanvas : public QWidget {
   int slotAt(QPointF point) const;
   void applyDrag(QPointF point);
   QPointF snappedDelta(QPointF point) const;                 // millimetres
+  bool dragBegun(QPointF point);
+  // A new component of `kind` as the palette and the data tree place it.
+  fe::report::Component startingComponent(fe::report::ComponentKind kind, const std::string& name) const;  // whether the pointer went far enough from the press to drag
   void moveSelection(double dx, double dy, int targetSlot);  // -1: each stays in its band
 
   TemplateDocument& document_;
@@ -140,6 +143,7 @@ class LayoutCanvas : public QWidget {
   DragMode dragMode_ = DragMode::None;
   QPointF dragStart_;
   QPointF dragDelta_;  // millimetres, snapped
+  bool dragStarted_ = false;
   int dragSlot_ = -1;
 };
 

@@ -15,9 +15,19 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace fe::studio {
 
 using fe::report::Component;
+
+namespace {
+
+QString rowTip(const PropertyRow& definition) {
+  return definition.hint.isEmpty() ? definition.attribute : definition.attribute + ": " + definition.hint;
+}
+
+}  // namespace
 
 struct PropertyEditor::Row {
   const PropertyRow* definition;
@@ -36,6 +46,12 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
     Row& row = rows_.back();
     const Row* rowPtr = &row;
     switch (definition.input) {
+      case PropertyInput::Shown: {
+        auto* edit = new QLineEdit(this);
+        edit->setReadOnly(true);
+        row.input = row.widget = edit;
+        break;
+      }
       case PropertyInput::Line:
       case PropertyInput::File: {
         auto* edit = new QLineEdit(this);
@@ -81,6 +97,7 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
         row.input = row.widget = combo;
         break;
       }
+      case PropertyInput::Handler:
       case PropertyInput::Field: {
         auto* combo = new QComboBox(this);
         combo->setEditable(true);
@@ -92,7 +109,7 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
       }
     }
     row.input->setObjectName("Property " + definition.label);
-    row.input->setToolTip(definition.attribute);
+    row.input->setToolTip(rowTip(definition));
     form_->addRow(definition.label, row.widget);
   }
   connect(&document_, &TemplateDocument::changed, this, &PropertyEditor::refresh);
@@ -100,6 +117,16 @@ PropertyEditor::PropertyEditor(TemplateDocument& document, fe::report::ReportDat
 }
 
 PropertyEditor::~PropertyEditor() = default;
+
+QString PropertyEditor::problem(const QString& label) const {
+  for (const Row& row : rows_)
+    if (row.definition->label == label && row.definition->input == PropertyInput::Handler) {
+      const QString value = static_cast<QComboBox*>(row.input)->currentText();
+      if (!value.isEmpty() && !handlers_.contains(value))
+        return "No existe el evento \"" + value + "\": al imprimir no hará nada.";
+    }
+  return {};
+}
 
 QStringList PropertyEditor::fieldsOf(const std::string& pipeline) const {
   QStringList names;
@@ -139,17 +166,47 @@ QString PropertyEditor::shownValue(const Row& row, const Component& c) const {
   return row.definition->input == PropertyInput::Pipeline ? pipelineShown(value) : value;
 }
 
+std::vector<const Component*> PropertyEditor::shownComponents() const {
+  std::vector<const Component*> shown;
+  for (const QString& name : components_)
+    if (const Component* c = document_.report().findComponent(name.toStdString())) shown.push_back(c);
+  return shown;
+}
+
+bool PropertyEditor::rowApplies(const Row& row, const std::vector<const Component*>& shown) const {
+  // With several selected: the rows every one of them has, except those that name a partner of
+  // one particular component or show one component's own name.
+  if (shown.size() > 1 && (row.definition->input == PropertyInput::Sibling || row.definition->input == PropertyInput::Shown))
+    return false;
+  return std::all_of(shown.begin(), shown.end(),
+                     [&row](const Component* c) { return row.definition->kinds.contains(c->kind); });
+}
+
+QString PropertyEditor::commonValue(const Row& row, const std::vector<const Component*>& shown) const {
+  if (shown.empty()) return {};
+  const QString first = shownValue(row, *shown.front());
+  for (const Component* c : shown)
+    if (shownValue(row, *c) != first) return {};  // they differ: the field starts empty
+  return first;
+}
+
 void PropertyEditor::showComponent(const QString& componentName) {
-  component_ = componentName;
-  const Component* c =
-      componentName.isEmpty() ? nullptr : document_.report().findComponent(componentName.toStdString());
-  if (!c) component_.clear();
+  showComponents(componentName.isEmpty() ? QStringList() : QStringList{componentName});
+}
+
+void PropertyEditor::showComponents(const QStringList& componentNames) {
+  components_ = componentNames;
+  const std::vector<const Component*> shown = shownComponents();
+  components_.clear();
+  for (const Component* c : shown) components_ << QString::fromStdString(c->name);
+  component_ = components_.isEmpty() ? QString() : components_.first();
+  const Component* c = shown.empty() ? nullptr : shown.front();
   setUpdatesEnabled(false);
   for (Row& row : rows_) {
     // Without a selection the sheet keeps its rows, disabled, so that it does not jump.
-    form_->setRowVisible(row.widget, !c || row.definition->kinds.contains(c->kind));
+    form_->setRowVisible(row.widget, !c || rowApplies(row, shown));
     row.widget->setEnabled(c != nullptr);
-    const QString value = c ? shownValue(row, *c) : QString();
+    const QString value = commonValue(row, shown);
     const QSignalBlocker block(row.input);
     if (auto* edit = qobject_cast<QLineEdit*>(row.input)) edit->setText(value);
     else if (auto* box = qobject_cast<QCheckBox*>(row.input)) box->setChecked(value == "1");
@@ -160,42 +217,77 @@ void PropertyEditor::showComponent(const QString& componentName) {
       } else if (row.definition->input == PropertyInput::Sibling) {
         combo->clear();
         if (c) combo->addItems(siblingsOf(component_));
+      } else if (row.definition->input == PropertyInput::Handler) {
+        combo->clear();
+        combo->addItems(QStringList{QString()} + handlers_);
       }
       if (combo->findText(value) < 0) combo->addItem(value);
       combo->setCurrentText(value);
+      if (row.definition->input == PropertyInput::Handler) {
+        // Marked as a binding the data lacks is marked on the page: red, with the reason.
+        const QString why = problem(row.definition->label);
+        combo->setStyleSheet(why.isEmpty() ? QString() : "QComboBox { color: #C00000; }");
+        combo->setToolTip(why.isEmpty() ? rowTip(*row.definition) : why);
+      }
     }
   }
   setUpdatesEnabled(true);
 }
 
 void PropertyEditor::apply(const Row& row, const QString& shown) {
-  if (component_.isEmpty()) return;
-  Component* current = document_.report().findComponent(component_.toStdString());
-  if (!current || !row.definition->kinds.contains(current->kind) || shownValue(row, *current) == shown) return;
+  const std::vector<const Component*> selected = shownComponents();
+  if (selected.empty() || !rowApplies(row, selected)) return;
+  if (selected.size() == 1 && shownValue(row, *selected.front()) == shown) return;
   const QString value = row.definition->input == PropertyInput::Pipeline ? pipelineStored(shown) : shown;
   // A template names only components of the same band here; any other name would not load again.
   if (row.definition->input == PropertyInput::Sibling && !siblingsOf(component_).contains(value)) {
     refresh();
     return;
   }
-  Component probe = *current;
-  // The probe must not reach into the report through a shared subreport.
-  if (probe.subReport) probe.subReport = std::make_shared<fe::report::SubReport>(*probe.subReport);
-  if (!row.definition->set(probe, value)) {
-    refresh();  // an invalid value is not kept; the field shows the property again
+  const PropertyRow& definition = *row.definition;
+  // A typed place or size keeps each component on its band and the page, as dragging does: a
+  // component outside them prints nothing there.
+  static const QStringList geometry{"x", "y", "width", "height"};
+  const bool placing = geometry.contains(definition.attribute);
+  // Each component as it will be; nothing is applied unless the value suits every one of them.
+  std::vector<Component> probes;
+  bool changes = false;
+  for (const Component* current : selected) {
+    Component probe = *current;
+    // The probe must not reach into the report through a shared subreport.
+    if (probe.subReport) probe.subReport = std::make_shared<fe::report::SubReport>(*probe.subReport);
+    if (!definition.set(probe, value)) {
+      refresh();  // an invalid value is not kept; the field shows the property again
+      return;
+    }
+    if (placing) {
+      if (const fe::report::Band* band = bandHolding(document_.report(), current->name))
+        keepInside(probe, *band, printableWidth(document_.report()));
+      changes = changes || probe.x != current->x || probe.y != current->y || probe.width != current->width ||
+                probe.height != current->height;
+    } else {
+      changes = changes || shownValue(row, *current) != shown;
+    }
+    probes.push_back(std::move(probe));
+  }
+  if (!changes) {
+    refresh();
     return;
   }
-  const std::string name = component_.toStdString();
-  const PropertyRow& definition = *row.definition;
   document_.edit(definition.label, [&](fe::report::Report& r) {
-    if (Component* c = r.findComponent(name)) definition.set(*c, value);
+    for (const Component& probe : probes) {
+      Component* c = r.findComponent(probe.name);
+      if (!c) continue;
+      if (placing) c->x = probe.x, c->y = probe.y, c->width = probe.width, c->height = probe.height;
+      else definition.set(*c, value);
+    }
   });
 }
 
 bool PropertyEditor::setProperty(const QString& label, const QString& value) {
-  const Component* c = component_.isEmpty() ? nullptr : document_.report().findComponent(component_.toStdString());
+  const std::vector<const Component*> shown = shownComponents();
   for (const Row& row : rows_)
-    if (row.definition->label == label && (!c || row.definition->kinds.contains(c->kind))) {
+    if (row.definition->label == label && (shown.empty() || rowApplies(row, shown))) {
       apply(row, value);
       return true;
     }
@@ -203,19 +295,18 @@ bool PropertyEditor::setProperty(const QString& label, const QString& value) {
 }
 
 QString PropertyEditor::property(const QString& label) const {
-  if (component_.isEmpty()) return {};
-  const Component* c = document_.report().findComponent(component_.toStdString());
+  const std::vector<const Component*> shown = shownComponents();
   for (const Row& row : rows_)
-    if (row.definition->label == label && c && row.definition->kinds.contains(c->kind)) return shownValue(row, *c);
+    if (row.definition->label == label && !shown.empty() && rowApplies(row, shown)) return commonValue(row, shown);
   return {};
 }
 
 QStringList PropertyEditor::shownProperties() const {
   QStringList labels;
-  const Component* c = component_.isEmpty() ? nullptr : document_.report().findComponent(component_.toStdString());
-  if (!c) return labels;
+  const std::vector<const Component*> shown = shownComponents();
+  if (shown.empty()) return labels;
   for (const Row& row : rows_)
-    if (row.definition->kinds.contains(c->kind)) labels << row.definition->label;
+    if (rowApplies(row, shown)) labels << row.definition->label;
   return labels;
 }
 

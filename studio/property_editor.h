@@ -30,8 +30,11 @@ class PropertyEditor : public QWidget {
   PropertyEditor(TemplateDocument& document, fe::report::ReportData& data, QWidget* parent = nullptr);
   ~PropertyEditor() override;
 
-  // Shows the properties of that component; an empty name (or several selected) clears the editor.
+  // Shows the properties of that component; an empty name clears the editor.
   void showComponent(const QString& componentName);
+  // Several components edited together: the rows all of them have, each showing the value they
+  // share (empty where they differ); a value set applies to every one of them as one step.
+  void showComponents(const QStringList& componentNames);
 
   // Sets a property by its label as if typed and confirmed (tests and keyboard users alike).
   // False when the selected component's kind has no such property.
@@ -42,9 +45,16 @@ class PropertyEditor : public QWidget {
 
   // What the "..." button of a file row asks for a file; without it the button does nothing.
   void setFileChooser(std::function<std::optional<QString>(QWidget*)> chooser) { chooseFile_ = std::move(chooser); }
+  // The print handlers the program has, which "Evento al imprimir" offers; other names are marked.
+  void setPrintHandlers(QStringList names) {
+    handlers_ = std::move(names);
+    refresh();
+  }
+  // Why the row's value cannot work (an unknown print handler), empty when it can.
+  QString problem(const QString& label) const;
 
  public slots:
-  void refresh() { showComponent(component_); }
+  void refresh() { showComponents(components_); }
 
  private:
   struct Row;
@@ -54,13 +64,18 @@ class PropertyEditor : public QWidget {
   QString pipelineShown(const QString& stored) const;          // user name of a pipeline
   QString pipelineStored(const QString& shown) const;          // component name of a pipeline
   QString shownValue(const Row& row, const fe::report::Component& c) const;
+  std::vector<const fe::report::Component*> shownComponents() const;  // those of components_ that exist
+  bool rowApplies(const Row& row, const std::vector<const fe::report::Component*>& shown) const;
+  QString commonValue(const Row& row, const std::vector<const fe::report::Component*>& shown) const;
 
   TemplateDocument& document_;
   fe::report::ReportData& data_;
   QFormLayout* form_;
-  QString component_;
+  QString component_;      // the first of them, which lists of fields and partners are for
+  QStringList components_;  // the components shown
   std::vector<Row> rows_;
   std::function<std::optional<QString>(QWidget*)> chooseFile_;
+  QStringList handlers_;
 };
 
 }  // namespace fe::studio

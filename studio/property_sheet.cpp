@@ -95,9 +95,9 @@ QStringList textsOf(const std::vector<std::pair<QString, T>>& options) {
   [](Component & c) -> auto& { return expr; }
 
 PropertyRow row(QString label, QString attribute, PropertyInput input, KindSet kinds, std::pair<Getter, Setter> access,
-                QStringList choices = {}) {
-  return {std::move(label),         std::move(attribute), input, kinds, std::move(access.first),
-          std::move(access.second), std::move(choices)};
+                QStringList choices = {}, QString hint = {}) {
+  return {std::move(label),         std::move(attribute), input,          kinds, std::move(access.first),
+          std::move(access.second), std::move(choices),   std::move(hint)};
 }
 
 template <typename Project, typename T>
@@ -191,7 +191,14 @@ std::vector<PropertyRow> buildRows() {
   };
 
   std::vector<PropertyRow> rows = {
-      row("Nombre", "userName", PropertyInput::Line, all, textOf(MEMBER(c.userName))),
+      row("Nombre", "userName", PropertyInput::Line, all, textOf(MEMBER(c.userName)), {},
+          "El nombre que muestra el diseñador; no cambia a qué componente se refieren los eventos."),
+      row("Componente", "name", PropertyInput::Shown, all,
+          {[](const Component& c) { return QString::fromStdString(c.name); },
+           [](Component&, const QString&) { return false; }},
+          {},
+          "El nombre del componente en la plantilla. Un evento al imprimir actúa sobre el componente con este "
+          "nombre (el de la imagen del QR es ppImageCFDI); cambiar «Nombre» no lo cambia."),
       row("Texto", "text", PropertyInput::Line, {K::Label, K::Memo}, textOf(MEMBER(c.text))),
       choiceRow(
           "Variable", "type", {K::SystemVariable}, MEMBER(c.variable),
@@ -212,6 +219,8 @@ std::vector<PropertyRow> buildRows() {
                 std::vector<std::pair<QString, ResetOn>>{
                     {"Reporte", ResetOn::Report}, {"Página", ResetOn::Page}, {"Grupo", ResetOn::Group}}),
       row("Grupo", "group", PropertyInput::Line, {K::DBCalc}, textOf(MEMBER(c.resetGroup))),
+      row("Patrón", "text", PropertyInput::Line, {K::SystemVariable}, textOf(MEMBER(c.text)), {},
+          "%N: número de página, %M: total de páginas (vacío: el de la variable)."),
       row("Formato", "format", PropertyInput::Line, formatted, textOf(MEMBER(c.displayFormat))),
       row("Fuente", "font", PropertyInput::Line, textual, fontFamily),
       row("Tamaño", "size", PropertyInput::Line, textual, fontSize),
@@ -241,7 +250,8 @@ std::vector<PropertyRow> buildRows() {
       row("Fila", "row", PropertyInput::Line, placed, textOf(MEMBER(c.row))),
       row("Se mueve con", "shiftRelativeTo", PropertyInput::Sibling, placed, textOf(MEMBER(c.shiftRelativeTo))),
       row("Visible", "visible", PropertyInput::Check, all, flagOf(MEMBER(c.visible))),
-      row("Evento al imprimir", "onPrint", PropertyInput::Line, all, textOf(MEMBER(c.onPrint))),
+      row("Evento al imprimir", "onPrint", PropertyInput::Handler, all, textOf(MEMBER(c.onPrint)), {},
+          "Se ejecuta al imprimir y actúa sobre el componente por su nombre de componente."),
       row("Izquierda (mm)", "x", PropertyInput::Line, all, millimetresOf(MEMBER(c.x))),
       row("Arriba (mm)", "y", PropertyInput::Line, all, millimetresOf(MEMBER(c.y))),
       row("Ancho (mm)", "width", PropertyInput::Line, all, millimetresOf(MEMBER(c.width))),

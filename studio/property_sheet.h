@@ -23,6 +23,8 @@ enum class PropertyInput {
   Pipeline,  // list of pipelines, shown by user name, stored by component name
   File,      // a path, with a "..." button that opens a file dialog
   Sibling,   // empty or the component name of another component of the same band
+  Handler,   // editable list of the print handlers the program has; an unknown name is marked
+  Shown,     // shown, not edited
 };
 
 // The component kinds a row applies to.
@@ -48,6 +50,7 @@ struct PropertyRow {
   // Applies a value; false when the value is not valid for the property (the edit is dropped).
   std::function<bool(fe::report::Component&, const QString&)> set;
   QStringList choices;  // Choice only
+  QString hint;         // what the row's tooltip explains besides the attribute, when it needs more
 };
 
 // Every row, in the order the sheet shows them.

@@ -1,5 +1,6 @@
 #include "studio/report_tree.h"
 
+#include <algorithm>
 #include <set>
 
 namespace fe::studio {
@@ -102,6 +103,17 @@ Band* bandHolding(Report& report, const std::string& componentName) {
       if (c.name == componentName) return band;
   }
   return nullptr;
+}
+
+double printableWidth(const Report& report) {
+  return report.page.width - report.page.marginLeft - report.page.marginRight;
+}
+
+void keepInside(Component& c, const Band& band, double pageWidth) {
+  c.width = std::min(c.width, std::max(0.0, pageWidth));
+  c.height = std::min(c.height, std::max(0.0, band.height));
+  c.x = std::clamp(c.x, 0.0, std::max(0.0, pageWidth - c.width));
+  c.y = std::clamp(c.y, 0.0, std::max(0.0, band.height - c.height));
 }
 
 std::string freeComponentName(Report& report, const std::string& prefix) {

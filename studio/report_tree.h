@@ -25,6 +25,13 @@ std::vector<BandSlot> bandSlots(fe::report::Report& report);
 // The shown band that holds the named component itself (not inside a subreport), or nullptr.
 fe::report::Band* bandHolding(fe::report::Report& report, const std::string& componentName);
 
+// The width components may use: the page's, less its side margins.
+double printableWidth(const fe::report::Report& report);
+
+// Keeps a component where it prints and can be selected: inside its band and the printable width,
+// made smaller first where it is larger than they are. A component outside prints nothing there.
+void keepInside(fe::report::Component& c, const fe::report::Band& band, double pageWidth);
+
 // Copies of a report are made with fe::report::cloneReport (report_model.h), which gives the copy
 // subreports of its own: an edit or a print handler must never reach through a copy.
 

@@ -33,9 +33,10 @@ class ReportSnapshotCommand : public QUndoCommand {
   int mergeId_;
 };
 
-TemplateDocument::TemplateDocument(fe::report::Report& report, QString path, QObject* parent)
+TemplateDocument::TemplateDocument(fe::report::Report& report, QString path, bool readFromPath, QObject* parent)
     : QObject(parent), report_(report), path_(std::move(path)) {
   nameUnnamedComponents(report_);
+  if (readFromPath && !path_.isEmpty()) form_ = readTemplateForm(report_, path_.toStdString());
 }
 
 void TemplateDocument::edit(const QString& description, const std::function<void(fe::report::Report&)>& change,
@@ -54,7 +55,7 @@ void TemplateDocument::replaceReport(const fe::report::Report& report) {
 }
 
 void TemplateDocument::saveAs(const QString& path) {
-  saveTemplate(report_, path.toStdString());
+  saveTemplate(report_, path.toStdString(), &form_);
   path_ = path;
   report_.sourceFile = path.toStdString();
   undoStack_.setClean();

@@ -4,6 +4,7 @@
 // band height, a property) undoes and redoes exactly, subreports included.
 
 #include "report/render/report_model.h"
+#include "studio/template_writer.h"
 
 #include <QObject>
 #include <QString>
@@ -16,7 +17,9 @@ namespace fe::studio {
 class TemplateDocument : public QObject {
   Q_OBJECT
  public:
-  TemplateDocument(fe::report::Report& report, QString path, QObject* parent = nullptr);
+  // `readFromPath`: the report is what the file at `path` holds (not a built-in layout that stands
+  // in for a missing or unreadable file), so saving keeps that file's form.
+  TemplateDocument(fe::report::Report& report, QString path, bool readFromPath, QObject* parent = nullptr);
 
   fe::report::Report& report() { return report_; }
   const QString& path() const { return path_; }
@@ -40,6 +43,7 @@ class TemplateDocument : public QObject {
 
   fe::report::Report& report_;
   QString path_;
+  TemplateForm form_;  // the comments, order and spelling a save keeps
   QUndoStack undoStack_;
 };
 

@@ -96,43 +96,61 @@ class Merger {
  public:
   Merger(bool keepOmitted, bool keepOrder) : keepOmitted_(keepOmitted), keepOrder_(keepOrder) {}
 
-  void merge(pugi::xml_node kept, pugi::xml_node fresh, const std::string& indent) {
-    mergeAttributes(kept, fresh);
+  // `base` is what the writer made of `kept` before the edits (empty when unknown): what differs
+  // between `base` and `fresh` is what was edited, and only that touches `kept`.
+  void merge(pugi::xml_node kept, pugi::xml_node base, pugi::xml_node fresh, const std::string& indent) {
+    mergeAttributes(kept, base, fresh);
     const std::string freshText = fresh.text().get();
-    if (ownText(kept) != freshText) {
+    const bool textEdited = base ? std::string(base.text().get()) != freshText : ownText(kept) != freshText;
+    if (textEdited && ownText(kept) != freshText) {
       std::vector<pugi::xml_node> texts;
       for (pugi::xml_node n : kept.children())
         if (isText(n)) texts.push_back(n);
       for (pugi::xml_node n : texts) kept.remove_child(n);
       if (!freshText.empty()) kept.prepend_child(pugi::node_pcdata).set_value(freshText.c_str());
     }
-    mergeChildren(kept, fresh, indent);
+    mergeChildren(kept, base, fresh, indent);
   }
 
  private:
-  // The previous order and spelling, the fresh values.
-  void mergeAttributes(pugi::xml_node kept, pugi::xml_node fresh) {
+  // The previous order and spelling, the edited values. An attribute the edit left to its default
+  // goes; one the file spells out at its default stays.
+  void mergeAttributes(pugi::xml_node kept, pugi::xml_node base, pugi::xml_node fresh) {
     std::vector<pugi::xml_attribute> gone;
     for (pugi::xml_attribute a : kept.attributes()) {
       pugi::xml_attribute f = fresh.attribute(a.name());
+      pugi::xml_attribute b = base.attribute(a.name());
       if (!f) {
-        if (!keepOmitted_) gone.push_back(a);
-      } else if (std::strcmp(a.value(), f.value()) != 0 && !sameNumber(a.value(), f.value())) {
+        const bool keep = base ? !b : keepOmitted_;
+        if (!keep) gone.push_back(a);
+      } else if (std::strcmp(a.value(), f.value()) != 0 && !sameNumber(a.value(), f.value()) &&
+                 (!b || std::strcmp(b.value(), f.value()) != 0)) {
         a.set_value(f.value());
       }
     }
     for (pugi::xml_attribute a : gone) kept.remove_attribute(a);
-    for (pugi::xml_attribute f : fresh.attributes())
-      if (!kept.attribute(f.name())) kept.append_attribute(f.name()) = f.value();
+    for (pugi::xml_attribute f : fresh.attributes()) {
+      if (kept.attribute(f.name())) continue;
+      // The writer spells out what the file leaves to a default of its own context: unless edited,
+      // the file's way stays.
+      pugi::xml_attribute b = base.attribute(f.name());
+      if (b && std::strcmp(b.value(), f.value()) == 0) continue;
+      kept.append_attribute(f.name()) = f.value();
+    }
   }
 
-  void mergeChildren(pugi::xml_node kept, pugi::xml_node fresh, const std::string& indent) {
+  void mergeChildren(pugi::xml_node kept, pugi::xml_node base, pugi::xml_node fresh, const std::string& indent) {
     const std::vector<pugi::xml_node> keptElements = elementsOf(kept);
     const std::vector<pugi::xml_node> freshElements = elementsOf(fresh);
+    const std::vector<pugi::xml_node> baseElements = elementsOf(base);
     const auto keptKeys = keysOf(keptElements);
     const auto freshKeys = keysOf(freshElements);
+    const auto baseKeys = keysOf(baseElements);
     const std::set<std::string> wanted(freshKeys.begin(), freshKeys.end());
-    std::map<std::string, pugi::xml_node> byKey;
+    std::map<std::string, pugi::xml_node> byKey, baseByKey;
+    for (size_t i = 0; i < baseKeys.size(); ++i) baseByKey[baseKeys[i]] = baseElements[i];
+    // The file's order stays unless the edit changed the order (a component brought to the front).
+    const bool keepOrder = base ? freshKeys == baseKeys || sameOrder(baseKeys, freshKeys) : keepOrder_;
     // How this parent indents its children; a parent that had none gets one step more than itself.
     std::string childIndent = keptElements.empty() ? std::string() : indentBefore(keptElements.front());
     if (childIndent.empty() && hasLayout_) childIndent = indent + step_;
@@ -154,8 +172,9 @@ class Merger {
       auto it = byKey.find(freshKeys[i]);
       if (it != byKey.end()) {
         node = it->second;
-        merge(node, freshElements[i], childIndent);
-        if (!keepOrder_ && nextElement(previous, kept) != node) moveGroup(kept, node, previous);
+        auto b = baseByKey.find(freshKeys[i]);
+        merge(node, b == baseByKey.end() ? pugi::xml_node() : b->second, freshElements[i], childIndent);
+        if (!keepOrder && nextElement(previous, kept) != node) moveGroup(kept, node, previous);
       } else {
         node = insertCopy(kept, freshElements[i], previous, childIndent);
       }
@@ -163,6 +182,18 @@ class Merger {
     }
     // A parent that gets its first children closes on a line of its own.
     if (!hadElements && previous && hasLayout_) kept.append_child(pugi::node_pcdata).set_value(indent.c_str());
+  }
+
+  // Whether the elements both have keep their order relative to each other (only additions and
+  // removals between them).
+  static bool sameOrder(const std::vector<std::string>& base, const std::vector<std::string>& fresh) {
+    const std::set<std::string> inBase(base.begin(), base.end()), inFresh(fresh.begin(), fresh.end());
+    std::vector<std::string> a, b;
+    for (const auto& k : base)
+      if (inFresh.count(k)) a.push_back(k);
+    for (const auto& k : fresh)
+      if (inBase.count(k)) b.push_back(k);
+    return a == b;
   }
 
   // The element that follows `after` (the first one when `after` is empty).
@@ -213,13 +244,15 @@ class Merger {
 
 }  // namespace
 
-std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted, bool keepOrder) {
-  pugi::xml_document kept, written;
+std::string mergeTemplateText(const std::string& previous, const std::string& base, const std::string& fresh,
+                              bool keepOmitted, bool keepOrder) {
+  pugi::xml_document kept, written, unedited;
   const unsigned keepAll = pugi::parse_default | pugi::parse_comments | pugi::parse_declaration | pugi::parse_ws_pcdata;
   if (!kept.load_buffer(previous.data(), previous.size(), keepAll) || !kept.document_element() ||
       !written.load_buffer(fresh.data(), fresh.size(), pugi::parse_default) ||
       std::strcmp(kept.document_element().name(), written.document_element().name()) != 0)
     return fresh;
+  if (!base.empty() && !unedited.load_buffer(base.data(), base.size(), pugi::parse_default)) return fresh;
   Merger merger(keepOmitted, keepOrder);
   // The indentation step of the file: the blank before the root's first child, less its newline.
   const pugi::xml_node root = kept.document_element();
@@ -231,7 +264,7 @@ std::string mergeTemplateText(const std::string& previous, const std::string& fr
       if (blank.size() > newline + 1) merger.step_ = blank.substr(newline + 1);
     }
   }
-  merger.merge(root, written.document_element(), "\n");
+  merger.merge(root, unedited.document_element(), written.document_element(), "\n");
   // Written as read: every node between the elements as it was; the nodes around the root (the
   // declaration, a leading comment) each on a line of its own.
   std::ostringstream out;

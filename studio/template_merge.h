@@ -10,12 +10,16 @@ namespace fe::studio {
 
 // `fresh` laid over `previous`: elements are matched by tag and "name" (in order among equals);
 // what `fresh` lacks goes, what it adds is placed after its predecessor in `fresh`, values come
-// from `fresh` except numbers that only differ in spelling. With `keepOmitted`, attributes that
-// `previous` spells out and `fresh` leaves to their defaults are kept; with `keepOrder`, elements
-// of `previous` stay where they are (the page footer before the body, say) instead of taking
-// `fresh`'s order. The caller checks that the result means what `fresh` means, and asks for less
-// where it does not (a component brought to the front needs the new order); an unreadable
+// from `fresh` except numbers that only differ in spelling.
+// `base` is the writer's text of the template as `previous` was read, before the edits: with it,
+// only what differs between `base` and `fresh` is carried over (an attribute the edit removed
+// goes, one `previous` spells out at its default stays, a band's order changes only when the edit
+// reordered it). Where `base` is empty or has no counterpart of an element, `keepOmitted` keeps
+// attributes that `previous` spells out and `fresh` leaves to their defaults, and `keepOrder`
+// keeps `previous`'s order of elements (the page footer before the body, say). The caller checks
+// that the result means what `fresh` means, and asks for less where it does not; an unreadable
 // `previous` gives `fresh` unchanged.
-std::string mergeTemplateText(const std::string& previous, const std::string& fresh, bool keepOmitted, bool keepOrder);
+std::string mergeTemplateText(const std::string& previous, const std::string& base, const std::string& fresh,
+                              bool keepOmitted, bool keepOrder);
 
 }  // namespace fe::studio

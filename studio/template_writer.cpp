@@ -277,15 +277,18 @@ namespace {
 
 // The text laid over the file's previous text (comments, order, spelling), as long as it still
 // means exactly what `text` means; otherwise `text`.
-std::string keepPreviousForm(const std::string& text, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return text;
-  std::stringstream previous;
-  previous << in.rdbuf();
-  // From the closest to the previous form to the least close.
-  const std::pair<bool, bool> tries[] = {{true, true}, {true, false}, {false, false}};
-  for (const auto& [keepOmitted, keepOrder] : tries) {
-    const std::string merged = mergeTemplateText(previous.str(), text, keepOmitted, keepOrder);
+std::string keepPreviousForm(const std::string& text, const TemplateForm& form, const std::string& path) {
+  if (form.fileText.empty()) return text;
+  // From the closest to the previous form to the least close: the edits alone, then without
+  // knowing what was edited.
+  struct Try {
+    const std::string& base;
+    bool keepOmitted, keepOrder;
+  };
+  const std::string none;
+  const Try tries[] = {{form.writtenText, true, true}, {none, true, true}, {none, true, false}, {none, false, false}};
+  for (const Try& t : tries) {
+    const std::string merged = mergeTemplateText(form.fileText, t.base, text, t.keepOmitted, t.keepOrder);
     try {
       if (templateText(fe::report::parseTemplate(merged, path), path) == text) return merged;
     } catch (const fe::Error&) {}
@@ -295,14 +298,15 @@ std::string keepPreviousForm(const std::string& text, const std::string& path) {
 
 }  // namespace
 
-void saveTemplate(const Report& report, const std::string& path) {
+void saveTemplate(const Report& report, const std::string& path, TemplateForm* form) {
   namespace fs = std::filesystem;
-  std::string text = templateText(report, path);
+  const std::string written = templateText(report, path);
   // What cannot be read back is not written: a template saved today must open tomorrow, and the
   // previous file stays as it was.
-  fe::report::parseTemplate(text, path);
-  // Only over the template's own file: another file's comments would speak of another template.
-  if (report.sourceFile == path) text = keepPreviousForm(text, path);
+  fe::report::parseTemplate(written, path);
+  // Also under another name: copying a bundled template is how a new one starts, and its comments
+  // and order go with it.
+  const std::string text = form ? keepPreviousForm(written, *form, path) : written;
   const fs::path target(path);
   const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
   {
@@ -322,6 +326,15 @@ void saveTemplate(const Report& report, const std::string& path) {
     fs::remove(temp, ignored);
     raise(kind::EFileError, "No se pudo escribir la plantilla \"" + path + "\": " + ec.message());
   }
+  if (form) *form = TemplateForm{text, written};
+}
+
+TemplateForm readTemplateForm(const Report& report, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream text;
+  text << in.rdbuf();
+  return TemplateForm{text.str(), templateText(report, path)};
 }
 
 }  // namespace fe::studio

@@ -15,8 +15,18 @@ std::string templateText(const fe::report::Report& report, const std::string& te
 // a failed save never leaves a half-written template nor spoils the previous one. The text is
 // read back first: a report the loader would refuse (a data text without pipeline or field) is an
 // ETemplateError naming the component's line, and nothing is written. Write errors are EFileError
-// naming the path. Saved over the file the report was loaded from, the file keeps its comments and
-// the form of what was not edited (template_merge.h).
-void saveTemplate(const fe::report::Report& report, const std::string& path);
+// naming the path.
+// With `form` (the text of the file the report was read from, and the writer's text of the report
+// as it was read), the saved file keeps that file's comments, order and spelling of everything that
+// was not edited (template_merge.h), under its own name or another. On return `form` describes the
+// file just written, for the next save.
+struct TemplateForm {
+  std::string fileText;     // the file as it is on disk
+  std::string writtenText;  // templateText() of the report as that file holds it
+};
+void saveTemplate(const fe::report::Report& report, const std::string& path, TemplateForm* form = nullptr);
+
+// The form of the file at `path` that `report` was read from; empty when it cannot be read.
+TemplateForm readTemplateForm(const fe::report::Report& report, const std::string& path);
 
 }  // namespace fe::studio

@@ -2,11 +2,14 @@
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/warnings.h"
 
 #include "report/data/cfdi_report_data.h"
 #include "report/modules/dataset_pipelines.h"
 #include "report/modules/pdf_path.h"
+#include "report/render/placement_check.h"
 #include "report/render/report_renderer.h"
+#include "report/render/report_walk.h"
 #include "report/render/template_loader.h"
 #include "report/render/text_shaper.h"
 
@@ -46,7 +49,24 @@ void CfdiReportModule::bindComponents() {
   ppMemoCadenaOriginal = ppReport.findComponent("ppMemoCadenaOriginal");
 }
 
+void CfdiReportModule::warnAboutTemplate() {
+  for (const std::string& message : misplacedComponents(ppReport)) fe::warn(message);
+  // The print events act on the components of their own names, whichever component they are bound
+  // to: on a renamed QR image the event finds no component and the page prints no QR code.
+  const std::pair<const char*, const Component*> targets[] = {{"ppImageCFDI", ppImageCFDI},
+                                                              {"ppLabelCadenaOriginal", ppLabelCadenaOriginal},
+                                                              {"ppMemoCadenaOriginal", ppMemoCadenaOriginal}};
+  forEachComponent(static_cast<const Report&>(ppReport), [&](const Component& c) {
+    for (const auto& [name, target] : targets)
+      if (c.onPrint == std::string(name) + "Print" && !target)
+        fe::warn("La plantilla \"" + ppReport.sourceFile + "\": el evento \"" + c.onPrint + "\" del componente \"" +
+                 c.name + "\" actúa sobre el componente \"" + name +
+                 "\", que la plantilla no tiene; no imprime nada.");
+  });
+}
+
 LaidOutReport CfdiReportModule::layout() {
+  warnAboutTemplate();
   DatasetPipelines pipelines(reportData());
   TextShaper shaper;
   return layoutReport(ppReport, pipelines, printHandlers(), layoutOptions, shaper);
@@ -67,6 +87,7 @@ std::string CfdiReportModule::GeneraPDF(const std::string& addendaSource, const 
                                 "otra extensión que .PDF");
   loadData(addendaSource, xmlPath);
   result = pdfPath;
+  warnAboutTemplate();
   DatasetPipelines pipelines(reportData());
   renderReportToPdf(ppReport, pipelines, printHandlers(), layoutOptions, pdfPath);
   return result;

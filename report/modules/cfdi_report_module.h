@@ -78,6 +78,9 @@ class CfdiReportModule {
 
  private:
   void bindComponents();
+  // Warns of what the template lets print wrongly without failing: components outside their band
+  // or the page, print events bound where they find nothing to act on.
+  void warnAboutTemplate();
 
   std::string hostFolder_;
   const CfdiPrintRules& rules_;

@@ -123,6 +123,34 @@ class DesignRunTest : public QObject {
     QVERIFY(script.errors.isEmpty());
   }
 
+  // A template that is not a template is said when the run opens it, in Spanish; the built-in
+  // layout is a choice the person makes, and refusing it ends the run.
+  void unreadableTemplateIsSaidWhenOpening_data() {
+    QTest::addColumn<bool>("useBuiltIn");
+    QTest::newRow("declined") << false;
+    QTest::newRow("built-in layout") << true;
+  }
+  void unreadableTemplateIsSaidWhenOpening() {
+    QFETCH(bool, useBuiltIn);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("no_es_xml.xml");
+    writeFile(path, "esto no es una plantilla");
+    ScriptedUi script;
+    script.openAnswers = {samplePath("cfdi40_factura.xml")};
+    script.confirmAnswer = useBuiltIn;
+    TFormTestNimboFormato window(script.ui(), studioFolder());
+    window.EditFormato->setText(path);
+    window.Button1Click();
+    QCOMPARE(script.questions.size(), 1);
+    QVERIFY2(script.questions[0].contains("no_es_xml.xml") && script.questions[0].contains("diseño integrado"),
+             qPrintable(script.questions[0]));
+    QVERIFY2(!script.questions[0].contains("No document element"), qPrintable(script.questions[0]));
+    QVERIFY2(script.questions[0].contains("no hay ningún elemento"), qPrintable(script.questions[0]));
+    QCOMPARE(script.designersShown, useBuiltIn ? 1 : 0);
+    QCOMPARE(script.openRequests.size(), useBuiltIn ? 1 : 0);
+    QVERIFY(script.errors.isEmpty());
+  }
+
   void templateWithoutRapEndsTheRunWithTheError() {
     QTemporaryDir dir;
     const QString path = dir.filePath("sin_rap.xml");

@@ -22,6 +22,7 @@
 #include "studio/design_module33.h"
 #include "studio/design_module40.h"
 #include "studio/template_document.h"
+#include "studio_run.h"
 #endif
 #include "studio_test_support.h"
 
@@ -44,41 +45,7 @@ using namespace fe::studio;
 
 namespace {
 
-struct Run {
-  ScriptedUi script;
-  StudioUi ui = script.ui();
-  std::unique_ptr<DesignModule> module;
-  std::unique_ptr<DesignerWindow> designer;
-
-  // With `freshPreferences`, the designer starts as on a first run (100 %, default window and
-  // panels): the tests point at bands in pixels, and these preferences outlive a run.
-  Run(bool cfdi40, const QString& sample, const QString& templatePath, bool freshPreferences = true) {
-    if (cfdi40) module = std::make_unique<DesignModule40>(nullptr, ui, studioFolder().toStdString());
-    else module = std::make_unique<DesignModule33>(nullptr, ui, studioFolder().toStdString());
-    module->CargaPlantilla(templatePath.toStdString());
-    module->loadSample(sample.toStdString());
-    module->setDesignRunParameter();
-    if (freshPreferences) {
-      StudioSettings::setZoom(1.0);
-      StudioSettings::setDesignerGeometry({});
-      StudioSettings::setDesignerSplitter({});
-    }
-    designer = std::make_unique<DesignerWindow>(*module);
-  }
-  fe::report::Report& report() { return designer->document().report(); }
-};
-
 const fe::report::Component* find(fe::report::Report& r, const char* name) { return r.findComponent(name); }
-
-// The lines of `after` that differ from `before`, or a note saying that lines came or went.
-QStringList changedLines(const QString& before, const QString& after) {
-  const QStringList a = before.split('\n'), b = after.split('\n');
-  if (a.size() != b.size()) return {QString("%1 lines became %2").arg(a.size()).arg(b.size())};
-  QStringList changed;
-  for (int i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) changed << b[i];
-  return changed;
-}
 
 }  // namespace
 

@@ -156,6 +156,12 @@ class MainWindowTest : public QObject {
     QTest::newRow("diálogo de archivos") << "QFileDialog"
                                          << "Look in:"
                                          << "Ver en:";
+    QTest::newRow("tipo carpeta") << "QAbstractFileIconProvider"
+                                  << "Folder"
+                                  << "Carpeta";
+    QTest::newRow("tipo archivo") << "QAbstractFileIconProvider"
+                                  << "%1 File"
+                                  << "Archivo %1";
   }
   void qtAndSystemTextsAreSpanish() {
     QFETCH(QString, context);
@@ -171,6 +177,8 @@ class MainWindowTest : public QObject {
         fe::studio::spanishSystemMessages("No se pudo escribir la plantilla \"/x/t.xml\": No such file or directory"),
         QString("No se pudo escribir la plantilla \"/x/t.xml\": No existe el archivo o el directorio"));
     QCOMPARE(fe::studio::spanishSystemMessages("Permission denied"), QString("Permiso denegado"));
+    QCOMPARE(fe::studio::spanishSystemMessages("línea 1: No document element found"),
+             QString("línea 1: no hay ningún elemento en el documento"));
   }
 
   void helpOpensTheConfiguredAddressOrTheDefault() {

@@ -86,7 +86,7 @@ class PropertySheetTest : public QObject {
                               << QStringList{"Pipeline", "Campo", "Variable", "Cálculo", "Archivo", "Lado"};
     QTest::newRow("texto de datos") << ComponentKind::DBText << QStringList{"Pipeline", "Campo", "Formato"}
                                     << QStringList{"Texto", "Cálculo", "Archivo"};
-    QTest::newRow("variable") << ComponentKind::SystemVariable << QStringList{"Variable", "Formato", "Fuente"}
+    QTest::newRow("variable") << ComponentKind::SystemVariable << QStringList{"Variable", "Patrón", "Formato", "Fuente"}
                               << QStringList{"Texto", "Pipeline", "Campo"};
     QTest::newRow("cálculo") << ComponentKind::DBCalc
                              << QStringList{"Cálculo", "Pipeline", "Campo", "Reiniciar en", "Grupo", "Formato"}
@@ -110,7 +110,7 @@ class PropertySheetTest : public QObject {
     const QStringList shown = run.sheet().shownProperties();
     for (const QString& label : has) QVERIFY2(shown.contains(label), qPrintable(label));
     for (const QString& label : lacks) QVERIFY2(!shown.contains(label), qPrintable(label));
-    for (const QString& label : {"Nombre", "Visible", "Izquierda (mm)", "Alto (mm)"}) QVERIFY(shown.contains(label));
+    for (const QString& label : {"Nombre", "Componente", "Visible", "Izquierda (mm)", "Alto (mm)"}) QVERIFY(shown.contains(label));
     QVERIFY(!run.sheet().setProperty(lacks.first(), "x"));
   }
 

@@ -10,6 +10,7 @@
 #include "studio/property_editor.h"
 #include "studio/spanish_texts.h"
 #include "studio/t_form_test_nimbo_formato.h"
+#include "studio/template_document.h"
 #include "studio/design_module40.h"
 #include "studio_test_support.h"
 
@@ -68,6 +69,12 @@ int main(int argc, char* argv[]) {
   tree->topLevelItem(0)->setExpanded(true);
   save(designer, out + "/studio-designer.png");
 
+  // The data tree narrowed by its search box to the addenda's document fields.
+  auto* search = designer.findChild<QLineEdit*>("DataSearch");
+  search->setText("Documento_");
+  save(designer, out + "/studio-data-search.png");
+  search->clear();
+
   // The property sheet of each kind, on a new component of that kind in the detail band.
   const std::pair<const char*, fe::report::ComponentKind> kinds[] = {
       {"label", fe::report::ComponentKind::Label},   {"dbtext", fe::report::ComponentKind::DBText},
@@ -96,6 +103,14 @@ int main(int argc, char* argv[]) {
     save(*panel, out + "/studio-properties-" + tag + ".png");
     canvas->deleteSelection();
   }
+
+  // Three header components edited together, with the band's own box; an unknown print event.
+  canvas->setSelection({"encSerieTit", "encSerie", "encFolio"});
+  save(*panel, out + "/studio-properties-several.png");
+  canvas->setSelection({"ppImageCFDI"});
+  designer.properties()->setProperty("Evento al imprimir", "ppImagenQR");
+  save(*panel, out + "/studio-properties-handler.png");
+  designer.document().undoStack().undo();
 
   // A subreport being edited: selected on the page, its pipeline in the sheet by user name.
   canvas->setSelection({"conceptos"});

@@ -30,3 +30,4 @@ struct ScriptedUi {
 
 QString samplePath(const char* name);  // resources/samples/<name>
 QString studioFolder();                // build/studio, where the transformation files are
+
