@@ -14,8 +14,9 @@ namespace {
 
 const char* kHelp =
     "formatengine xml LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
-    "  Builds the CFDI 3.3 XML of a layout file, saves DIR/NAME.XML (defaults: the current folder,\n"
-    "  the file's base name) and prints the XML text; on failure prints the error text and exits 1.\n"
+    "  Builds the CFDI XML (4.0 when record 100 says so in its first segment, 3.3 otherwise) of a\n"
+    "  layout file, saves DIR/NAME.XML (defaults: the current folder, the file's base name), prints\n"
+    "  the XML text; on failure prints the error text and exits 1.\n"
     "  A layout file that is valid UTF-8 or starts with a UTF-8 byte-order mark is read as UTF-8,\n"
     "  any other as Windows-1252.\n"
     "  example: formatengine xml resources/examples/nomina.txt --out out\n";
@@ -38,6 +39,6 @@ int runXml(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"xml", "LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252]",
-                                "builds the CFDI 3.3 XML of a layout file and saves DIR/NAME.XML", &runXml};
+                                "builds the CFDI 3.3 or 4.0 XML of a layout file and saves DIR/NAME.XML", &runXml};
 
 }  // namespace

@@ -168,6 +168,9 @@ class Writer {
         // Without a pipeline a subreport is a block that prints once; the attribute is left out.
         if (c.subReport && !c.subReport->section.pipeline.empty())
           n.append_attribute("pipeline") = c.subReport->section.pipeline.c_str();
+        if (c.subReport && !c.subReport->printIf.field.empty())
+          n.append_attribute(c.subReport->printIf.whenEmpty ? "printUnless" : "printIf") =
+              (c.subReport->printIf.pipeline + "." + c.subReport->printIf.field).c_str();
         if (c.subReport) section(n, c.subReport->section);
         else n.append_child("detail").append_attribute("height") = "0";
         break;
@@ -190,6 +193,8 @@ class Writer {
     if (c.wordWrap != multiLine) n.append_attribute("wrap") = c.wordWrap;
     if (c.stretch != multiLine) n.append_attribute("stretch") = c.stretch;
     if (c.shrinkToFit) n.append_attribute("shrink") = true;
+    if (c.collapseBlanks != (c.kind == ComponentKind::DBText && !c.wordWrap))
+      n.append_attribute("collapse") = c.collapseBlanks;
     if (!c.transparent) n.append_attribute("background") = colour(c.backColor).c_str();
     if (!c.displayFormat.empty()) n.append_attribute("format") = c.displayFormat.c_str();
     if (!c.pipeline.empty()) n.append_attribute("pipeline") = c.pipeline.c_str();

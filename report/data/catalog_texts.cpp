@@ -43,6 +43,10 @@ constexpr CatalogText kCatalogTexts[] = {
 
 std::string catalogText(const CatalogText& entry, const std::string& code, std::string_view cfdiVersion) {
   if (code.empty()) return "";
+  // Codes of several complements, joined by the transformation ("01 / 09"): each with its meaning.
+  if (const size_t joint = code.find(kJoinedCodes); joint != std::string::npos)
+    return catalogText(entry, code.substr(0, joint), cfdiVersion) + std::string(kJoinedCodes) +
+           catalogText(entry, code.substr(joint + kJoinedCodes.size()), cfdiVersion);
   const auto description = catalogDescription(entry.catalog, code, cfdiVersion);
   if (!description) return code;
   return entry.shown == Shown::DescriptionOnly ? *description : code + " - " + *description;

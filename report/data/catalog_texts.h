@@ -12,6 +12,10 @@
 
 namespace fe::report {
 
+// How a transformation joins the codes of several complements of one document (join=" / "):
+// the text shows each code with its meaning, joined the same way.
+inline constexpr std::string_view kJoinedCodes = " / ";
+
 // Fills the catalogue texts that `dataset` declares, for its current record, with the
 // descriptions of CFDI version `cfdiVersion` ("3.3" or "4.0").
 void fillCatalogTexts(Dataset& dataset, std::string_view cfdiVersion);

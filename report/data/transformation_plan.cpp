@@ -118,7 +118,7 @@ class PlanParser {
         onlyAttributes(node, {"name", "select"});
         break;
       case PacketKind::Text:
-        onlyAttributes(node, {"name", "from", "width"});
+        onlyAttributes(node, {"name", "from", "width", "join"});
         break;
       case PacketKind::Decimal:
         onlyAttributes(node, {"name", "from", "scale"});
@@ -145,6 +145,10 @@ class PlanParser {
     }
     if (text != ".") col.path = parsePath(node, text);
     if (col.column.kind == PacketKind::Text) col.column.width = positiveNumber(node, "width", 0, 1 << 20);
+    if (pugi::xml_attribute join = node.attribute("join")) {
+      col.joinAll = true;
+      col.join = join.value();
+    }
     if (col.column.kind == PacketKind::Decimal) col.column.scale = positiveNumber(node, "scale", 4, 4);
     return col;
   }

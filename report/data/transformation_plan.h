@@ -33,6 +33,10 @@ struct ColumnPlan {
   PacketColumn column;                      // name, kind, width, scale (nested layout for Nested)
   ElementPath path;                         // elements below the row element; empty: the row element itself
   std::string attribute;                    // attribute local name; empty: the element's text
+  // Text only: every distinct value of all the elements that match, in document order, joined
+  // by `join` (two payroll complements of one receipt: both contracts), rather than the first.
+  bool joinAll = false;
+  std::string join;
   std::shared_ptr<const LevelPlan> nested;  // Nested only: how its rows are built
 };
 

@@ -5,6 +5,7 @@
 #include "report/data/transformation_plan.h"
 #include "report/data/xml_source.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -72,6 +73,21 @@ bool findText(pugi::xml_node context, const ColumnPlan& col, size_t step, const 
                       [&](pugi::xml_node child) { return findText(child, col, step + 1, text, where); });
 }
 
+// Every value the column's path reaches, in document order, each once.
+void collectTexts(pugi::xml_node context, const ColumnPlan& col, size_t step, std::vector<std::string>& texts) {
+  if (step == col.path.size()) {
+    const char* text = nullptr;
+    pugi::xml_node where;
+    if (findText(context, col, step, text, where) && std::find(texts.begin(), texts.end(), text) == texts.end())
+      texts.emplace_back(text);
+    return;
+  }
+  forEachMatch(context, col.path[step], [&](pugi::xml_node child) {
+    collectTexts(child, col, step + 1, texts);
+    return false;
+  });
+}
+
 class Runner {
  public:
   Runner(const TransformationPlan& plan, const XmlSource& source) : plan_(plan), source_(source) {}
@@ -100,6 +116,14 @@ class Runner {
       std::vector<pugi::xml_node> children;
       collect(element, col.nested->select, 0, children);
       return buildRows(*col.nested, children);
+    }
+    if (col.joinAll) {
+      std::vector<std::string> texts;
+      collectTexts(element, col, 0, texts);
+      if (texts.empty()) return std::monostate{};
+      std::string joined = texts[0];
+      for (size_t i = 1; i < texts.size(); ++i) joined += col.join + texts[i];
+      return joined;
     }
     const char* text = nullptr;
     pugi::xml_node where;

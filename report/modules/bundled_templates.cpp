@@ -45,9 +45,16 @@ std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::stri
   return {};  // unreachable: every version has a row for any type
 }
 
-std::string resolveTemplateName(const std::string& given, const CfdiDocumentKind& document, const std::string& folder) {
+bool isTemplateFamilyName(const std::string& given) {
   std::error_code ec;
-  if (given.find('/') != std::string::npos || std::filesystem::exists(given, ec)) return given;
+  if (given.find('/') != std::string::npos || std::filesystem::exists(given, ec)) return false;
+  for (const NamedTemplate& t : kNamedTemplates)
+    if (given == t.name) return true;
+  return false;
+}
+
+std::string resolveTemplateName(const std::string& given, const CfdiDocumentKind& document, const std::string& folder) {
+  if (!isTemplateFamilyName(given)) return given;
   for (const NamedTemplate& t : kNamedTemplates)
     if (given == t.name && t.version == document.version) return (std::filesystem::path(folder) / t.file).string();
   return given;

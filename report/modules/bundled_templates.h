@@ -17,6 +17,10 @@ std::string bundledTemplatesFolder(const std::string& hostFolder = fe::executabl
 // sales invoice for every other type.
 std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::string& folder = bundledTemplatesFolder());
 
+// True when `given` names a family of bundled templates ("ticket80") rather than a file: which
+// file it means depends on the document's version.
+bool isTemplateFamilyName(const std::string& given);
+
 // A template given by a bundled family's name ("ticket80", "factura", "nomina", "pago") is that
 // family's file for the document's version; anything else, a path included, is returned as given.
 // A file of that very name in the working folder still wins, so no existing call changes meaning.

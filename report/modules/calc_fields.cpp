@@ -151,11 +151,10 @@ std::string documentTitle(const std::string& tipoDeComprobante) {
 
 void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPrintRules& rules) {
   // The total rounded to cents, as printed ("0.00"), then back to a number for the words.
+  // Read as digits, not as a double: a total may have 18 integer digits.
   const std::string cents = bcdOrZero(cdsXML.fieldByName("Total")).toFixed(2);
-  double amount = 0;
-  std::from_chars(cents.data(), cents.data() + cents.size(), amount);  // the host's locale plays no part
   // In the document's own currency: a dollar invoice says DOLARES ... USD, not PESOS ... M.N.
-  const std::string words = ImporteALetra(amount, cdsXML.fieldByName("Moneda").asString());
+  const std::string words = amountTextInWords(cents, cdsXML.fieldByName("Moneda").asString());
   cdsXML.fieldByName("ImporteConLetra").setAsString(words);
   cdsXML.fieldByName("ImporteconLetraIngles").setAsString(words);
   // A date field reads as the short date without time of day; the field keeps at most 20 characters.

@@ -22,9 +22,10 @@ std::string renderCfdiPdf(const std::string& addendaSource, const std::string& x
                           const std::string& hostFolder) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(xmlPath, ec)) {
-    // Nothing to render, and no version to choose by: a given template is loaded all the same,
-    // so that it fails as it would with the document present.
-    if (templateName.empty()) return "";
+    // Nothing to render, and no version to choose by: a given template file is loaded all the
+    // same, so that it fails as it would with the document present. A family name ("ticket80")
+    // means a file only for a document's version: the missing document is what to report.
+    if (templateName.empty() || isTemplateFamilyName(templateName)) return "";
     return TdmodXMLtoPDF33(hostFolder).GeneraPDF(addendaSource, xmlPath, templateName);
   }
   const CfdiDocumentKind document = identifyCfdi(xmlPath);

@@ -13,7 +13,11 @@ int32_t powerOfTen(int32_t n);
 // currency's abbreviation. TipoMoneda 1 is dollars; every other value is pesos. Blanks are kept
 // exactly as the word tables produce them (some results start with a blank or hold two in a row),
 // because printed invoices and the stores' own checks compare these texts byte for byte.
-// Amounts of one thousand million or more, or that do not fit 32 bits, get no number words.
+// Amounts below one thousand million read as they always have; larger ones, up to the 18 integer
+// digits a CFDI amount may have, in the long scale ("DOCE MIL MILLONES DE PESOS 12/100 M.N.",
+// "UN BILLON CINCO PESOS ..."), with single blanks. Negative amounts, larger ones and NaN get no
+// number words, only the currency and the cents. A double holds 15 to 16 significant digits:
+// amountTextInWords is exact for every amount.
 std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
 
 // The same in the document's own currency, by its ISO 4217 code (the CFDI's `Moneda`): MXN, XXX
@@ -21,5 +25,9 @@ std::string ImporteALetra(double Importe, uint8_t TipoMoneda);
 // currencies have words of their own ("DOLARES", "EUROS", "LIBRAS ESTERLINAS"); any other code
 // gets the number words and the code after the cents ("CIEN 00/100 SEK"), never pesos.
 std::string ImporteALetra(double Importe, const std::string& moneda);
+
+// ImporteALetra for an amount written in decimal ("12345678901234567.89", as a CFDI states its
+// total): every digit counts, even beyond what a double holds; a third decimal is ignored.
+std::string amountTextInWords(const std::string& amount, const std::string& moneda);
 
 }  // namespace fe::report

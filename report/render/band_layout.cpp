@@ -51,10 +51,10 @@ std::string textOf(Component& c, PrintContext& ctx, Prepared& p) {
     case ComponentKind::Memo:
       return c.text;
     case ComponentKind::DBText:
-      if (!c.wordWrap) return collapseBlanks(formatValue(ctx.fieldValue(c), c.displayFormat));
-      return formatValue(ctx.fieldValue(c), c.displayFormat);
-    case ComponentKind::DBMemo:
-      return formatValue(ctx.fieldValue(c), c.displayFormat);
+    case ComponentKind::DBMemo: {
+      std::string value = formatValue(ctx.fieldValue(c), c.displayFormat);
+      return c.collapseBlanks ? collapseBlanks(value) : value;
+    }
     case ComponentKind::DBCalc:
       return formatNumber(ctx.sum(c), c.displayFormat);
     case ComponentKind::SystemVariable:

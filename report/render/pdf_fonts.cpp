@@ -9,10 +9,12 @@
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 
 namespace fe::report::pdf {
@@ -36,9 +38,19 @@ struct EmbeddableFace {
   std::vector<bool> isCommon;  // by glyph: in the subset every document shares
   double bbox[4] = {0, 0, 0, 0};
   double ascent = 0, descent = 0, capHeight = 0, italicAngle = 0;
-  std::shared_ptr<const Subset> common;
-  // Subsets for documents that draw glyphs beyond the common ones, by those glyphs.
-  std::map<std::vector<uint32_t>, std::shared_ptr<const Subset>> withExtras;
+  // A subset is made by the first document that needs it, outside any lock; documents wanting the
+  // same one meanwhile wait for it, others go on.
+  using Made = std::shared_future<std::shared_ptr<const Subset>>;
+  Made common;
+  // Subsets for documents that draw glyphs beyond the common ones, by those glyphs, with when each
+  // was last used: the least recently used goes when there are too many.
+  struct Kept {
+    Made made;
+    uint64_t lastUse = 0;
+    uint64_t serial = 0;  // when it was put here: tells an entry from a later one of the same glyphs
+  };
+  std::map<std::vector<uint32_t>, Kept> withExtras;
+  uint64_t uses = 0;
 };
 
 namespace {
@@ -47,7 +59,8 @@ namespace {
 constexpr char32_t kCommonCharacters[] = U"\u00A0¡¿«»°ºª·×÷§©®´¨€–—‘’‚“”„•…ÁÉÍÓÚÜÑáéíóúüñ";
 constexpr size_t kMostExtraSubsets = 64;  // per face
 
-std::mutex facesMutex;  // guards the faces and their withExtras
+std::mutex facesMutex;  // guards the faces and their kept subsets (never held while a subset is made)
+std::atomic<size_t> subsetsMadeSoFar{0};
 
 double toThousandths(hb_position_t units, unsigned unitsPerEm) { return units * 1000.0 / unitsPerEm; }
 
@@ -176,18 +189,51 @@ std::shared_ptr<const Subset> subsetFor(const EmbeddableFace& constFace, std::ve
   for (uint32_t g : drawn)
     if (!face.isCommon[g]) extras.push_back(g);
   std::sort(extras.begin(), extras.end());
-  std::lock_guard<std::mutex> lock(facesMutex);
-  if (!extras.empty() && face.withExtras.size() >= kMostExtraSubsets && !face.withExtras.count(extras))
-    face.withExtras.clear();
-  std::shared_ptr<const Subset>& kept = extras.empty() ? face.common : face.withExtras[extras];
-  if (!kept) {
-    std::vector<uint32_t> glyphs = extras;
-    for (uint32_t g = 0; g < face.isCommon.size(); ++g)
-      if (face.isCommon[g]) glyphs.push_back(g);
-    std::sort(glyphs.begin(), glyphs.end());
-    kept = makeSubset(face, glyphs);
+  std::promise<std::shared_ptr<const Subset>> promise;
+  EmbeddableFace::Made made;
+  bool ours = false;  // this call makes the subset
+  uint64_t serial = 0;
+  {
+    std::lock_guard<std::mutex> lock(facesMutex);
+    if (extras.empty()) {
+      ours = !face.common.valid();
+      if (ours) face.common = promise.get_future().share();
+      made = face.common;
+    } else if (auto known = face.withExtras.find(extras); known != face.withExtras.end()) {
+      known->second.lastUse = ++face.uses;
+      made = known->second.made;
+    } else {
+      if (face.withExtras.size() >= kMostExtraSubsets)
+        face.withExtras.erase(std::min_element(face.withExtras.begin(), face.withExtras.end(), [](auto& a, auto& b) {
+          return a.second.lastUse < b.second.lastUse;
+        }));
+      ours = true;
+      made = promise.get_future().share();
+      serial = ++face.uses;
+      face.withExtras[extras] = {made, serial, serial};
+    }
   }
-  return kept;
+  if (ours) {
+    try {
+      std::vector<uint32_t> glyphs = extras;
+      for (uint32_t g = 0; g < face.isCommon.size(); ++g)
+        if (face.isCommon[g]) glyphs.push_back(g);
+      std::sort(glyphs.begin(), glyphs.end());
+      promise.set_value(makeSubset(face, glyphs));
+      ++subsetsMadeSoFar;
+    } catch (...) {
+      // Not kept: the next document tries again. Those waiting get the same error.
+      promise.set_exception(std::current_exception());
+      std::lock_guard<std::mutex> lock(facesMutex);
+      if (extras.empty()) {
+        face.common = {};
+      } else if (auto failed = face.withExtras.find(extras);
+                 failed != face.withExtras.end() && failed->second.serial == serial) {
+        face.withExtras.erase(failed);
+      }
+    }
+  }
+  return made.get();
 }
 
 std::string toUnicodeMap(const std::vector<std::pair<uint32_t, std::string_view>>& mapped) {
@@ -214,6 +260,8 @@ std::string toUnicodeMap(const std::vector<std::pair<uint32_t, std::string_view>
 std::string ref(int object) { return std::to_string(object) + " 0 R"; }
 
 }  // namespace
+
+size_t subsetsMade() { return subsetsMadeSoFar; }
 
 const RunFont& DocumentFonts::use(PangoFont* font) {
   auto known = runFonts_.find(font);
@@ -250,10 +298,15 @@ double DocumentFonts::advance(const RunFont& font, uint32_t glyph) const {
   return glyph < font.face->widths.size() ? font.face->widths[glyph] : 0.0;
 }
 
-void DocumentFonts::record(const RunFont& font, uint32_t glyph, std::string_view text) {
+bool DocumentFonts::record(const RunFont& font, uint32_t glyph, std::string_view text) {
   auto& glyphs = used_[static_cast<size_t>(font.resource) - 1].glyphs;
   auto [entry, added] = glyphs.try_emplace(glyph, text);
-  if (!added && entry->second.empty()) entry->second = text;
+  if (added || entry->second == text) return true;
+  if (entry->second.empty()) {  // first seen inside a cluster, which reads its text from its first glyph
+    entry->second = text;
+    return true;
+  }
+  return false;
 }
 
 std::string DocumentFonts::write(PdfFile& file) {

@@ -5,7 +5,8 @@
 //
 // Subsets are kept for the whole process: every document embeds the same subset of a face (the
 // characters of Spanish text, ASCII and the common signs), made once; a document that draws other
-// glyphs gets that subset with its extra glyphs, also kept. Subsetting and compressing a font for
+// glyphs gets that subset with its extra glyphs, also kept (the 64 most recently used sets of
+// extra glyphs per face). Subsetting and compressing a font for
 // every document cost more than painting its page.
 #include "report/render/pdf_syntax.h"
 
@@ -31,6 +32,10 @@ struct RunFont {
   const EmbeddableFace* face = nullptr;
 };
 
+// How many font subsets this process has made (each kept subset is made once), for tests and
+// benchmarks of what is kept.
+size_t subsetsMade();
+
 class DocumentFonts {
  public:
   // The resource for a pango font; the same font file at any size shares one resource. Raises
@@ -39,8 +44,9 @@ class DocumentFonts {
   // The glyph's advance in thousandths of the size (the width the PDF states for it).
   double advance(const RunFont& font, uint32_t glyph) const;
   // Records that `glyph` is drawn for `text` (the characters of its cluster; empty for the other
-  // glyphs of a cluster).
-  void record(const RunFont& font, uint32_t glyph, std::string_view text);
+  // glyphs of a cluster). False when the glyph's text map already says another text: this showing
+  // needs its own (an ActualText span).
+  bool record(const RunFont& font, uint32_t glyph, std::string_view text);
 
   // Writes each font's objects; returns the entries of the resources' /Font dictionary.
   std::string write(PdfFile& file);

@@ -12,6 +12,12 @@
 namespace fe::report::pdf {
 
 void appendNumber(std::string& out, double value) {
+  // llround is undefined for what a long long cannot hold: a coordinate that is not a number, or
+  // is beyond any page, is refused rather than written as whatever the processor makes of it.
+  constexpr double kLargest = 1e15;
+  if (!std::isfinite(value) || std::abs(value) > kLargest)
+    raise(kind::EFileError, "No se puede escribir el PDF: una coordenada o medida no es un número finito (" +
+                                std::to_string(value) + ")");
   long long thousandths = std::llround(value * 1000.0);
   if (thousandths < 0) {
     out += '-';
@@ -129,6 +135,12 @@ void PdfFile::stream(int number, std::string_view dictionary, std::string_view d
 }
 
 std::string& PdfFile::finish(int catalog, int info) {
+  // A reserved object never written would leave a reference to nothing and a cross-reference
+  // entry pointing at the header: refuse to hand out such a file.
+  for (size_t i = 0; i < offsets_.size(); ++i)
+    if (offsets_[i] == 0)
+      raise(kind::EFileError,
+            "No se puede escribir el PDF: el objeto " + std::to_string(i + 1) + " se reservó y no se escribió");
   const size_t xref = out_.size();
   out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
   char entry[24];

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/replacing_file.h"
+#include "common/warnings.h"
 #include "report/render/pdf_fonts.h"
 #include "report/render/pdf_images.h"
 #include "report/render/pdf_syntax.h"
@@ -10,6 +11,8 @@
 
 #include <pango/pango.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -34,6 +37,7 @@ struct Resources {
   std::vector<std::shared_ptr<const pdf::EncodedImage>> images;  // "/Im<n>" is images[n - 1]
   std::map<const Picture*, int> imageNumbers;
   std::set<std::string> alphaStates;  // "f80", "s80": fill or stroke alpha, in hex
+  std::set<uint32_t> missing;         // characters no font has, shown as the missing-glyph box
 
   int image(const std::shared_ptr<const Picture>& picture) {
     auto [entry, added] = imageNumbers.try_emplace(picture.get(), static_cast<int>(images.size()) + 1);
@@ -77,10 +81,11 @@ struct Resources {
 // turning the PDF's upward y around). Colours and line width are set only when they change.
 class PagePainter {
  public:
-  PagePainter(Resources& resources, TextShaper& shaper, double heightPt) : resources_(resources), shaper_(shaper) {
+  // `unit`: points per unit of the page's default space (its /UserUnit), 1 on ordinary pages.
+  PagePainter(Resources& resources, TextShaper& shaper, double heightPt, double unit)
+      : resources_(resources), shaper_(shaper) {
     content_.reserve(32 * 1024);
-    content_ += "1 0 0 -1 0 ";
-    appendOperand(content_, heightPt);
+    for (double v : {1 / unit, 0.0, 0.0, -1 / unit, 0.0, heightPt / unit}) appendOperand(content_, v);
     content_ += "cm\n";
   }
 
@@ -201,10 +206,21 @@ class PagePainter {
       glyphRun(*run, layoutText + run->item->offset, drawn);
     }
     content_ += "ET\n";
+    missingGlyphBoxes(item.font.color);
     if (!fits) {
       content_ += "Q\n";
       state_ = beforeClip;
     }
+  }
+
+  // The boxes of the characters no font has, in the text's colour.
+  void missingGlyphBoxes(uint32_t textColor) {
+    if (missingBoxes_.empty()) return;
+    color(textColor, false);
+    lineWidth(std::max(0.25, missingBoxes_.front()[3] / 12));
+    for (const auto& box : missingBoxes_) rectanglePath(box[0], box[1], box[2], box[3]);
+    content_ += "S\n";
+    missingBoxes_.clear();
   }
 
   struct Line {
@@ -226,12 +242,16 @@ class PagePainter {
     for (int i = 0; i < glyphs.num_glyphs; ++i) {
       const PangoGlyphInfo& info = glyphs.glyphs[i];
       const double advance = pango_units_to_double(info.geometry.width);
-      const PangoGlyph glyph = info.glyph;
       const int byte = item.offset + glyphs.log_clusters[i];
-      if (byte < line.start || byte >= line.end || glyph == PANGO_GLYPH_EMPTY || (glyph & PANGO_GLYPH_UNKNOWN_FLAG)) {
+      if (byte < line.start || byte >= line.end || info.glyph == PANGO_GLYPH_EMPTY ||
+          ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) && !item.analysis.font)) {
         line.pen += advance;
         continue;
       }
+      // A character no font has shows the font's missing-glyph box (glyph 0), and still copies as
+      // itself: the text map or an ActualText span says which character it stands for.
+      const PangoGlyph glyph = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) ? 0 : info.glyph;
+      if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) resources_.missing.insert(info.glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
       if (std::isnan(line.origin)) line.origin = line.left - line.pen;
       if (!font) {
         font = &selectFont(item.analysis.font);
@@ -255,9 +275,38 @@ class PagePainter {
         content_ += "<";
         pdfPen -= shift * scale / 1000;
       }
+      // The text map gives each glyph one text; a glyph shown for another text (a hyphen pango
+      // draws for U+2010 and U+2011, the missing-glyph box) says its own in a marked span.
+      const std::string_view text = clusterText(item, glyphs, i, rightToLeft, itemText);
+      const bool mapped = resources_.fonts.record(*font, glyph, text);
+      // A missing character takes the room pango gave it (its box), so that readers see no gap
+      // where there is none: its glyph is stretched to that width. Fonts often leave glyph 0
+      // blank, so the box itself is drawn once the text object ends.
+      const bool missing = (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0;
+      const double glyphWidth = resources_.fonts.advance(*font, glyph) / 1000 * scale;
+      const bool stretched = missing && glyphWidth > 0 && advance > 0;
+      if (missing) missingBoxes_.push_back({x + 0.1 * advance, y - 0.7 * font->size, 0.8 * advance, 0.7 * font->size});
+      if (!mapped || stretched) {
+        content_ += ">] TJ\n";
+        if (!mapped) {
+          content_ += "/Span << /ActualText ";
+          content_ += pdf::textString(text);
+          content_ += " >> BDC\n";
+        }
+        if (stretched) {
+          appendOperand(content_, advance / glyphWidth * 100);
+          content_ += "Tz\n";
+        }
+        content_ += "[<";
+      }
       pdf::appendHex4(content_, glyph);
-      pdfPen += resources_.fonts.advance(*font, glyph) / 1000 * scale;
-      resources_.fonts.record(*font, glyph, clusterText(item, glyphs, i, rightToLeft, itemText));
+      if (!mapped || stretched) {
+        content_ += ">] TJ\n";
+        if (stretched) content_ += "100 Tz\n";
+        if (!mapped) content_ += "EMC\n";
+        content_ += "[<";
+      }
+      pdfPen += stretched ? advance : glyphWidth;
       line.pen += advance;
     }
     if (open) content_ += ">] TJ\n";
@@ -307,6 +356,8 @@ class PagePainter {
   TextShaper& shaper_;
   std::string content_;
   State state_;
+  // x, y, width and height (pt) of the missing characters of the text being painted.
+  std::vector<std::array<double, 4>> missingBoxes_;
 };
 
 std::string creationDate() {
@@ -343,6 +394,35 @@ int writeOutline(pdf::PdfFile& file, const std::string& title, const std::vector
   return outlines;
 }
 
+// "U+0928 (न), U+0E2A (ส) y 3 más": the characters no installed font has, named so that the
+// user can find a font for them.
+std::string missingCharactersWarning(const std::set<uint32_t>& missing) {
+  constexpr size_t kNamed = 10;
+  std::string named;
+  size_t count = 0;
+  for (uint32_t c : missing) {
+    if (count++ == kNamed) break;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", c);
+    char character[8];
+    const int length = g_unichar_to_utf8(c, character);
+    named += (named.empty() ? "" : ", ") + std::string(code) + " (" + std::string(character, length) + ")";
+  }
+  if (missing.size() > kNamed) named += " y " + std::to_string(missing.size() - kNamed) + " más";
+  return "Ningún tipo de letra instalado tiene " + std::string(missing.size() == 1 ? "el carácter " : "los caracteres ") +
+         named + ": el PDF muestra un recuadro en su lugar y el texto se conserva al copiarlo";
+}
+
+// Readers need only support pages up to 14,400 units a side. A longer page (a roll ticket of
+// hundreds of concepts) states a larger unit (/UserUnit, in points) rather than being cut: a roll
+// stays one ticket. Hundredths of a point, rounded up, keep the page within the limit.
+constexpr double kLargestPageSide = 14400;  // default units
+
+double userUnit(double widthPt, double heightPt) {
+  const double side = std::max(widthPt, heightPt);
+  return side <= kLargestPageSide ? 1 : std::ceil(side / kLargestPageSide * 100) / 100;
+}
+
 std::string& buildPdf(pdf::PdfFile& file, const LaidOutReport& report, TextShaper& shaper) {
   // A report without pages still makes a readable PDF: one blank letter page.
   static const LaidOutPage kBlankPage{215.9, 279.4, {}};
@@ -354,27 +434,37 @@ std::string& buildPdf(pdf::PdfFile& file, const LaidOutReport& report, TextShape
   Resources resources;
   std::vector<int> pageObjects;
   std::vector<double> heights;
+  bool largeUnits = false;
   for (const LaidOutPage* page : pages) {
     const double width = pt(page->width), height = pt(page->height);
-    PagePainter painter(resources, shaper, height);
+    const double unit = userUnit(width, height);
+    largeUnits = largeUnits || unit != 1;
+    PagePainter painter(resources, shaper, height, unit);
     for (const auto& item : page->items) painter.paint(item);
     const int pageObject = file.reserve(), contents = file.reserve();
     file.stream(contents, "/Filter /FlateDecode", pdf::deflate(painter.content(), pdf::Packing::PerDocument));
     std::string dictionary = "<< /Type /Page /Parent " + ref(pageTree) + " /MediaBox [0 0 ";
-    appendOperand(dictionary, width);
-    appendOperand(dictionary, height);
+    appendOperand(dictionary, width / unit);
+    appendOperand(dictionary, height / unit);
+    dictionary += "]";
+    if (unit != 1) {
+      dictionary += " /UserUnit ";
+      appendNumber(dictionary, unit);
+    }
     file.object(pageObject,
-                dictionary + "] /Contents " + ref(contents) + " /Resources " + ref(resourcesObject) + " >>");
+                dictionary + " /Contents " + ref(contents) + " /Resources " + ref(resourcesObject) + " >>");
     pageObjects.push_back(pageObject);
-    heights.push_back(height);
+    heights.push_back(height / unit);
   }
   file.object(resourcesObject, resources.write(file));
+  if (!resources.missing.empty()) fe::warn(missingCharactersWarning(resources.missing));
   std::string kids;
   for (int page : pageObjects) kids += ref(page) + " ";
   file.object(pageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageObjects.size()) + " >>");
   const int outlines = writeOutline(file, report.title, pageObjects, heights);
-  file.object(catalog, "<< /Type /Catalog /Pages " + ref(pageTree) + " /Outlines " + ref(outlines) +
-                           " /PageMode /UseOutlines >>");
+  // /UserUnit came with PDF 1.6; the catalog raises the header's version only when a page needs it.
+  file.object(catalog, "<< /Type /Catalog" + std::string(largeUnits ? " /Version /1.6" : "") + " /Pages " +
+                           ref(pageTree) + " /Outlines " + ref(outlines) + " /PageMode /UseOutlines >>");
   const int info = file.reserve();
   file.object(info, "<< /Title " + pdf::textString(report.title) +
                         " /Creator (FormatEngine) /Producer (FormatEngine) /CreationDate " + creationDate() + " >>");

@@ -30,7 +30,32 @@ class PageFlow {
 
   std::vector<std::pair<Band*, double>> repeatedHeaders;  // column headers of running sections
 
+  // Blocks placed between keepTogether() and the matching release() go onto one page when they fit
+  // a page: they are held back and, if they would cross the page end, start a new page together.
+  // What is taller than a page flows on as usual. Nested requests join the outermost one.
+  void keepTogether() { ++keepDepth_; }
+  void release() {
+    if (--keepDepth_ > 0) return;
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    double height = 0;
+    for (const Held& h : held) height += h.block.height;
+    if (pageOpen_ && pageHasBody_ && height > bottomLimit_ - cursor_ + kEpsilon &&
+        height <= bottomLimit_ - bodyTop_ + kEpsilon)
+      endPage();
+    const auto running = repeatedHeaders;
+    for (Held& h : held) {
+      repeatedHeaders = std::move(h.headers);  // the column headers that ran when the block was made
+      place(std::move(h.block), h.xOffset);
+    }
+    repeatedHeaders = running;
+  }
+
   void place(Block block, double xOffset) {
+    if (keepDepth_ > 0) {
+      held_.push_back({std::move(block), xOffset, repeatedHeaders});
+      return;
+    }
     BlockCutter remaining(std::move(block));
     for (;;) {
       if (!pageOpen_) startPage();
@@ -112,9 +137,17 @@ class PageFlow {
     }
   }
 
+  struct Held {
+    Block block;
+    double xOffset;
+    std::vector<std::pair<Band*, double>> headers;
+  };
+
   Report& report_;
   PrintContext& ctx_;
   LaidOutReport result_;
+  int keepDepth_ = 0;
+  std::vector<Held> held_;
   double pageWidth_ = 0, pageHeight_ = 0, bottomLimit_ = 0;
   double cursor_ = 0, bodyTop_ = 0;
   bool pageOpen_ = false, pageHasBody_ = false;
@@ -124,7 +157,8 @@ class SectionPrinter {
  public:
   SectionPrinter(PrintContext& ctx, PageFlow& flow) : ctx_(ctx), flow_(flow) {}
 
-  void run(Section& section, double x) {
+  // `nested`: the section is a subreport's, whose records keep their own nested lines with them.
+  void run(Section& section, double x, bool nested = false) {
     DataPipeline* pipeline = section.pipeline.empty() ? nullptr : &ctx_.pipeline(section.pipeline, nullptr);
     // A section whose pipeline has no records prints nothing, not even its title.
     if (pipeline && !pipeline->first()) return;
@@ -150,7 +184,11 @@ class SectionPrinter {
         placeBand(section.groups[g].header, x);
       }
       if (pipeline) ctx_.addRecord(*pipeline, false);
+      // A subreport's record with lines of its own (a concept and its taxes) stays on one page.
+      const bool keep = nested && hasSubReports(section.detail);
+      if (keep) flow_.keepTogether();
       placeBand(section.detail, x);
+      if (keep) flow_.release();
       if (pipeline) ctx_.addRecord(*pipeline, true);
       firstRecord = false;
     } while (pipeline && pipeline->next());
@@ -160,6 +198,22 @@ class SectionPrinter {
   }
 
  private:
+  static bool hasSubReports(const Band& band) {
+    return band.visible && std::any_of(band.components.begin(), band.components.end(), [](const Component& c) {
+             return c.kind == ComponentKind::SubReport && c.subReport && c.visible;
+           });
+  }
+
+  bool holds(const FieldCondition& condition, const Component& sub) {
+    if (condition.field.empty()) return true;
+    auto value = ctx_.pipeline(condition.pipeline, &sub).field(condition.field);
+    if (!value)
+      raise(kind::ETemplateError, "La plantilla \"" + ctx_.report.sourceFile + "\", subreporte \"" + sub.name +
+                                      "\": el campo \"" + condition.field + "\" no existe en la tabla \"" +
+                                      condition.pipeline + "\"");
+    return formatValue(*value, "").empty() == condition.whenEmpty;
+  }
+
   std::string groupValue(Section& section, const Group& group, DataPipeline* pipeline) {
     if (!pipeline) return "";
     auto value = pipeline->field(group.field);
@@ -184,7 +238,7 @@ class SectionPrinter {
       slice.toY = sub->y;
       slice.height = std::max(0.0, sub->y - slice.originY);
       flow_.place(layoutBand(band, ctx_, slice), x);
-      run(sub->subReport->section, x + sub->x);
+      if (holds(sub->subReport->printIf, *sub)) run(sub->subReport->section, x + sub->x, true);
       slice.fromY = sub->y;
       slice.originY = sub->y + sub->height;
     }

@@ -73,6 +73,9 @@ struct Component {
   bool wordWrap = true;      // memos and data memos wrap at blanks, and inside words too long for a line
   bool stretch = false;      // memos, data memos, subreports: grow with their content
   bool shrinkToFit = false;  // a text wider than its box is printed in a smaller size that fits
+  // Data texts and memos: blanks at the ends dropped and runs of blanks and line breaks made one
+  // space, as the certification string does (a name typed over several lines prints as one name).
+  bool collapseBlanks = false;
   bool transparent = true;
   uint32_t backColor = 0xFFFFFFFF;
   std::string pipeline;  // data text, data memo, running sum: pipeline component or user name
@@ -136,8 +139,17 @@ struct Section {
   bool hasTitle = false, hasColumnHeader = false, hasSummary = false;
 };
 
+// "PIPELINE.FIELD": a field of the current record of a pipeline.
+struct FieldCondition {
+  std::string pipeline, field;  // none when field is empty
+  bool whenEmpty = false;       // holds when the field is empty, rather than when it is filled
+};
+
 struct SubReport {
   Section section;
+  // The subreport prints only when this holds (printIf / printUnless in templates): a stamp block
+  // only on a stamped document, a "not stamped" mark only on one without its stamp.
+  FieldCondition printIf;
 };
 
 struct ReportParameter {

@@ -25,7 +25,8 @@ namespace {
 const std::set<std::string> kPlaced = {"name",  "userName", "onPrint", "x",   "y",
                                        "width", "height",   "visible", "row", "shiftRelativeTo"};
 const std::set<std::string> kTextual = {"font",    "size",   "bold",       "italic", "color",    "align", "wrap",
-                                        "stretch", "shrink", "background", "format", "pipeline", "field", "text"};
+                                        "stretch", "shrink", "background", "format", "pipeline", "field", "text",
+                                        "collapse"};
 
 const std::map<std::string, ComponentKind> kComponentKinds = {
     {"label", ComponentKind::Label},    {"memo", ComponentKind::Memo},
@@ -299,8 +300,9 @@ class Loader {
         readShape(n, c);
         break;
       case ComponentKind::SubReport:
-        checkAttributes(n, kPlaced, {"pipeline"});
+        checkAttributes(n, kPlaced, {"pipeline", "printIf", "printUnless"});
         c.subReport = std::make_shared<SubReport>();
+        c.subReport->printIf = fieldCondition(n);
         // Without a pipeline the subreport is a child block that prints once: a part of a band
         // that is kept together and moves to the next page as a whole.
         c.subReport->section.pipeline = n.attribute("pipeline").value();
@@ -331,6 +333,7 @@ class Loader {
     c.wordWrap = flag(n, "wrap", multiLine);
     c.stretch = flag(n, "stretch", multiLine);
     c.shrinkToFit = flag(n, "shrink", false);
+    c.collapseBlanks = flag(n, "collapse", c.kind == ComponentKind::DBText && !c.wordWrap);
     c.transparent = !n.attribute("background");
     c.backColor = color(n, "background", 0xFFFFFFFF);
     c.displayFormat = n.attribute("format").value();
@@ -360,6 +363,22 @@ class Loader {
     c.fillColor = color(n, "fill", 0);
     c.stretchWithBand = flag(n, "stretchWithBand", false);
     c.stretchTo = n.attribute("stretchTo").value();
+  }
+
+  // printIf="PIPELINE.FIELD" (prints when the field is filled) or printUnless (when it is empty).
+  FieldCondition fieldCondition(pugi::xml_node n) {
+    FieldCondition condition;
+    const bool unless = n.attribute("printUnless");
+    if (unless && n.attribute("printIf")) fail(n, "printIf y printUnless no pueden ir juntos");
+    const std::string value = n.attribute(unless ? "printUnless" : "printIf").value();
+    if (value.empty()) return condition;
+    const size_t dot = value.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == value.size())
+      fail(n, "\"" + value + "\" no es TUBERIA.CAMPO");
+    condition.pipeline = value.substr(0, dot);
+    condition.field = value.substr(dot + 1);
+    condition.whenEmpty = unless;
+    return condition;
   }
 
   void readImage(pugi::xml_node n, Component& c) {

@@ -44,6 +44,10 @@ TextShaper::FontContext TextShaper::makeContext(PangoFontMap* map) {
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   pango_cairo_context_set_font_options(made.context, options);
   cairo_font_options_destroy(options);
+  // At one unit per point pango would round every glyph's advance and offset to a whole point:
+  // small text gets uneven gaps, and a blank narrower than half a point vanishes from the text layer
+  // ("SOCIEDAD ANONIMA" would extract as one word). Keep the exact positions.
+  pango_context_set_round_glyph_positions(made.context, FALSE);
   made.scratch = pango_layout_new(made.context);
   return made;
 }

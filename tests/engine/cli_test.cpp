@@ -268,6 +268,28 @@ TEST_F(Commands, BatchRetriesTheLayoutsOfAWorkerThatDied) {
   for (const char* file : {"a.XML", "b.PDF", "c.XML", "c.PDF"}) EXPECT_TRUE(fs::exists(dir / file)) << file;
 }
 
+// The texts of `xml` and `pdf` say what they do: `xml` builds either version, and a missing XML is
+// reported as missing whatever template is named.
+TEST_F(Commands, XmlAndPdfTextsSayWhatHappened) {
+  const struct {
+    std::string arguments;
+    int status;
+    const char* shown;
+    const char* notShown;
+  } cases[] = {
+      {"xml --help", 0, "3.3 otherwise", "CFDI 3.3 XML"},
+      {"help", 0, "builds the CFDI 3.3 or 4.0 XML of a layout file", "CFDI 3.3 XML"},
+      {"pdf " + (dir / "no_esta.xml").string() + " --template ticket80", 1, "no existe el archivo XML", "plantilla"},
+      {"pdf " + (dir / "no_esta.xml").string(), 1, "no existe el archivo XML", "plantilla"},
+  };
+  for (const auto& c : cases) {
+    auto r = runCommand(c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.out;
+    EXPECT_NE(r.out.find(c.shown), std::string::npos) << c.arguments << ": " << r.out;
+    EXPECT_EQ(r.out.find(c.notShown), std::string::npos) << c.arguments << ": " << r.out;
+  }
+}
+
 TEST_F(Commands, EveryCommandExplainsItselfWithAnExample) {
   for (const char* command : {"generate", "batch", "xml", "pdf", "packet", "contracts"}) {
     auto r = runCommand(std::string(command) + " --help");

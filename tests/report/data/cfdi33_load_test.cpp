@@ -1,4 +1,5 @@
 // The three 3.3 transformations over the sample documents, as a report module runs them.
+#include "common/encoding.h"
 #include "common/error.h"
 #include "report/data/cfdi_report_data.h"
 #include "sample_paths.h"
@@ -280,6 +281,41 @@ TEST_F(Cfdi33Errors, ForbiddenCharactersAreRefusedWithLineAndColumn) {
   writeFile(dir / "allowed.xml", text);
   EXPECT_NO_THROW(data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()),
                                           (dir / "allowed.xml").string(), (dir / "allowed.xml").string()));
+}
+
+// A CFDI saved as UTF-16, with or without its byte-order mark, reads as the same document; one cut
+// inside a character is refused as what it is.
+TEST_F(Cfdi33Errors, Utf16DocumentsReadAsTheirText) {
+  const std::u16string units = fe::utf8ToUtf16(readFile(samplePath("cfdi33_factura.xml")));
+  const auto bytes = [&](bool bigEndian, bool mark) {
+    std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char16_t u : units) {
+      const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+      out += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string written;
+  } cases[] = {{"little endian with mark", bytes(false, true)},
+               {"big endian with mark", bytes(true, true)},
+               {"little endian without mark", bytes(false, false)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(dir / "utf16.xml", c.written);
+    const std::string path = (dir / "utf16.xml").string();
+    ASSERT_NO_THROW(data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), path, path));
+    EXPECT_EQ(data.data().dataset("cdsXML").fieldByName("Receptor_Nombre").asString(),
+              "Distribuidora Peñasco S.A. de C.V.");
+  }
+  writeFile(dir / "cut.xml", bytes(false, true) + "<");
+  EXPECT_TRUE(throwsError(
+      [&] {
+        data.runTransformations(TransformationFiles33::inFolder(engineXtrFolder()), (dir / "cut.xml").string(),
+                                (dir / "cut.xml").string());
+      },
+      kind::EDOMParseError, "no es UTF-16 válido: termina a la mitad de un carácter"));
 }
 
 }  // namespace

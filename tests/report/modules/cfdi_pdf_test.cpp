@@ -165,6 +165,8 @@ TEST_F(CfdiPdf, MissingXmlWritesNothingButAGivenTemplateIsStillChecked) {
   const std::string xml = (dir / "no_existe.xml").string();
   EXPECT_EQ(renderCfdiPdf(xml, xml, "", FE_BIN_DIR), "");
   EXPECT_EQ(renderCfdiPdf(xml, xml, kTemplates + "factura40.xml", FE_BIN_DIR), "");
+  for (const char* family : {"ticket80", "factura", "nomina", "pago"})  // no version to pick the file by
+    EXPECT_EQ(renderCfdiPdf(xml, xml, family, FE_BIN_DIR), "") << family;
   EXPECT_TRUE(fe::test::throwsError([&] { renderCfdiPdf(xml, xml, (dir / "no_hay.xml").string(), FE_BIN_DIR); },
                                     kind::ETemplateError, "no_hay.xml"));
   EXPECT_TRUE(files().empty());
@@ -179,7 +181,7 @@ TEST_F(CfdiPdf, TemplateOfTheOtherSchemaFailsAndWritesNothing) {
     const char* templateName;
     const char* missingField;
   } cases[] = {{"F40.xml", "factura33.xml", "\"Serie1\""},
-               {"F33.xml", "factura40.xml", "\"RegimenFiscalReceptorTexto\""}};
+               {"F33.xml", "factura40.xml", "\"DomicilioFiscalReceptor\""}};  // the first 4.0 field
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sample);
     const std::string xml = (dir / c.sample).string();

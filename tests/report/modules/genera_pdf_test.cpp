@@ -143,6 +143,63 @@ TEST_F(GeneraPDF, FiveHundredConceptsPaginateCleanly) {
   EXPECT_GE(stampParts, 3);
 }
 
+// A concept and the lines nested under it (its taxes) stay on one page: a page never begins with a
+// tax line whose concept row is on the page before. Pages still break between concepts, and a
+// concept taller than a page still breaks inside itself.
+struct KeptConcepts {
+  const char* name;
+  int concepts;
+  size_t descriptionSize;  // of the first concept; 0 keeps the sample's
+  size_t minPages;
+  bool firstConceptSpansPages;
+};
+const KeptConcepts kKeptConcepts[] = {
+    {"300 concepts", 300, 0, 10, false},
+    {"one concept taller than a page", 1, 30000, 2, true},
+};
+
+TEST_F(GeneraPDF, ConceptsKeepTheirTaxLinesOnTheirPage) {
+  const std::string sample = fe::test::readFile(kSamples + "cfdi33_factura.xml");
+  const size_t start = sample.find("<cfdi:Concepto ");
+  const size_t end = sample.find("</cfdi:Concepto>", start) + std::string("</cfdi:Concepto>").size();
+  for (const KeptConcepts& c : kKeptConcepts) {
+    SCOPED_TRACE(c.name);
+    std::string row = sample.substr(start, end - start);
+    if (c.descriptionSize > 0) {
+      std::string description;
+      while (description.size() < c.descriptionSize) description += "Descripción del concepto vendido ";
+      row.replace(row.find("Computadora portátil de 14 pulgadas"), 36, description);
+    }
+    std::string concepts;
+    for (int i = 0; i < c.concepts; ++i) concepts += row + "\n";
+    std::string xml = sample;
+    xml.replace(start, xml.find("</cfdi:Conceptos>") - start, concepts);
+    fe::test::writeFile(dir / "F.xml", xml);
+
+    TdmodXMLtoPDF33 module(FE_BIN_DIR);
+    module.CargaPlantilla(kTemplates + "factura33.xml");
+    module.loadData((dir / "F.xml").string(), (dir / "F.xml").string());
+    const LaidOutReport laid = module.layout();
+    ASSERT_GE(laid.pages.size(), c.minPages);
+    size_t pagesWithDescription = 0, taxLines = 0;
+    for (size_t p = 0; p < laid.pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const PageItem* top = nullptr;  // the highest item of the concepts' table
+      bool description = false;
+      for (const auto& item : laid.pages[p].items) {
+        const bool tax = item.component == "trTit" || item.component == "reTit";
+        taxLines += tax;
+        description = description || item.component == "conDescripcion";
+        if ((tax || item.component.rfind("con", 0) == 0) && (!top || item.y < top->y)) top = &item;
+      }
+      pagesWithDescription += description;
+      if (top) EXPECT_NE(top->component.substr(2), "Tit") << top->component << " begins the page";
+    }
+    EXPECT_GE(taxLines, static_cast<size_t>(c.concepts));
+    if (c.firstConceptSpansPages) EXPECT_GE(pagesWithDescription, 2u);
+  }
+}
+
 // The invoice of each version as the calculated fields and the printed page show it: amount in
 // words, date, the stamp's certification string, and a QR code that decodes to the verification
 // text of the version's rules.

@@ -318,6 +318,106 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
   EXPECT_GT(amountOf(local, "locTraslados"), 0);
 }
 
+// A name typed over several lines, with runs of blanks, prints as one name on every bundled
+// template, the way the certification string reads it.
+TEST_F(PrintedDocuments, NamesOverSeveralLinesPrintAsOneName) {
+  const Shape typedOverLines{"names over lines", [](pugi::xml_node c) {
+                               child(c, "Emisor").attribute("Nombre").set_value("  EMPRESA\n\nDE   PRUEBA\r\n SA\t");
+                               child(c, "Receptor").attribute("Nombre").set_value("JUAN\n  PEREZ");
+                             },
+                             kAny};
+  for (size_t i = 0; i < 8; ++i) {  // one sample of each template
+    const Sample& sample = kSamplesToPrint[i];
+    SCOPED_TRACE(sample.templateName);
+    const LaidOutReport laid = print(sample, typedOverLines);
+    const struct {
+      const char* component;
+      const char* name;
+    } names[] = {{"emisorNombre", "EMPRESA DE PRUEBA SA"}, {"receptorNombre", "JUAN PEREZ"}};
+    for (const auto& n : names) {
+      size_t lines = 0;
+      for (const auto& page : laid.pages)
+        for (const auto& item : page.items) lines += item.component == n.component;
+      EXPECT_EQ(lines, 1u) << n.component;
+      EXPECT_EQ(textOf(laid, n.component), n.name);
+    }
+  }
+}
+
+// A document without the tax authority's stamp (a draft, or sealed but not yet stamped) never
+// looks like a fiscal document: the bundled templates print a plain mark instead of the stamp
+// block, with no QR code, no certification string and no empty folio; a stamped one has no mark.
+TEST_F(PrintedDocuments, UnstampedDocumentsSayTheyHaveNoFiscalValue) {
+  const Shape unstamped{"unstamped", [](pugi::xml_node c) {
+                          pugi::xml_node complemento = child(c, "Complemento");
+                          complemento.remove_child(child(complemento, "TimbreFiscalDigital"));
+                        },
+                        kAny};
+  // The 4.0 documents are printed here with empty print handlers, which draw no QR code.
+  const auto stampParts = [](const Sample& sample) {
+    std::vector<std::string> parts = {"uuid", "cadena", "selloSat"};
+    if (sample.templateName.back() == '3') parts.push_back("ppImageCFDI");
+    return parts;
+  };
+  for (size_t i = 0; i < 8; ++i) {  // one sample of each template
+    const Sample& sample = kSamplesToPrint[i];
+    SCOPED_TRACE(sample.templateName);
+    for (const Shape* shape : {&unstamped, &shapeNamed("as shipped")}) {
+      SCOPED_TRACE(shape->name);
+      const LaidOutReport laid = print(sample, *shape);
+      const bool stamped = shape->change == nullptr;
+      EXPECT_EQ(textOf(laid, "sinTimbreTexto"), stamped ? "" : "Sin timbrar: sin validez fiscal");
+      for (const std::string& part : stampParts(sample)) {
+        bool printed = false;
+        for (const auto& page : laid.pages)
+          for (const auto& item : page.items) printed = printed || item.component == part;
+        EXPECT_EQ(printed, stamped) << part;
+      }
+    }
+  }
+}
+
+// A receipt with two payroll complements of different contracts and regimes shows both of each in
+// the employee panel, each code with its meaning; two equal ones show it once.
+TEST_F(PrintedDocuments, TwoPayrollComplementsShowBothContractsAndRegimes) {
+  const Shape different{"two payrolls, another contract", [](pugi::xml_node c) {
+                          twoPayrolls(c);
+                          pugi::xml_node second = child(child(c, "Complemento"), "Nomina").next_sibling();
+                          child(second, "Receptor").attribute("TipoContrato").set_value("09");
+                          child(second, "Receptor").attribute("TipoRegimen").set_value("09");
+                        },
+                        kPayroll};
+  for (const Sample& sample : {kSamplesToPrint[1], kSamplesToPrint[4]}) {
+    SCOPED_TRACE(sample.templateName);
+    const LaidOutReport both = print(sample, different);
+    for (const char* component : {"tipoContrato", "tipoRegimen"}) {
+      const std::string shown = textOf(both, component);
+      EXPECT_NE(shown.find("09 - "), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" / "), std::string::npos) << shown;
+    }
+    EXPECT_NE(textOf(both, "tipoContrato").find("01 - "), std::string::npos);
+    EXPECT_NE(textOf(both, "tipoRegimen").find("02 - "), std::string::npos);
+    const LaidOutReport same = print(sample, shapeNamed("two payroll complements"));
+    EXPECT_EQ(textOf(same, "tipoContrato").find(" / "), std::string::npos);
+    EXPECT_EQ(textOf(same, "tipoContrato").rfind("01 - ", 0), 0u);
+  }
+}
+
+// Every 4.0 template prints the receiver's fiscal postal code, which 4.0 requires of the receiver.
+TEST_F(PrintedDocuments, FourZeroTemplatesPrintTheReceiversFiscalPostalCode) {
+  for (const Sample& sample : kSamplesToPrint) {
+    if (sample.templateName.back() != '0') continue;
+    SCOPED_TRACE(sample.templateName + " " + sample.file);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((kSamples + sample.file).c_str()));
+    const std::string code = child(doc.document_element(), "Receptor").attribute("DomicilioFiscalReceptor").value();
+    ASSERT_EQ(code.size(), 5u);
+    const LaidOutReport laid = print(sample, shapeNamed("as shipped"));
+    EXPECT_EQ(textOf(laid, "receptorCp"), code);
+    EXPECT_FALSE(textOf(laid, "receptorCpTit").empty());
+  }
+}
+
 // Blanks collapsed: pdftotext and the printed pedimento ("21  47  3807  8003832") space words their way.
 std::string words(const std::string& text) {
   std::string out;

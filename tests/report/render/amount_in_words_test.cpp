@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace fe::report {
 namespace {
 
@@ -53,9 +57,50 @@ TEST(ImporteALetra, WorkedTableAndEdgeCases) {
     EXPECT_EQ(ImporteALetra(c.amount, c.currency), c.words) << "amount " << c.amount << " currency " << int(c.currency);
 }
 
+// Beyond the 18 integer digits a CFDI amount may have there are no words, only currency and cents.
 TEST(ImporteALetra, AmountsBeyondTheTablesGiveNoWordsInsteadOfReadingPastThem) {
-  EXPECT_EQ(ImporteALetra(1000000000.00, 0), " PESOS 00/100 M.N.");
-  EXPECT_EQ(ImporteALetra(5e12, 0), " PESOS 00/100 M.N.");
+  EXPECT_EQ(ImporteALetra(1e18, 0), " PESOS 00/100 M.N.");
+  EXPECT_EQ(ImporteALetra(5e20, 0), " PESOS 00/100 M.N.");
+  EXPECT_EQ(amountTextInWords("1000000000000000000.00", "MXN"), " PESOS 00/100 M.N.");
+  EXPECT_EQ(amountTextInWords("-2000000000.50", "MXN"), " PESOS 50/100 M.N.");
+}
+
+// A thousand million and more, to 18 integer digits, in the long scale, exact to the last digit.
+TEST(ImporteALetra, AmountsOfAThousandMillionAndMore) {
+  const struct {
+    const char* amount;
+    const char* moneda;
+    const char* words;
+  } cases[] = {
+      {"1000000000.00", "MXN", "MIL MILLONES DE PESOS 00/100 M.N."},
+      {"12000000000.12", "MXN", "DOCE MIL MILLONES DE PESOS 12/100 M.N."},
+      {"2500000005.00", "MXN", "DOS MIL QUINIENTOS MILLONES CINCO PESOS 00/100 M.N."},
+      {"21000001000.00", "MXN", "VEINTIUN MIL MILLONES MIL PESOS 00/100 M.N."},
+      {"1000000000000.00", "MXN", "UN BILLON DE PESOS 00/100 M.N."},
+      {"1000001000001.5", "USD", "UN BILLON UN MILLON UN DOLARES 50/100 USD"},
+      {"5000000000", "SEK", "CINCO MIL MILLONES 00/100 SEK"},
+      {"999999999999999999.99", "EUR",
+       "NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE BILLONES NOVECIENTOS NOVENTA Y NUEVE MIL "
+       "NOVECIENTOS NOVENTA Y NUEVE MILLONES NOVECIENTOS NOVENTA Y NUEVE MIL NOVECIENTOS NOVENTA Y NUEVE EUROS "
+       "99/100 EUR"},
+      {"123456789012345678.90", "MXN",
+       "CIENTO VEINTITRES MIL CUATROCIENTOS CINCUENTA Y SEIS BILLONES SETECIENTOS OCHENTA Y NUEVE MIL DOCE MILLONES "
+       "TRESCIENTOS CUARENTA Y CINCO MIL SEISCIENTOS SETENTA Y OCHO PESOS 90/100 M.N."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(amountTextInWords(c.amount, c.moneda), c.words) << c.amount;
+  EXPECT_EQ(ImporteALetra(12000000000.12, uint8_t{0}), "DOCE MIL MILLONES DE PESOS 12/100 M.N.");
+}
+
+// Below a thousand million the decimal text reads exactly as the number always has.
+TEST(ImporteALetra, DecimalTextReadsAsTheNumberBelowAThousandMillion) {
+  for (const auto& c : kCases) {
+    if (c.amount < 0 || c.currency > 1) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", std::trunc(c.amount * 100 + 0.5) / 100);
+    if (c.amount != std::trunc(c.amount * 100) / 100 && std::trunc(c.amount) != std::trunc(std::atof(text)))
+      continue;  // 999.999: the number truncates, the text would round
+    EXPECT_EQ(amountTextInWords(text, c.currency == 1 ? "USD" : "MXN"), c.words) << text;
+  }
 }
 
 TEST(PowerOfTen, GroupDivisors) {

@@ -1,7 +1,11 @@
 #include "report/render/pdf_writer.h"
 
+#include "report/render/pdf_fonts.h"
+#include "report/render/pdf_syntax.h"
+
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/warnings.h"
 #include "report/render/text_shaper.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/file_text.h"
@@ -10,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -121,6 +126,70 @@ TEST_F(PdfWriter, ReadersGetBackThePrintedTextFromEmbeddedFonts) {
   EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "every font embedded, as a subset, with its text map:\n"
                                                     << fonts;
   EXPECT_NE(toolOutput("qpdf --check '" + pdf + "'").find("No syntax or stream encoding errors"), std::string::npos);
+}
+
+// Glyphs keep the positions the font gives them at any size: nothing is rounded to whole points.
+// Rounded, ten "i" of 6 points measured 10 pt instead of 13.3, and a blank of small text could
+// shrink so far that a reader ran the words together.
+TEST_F(PdfWriter, SmallTextKeepsExactGlyphPositions) {
+  const struct {
+    const char* text;
+    double size;
+    double widthPt;  // from the font's advances: "i" is 0.2222 em, "m" 0.8330 em
+  } widths[] = {{"iiiiiiiiii", 6, 13.330}, {"mmmmmmmmmm", 5, 41.650}, {"iiiiiiiiii", 7.5, 16.663}};
+  for (const auto& c : widths) {
+    Font font;
+    font.size = c.size;
+    EXPECT_NEAR(shaper.shape(c.text, font, 0, false).lines.at(0).width * kPointsPerMm, c.widthPt, 0.01)
+        << c.text << " at " << c.size;
+  }
+  const std::vector<std::string> lines = {"SOCIEDAD ANONIMA DE CAPITAL VARIABLE", "S. DE R.L. DE C.V. 1,234.56"};
+  for (double size : {4.0, 5.0, 6.0}) {
+    SCOPED_TRACE(size);
+    LaidOutReport report;
+    report.pages.push_back({215.9, 279.4, {}});
+    for (size_t i = 0; i < lines.size(); ++i) {
+      PageItem item = textItem(10, 10 + 5.0 * i, 190, lines[i]);
+      item.font.size = size;
+      report.pages[0].items.push_back(item);
+    }
+    const std::string pdf = (dir / "R.PDF").string();
+    writePdf(report, pdf, shaper);
+    EXPECT_EQ(toolOutput("pdftotext -raw '" + pdf + "' - | head -n 2"), lines[0] + "\n" + lines[1] + "\n");
+  }
+}
+
+// A glyph shown for two texts copies as each: pango draws U+2010 and U+2011 with one hyphen, and
+// every character no font has with the font's missing-glyph box, which must still copy as itself.
+TEST_F(PdfWriter, AGlyphShownForSeveralTextsCopiesAsEach) {
+  const std::vector<std::string> lines = {
+      "guion\u2010normal y guion\u2011duro \u2011\u2010",  // one glyph, two texts
+      "Hindi \u0928\u092E\u0938\u094D\u0924\u0947 Thai \u0E2A\u0E27\u0E31\u0E2A Hangul \uD55C\uAD6D",
+      "bandera \U0001F1F2\U0001F1FD fin",
+  };
+  LaidOutReport report;
+  report.pages.push_back({215.9, 279.4, {}});
+  for (size_t i = 0; i < lines.size(); ++i) report.pages[0].items.push_back(textItem(10, 10 + 10.0 * i, 190, lines[i]));
+  const fs::path pdf = dir / "G.PDF";
+  std::vector<std::string> warnings;
+  {
+    fe::WarningSink sink([&](std::string_view w) { warnings.emplace_back(w); });
+    writePdf(onePage("guion\u2011duro"), (dir / "plain.PDF").string(), shaper);
+    EXPECT_TRUE(warnings.empty());  // a character the fonts have warns of nothing
+    writePdf(report, pdf.string(), shaper);
+  }
+  ASSERT_EQ(warnings.size(), 1u);  // one warning per document, naming the characters
+  // The first ten in code order, then how many more: 16 distinct characters in all.
+  for (const char* named : {"U+0928 (\u0928)", "U+0E2A (\u0E2A)", "U+AD6D (\uAD6D)", " y 3 más"})
+    EXPECT_NE(warnings[0].find(named), std::string::npos) << named << " in " << warnings[0];
+  const std::string text = toolOutput("pdftotext -raw '" + pdf.string() + "' -");
+  for (const std::string& line : lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // The missing characters print as boxes where they stand: ink between "Hindi" and "Thai".
+  const Rendered shown = render(pdf);
+  bool inked = false;
+  for (double x = 22; x < 30 && !inked; x += 0.1)
+    for (double y = 21; y < 24; y += 0.1) inked = inked || !near(shown.at(x, y), 0xFFFFFF);
+  EXPECT_TRUE(inked);
 }
 
 // A text broken between characters is shaped once and drawn part by part: each line shows its own
@@ -244,6 +313,73 @@ TEST_F(PdfWriter, TheSameReportGivesTheSameBytes) {
   writePdf(onePage("Año fiscal"), again, shaper);
   EXPECT_EQ(fe::test::readFile(first), fe::test::readFile(again));
   EXPECT_NE(toolOutput("pdftotext '" + other + "' -").find("Ærø Łódź ĳ"), std::string::npos);
+}
+
+// A page longer than readers must support (14,400 units a side) states a larger unit and stays one
+// page: a roll ticket of 900 concepts is about 7 m. Ordinary pages keep units of one point.
+TEST_F(PdfWriter, LongRollPagesStateALargerUnit) {
+  const struct {
+    double heightMm;
+    const char* unit;  // "" for none
+    const char* mediaBox;
+  } cases[] = {{279.4, "", "[0 0 612 792 ]"},
+               {5079, "", "[0 0 226.772 14397.165 ]"},  // just within the limit
+               {6995.6, "/UserUnit 1.38", "[0 0 164.327 14369.599 ]"}};  // 19,830 pt: 900 concepts
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heightMm);
+    LaidOutReport report;
+    report.pages.push_back({c.heightMm < 300 ? 215.9 : 80, c.heightMm, {}});
+    report.pages[0].items.push_back(textItem(5, 5, 60, "arriba"));
+    report.pages[0].items.push_back(textItem(5, c.heightMm - 10, 60, "abajo"));
+    const fs::path pdf = dir / "L.PDF";
+    writePdf(report, pdf.string(), shaper);
+    const std::string page = fe::test::readFile(pdf);  // page dictionaries are written plain
+    EXPECT_NE(page.find(std::string("/MediaBox ") + c.mediaBox), std::string::npos) << c.mediaBox;
+    EXPECT_EQ(page.find("/UserUnit") != std::string::npos, *c.unit != 0);
+    EXPECT_EQ(page.find("/Version /1.6") != std::string::npos, *c.unit != 0);  // /UserUnit came with 1.6
+    if (*c.unit) EXPECT_NE(page.find(c.unit), std::string::npos);
+    EXPECT_EQ(toolOutput("pdftotext -raw '" + pdf.string() + "' -"), "arriba\nabajo\n\f");
+    EXPECT_NE(toolOutput("qpdf --check '" + pdf.string() + "'").find("No syntax or stream encoding errors"),
+              std::string::npos);
+  }
+}
+
+// What the writer cannot write as a number is refused, and leaves no file.
+TEST_F(PdfWriter, CoordinatesThatAreNoNumbersAreRefused) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+    SCOPED_TRACE(bad);
+    LaidOutReport report = onePage("x");
+    report.pages[0].items[0].x = bad;
+    EXPECT_TRUE(fe::test::throwsError([&] { writePdf(report, (dir / "N.PDF").string(), shaper); }, kind::EFileError,
+                                      "no es un número finito"));
+    EXPECT_EQ(fileCount(), 0u);
+  }
+}
+
+// Every object a file reserves must be written before it is finished.
+TEST(PdfFile, AReservedObjectNeverWrittenIsRefused) {
+  pdf::PdfFile file;
+  const int written = file.reserve(), forgotten = file.reserve();
+  file.object(written, "<< >>");
+  EXPECT_TRUE(fe::test::throwsError([&] { file.finish(written, written); }, kind::EFileError,
+                                    "el objeto " + std::to_string(forgotten) + " se reservó y no se escribió"));
+}
+
+// Subsets with extra glyphs are kept for the 64 most recently used sets per face: a document that
+// prints what one of the last 64 printed makes no subset, one that printed before them makes one.
+TEST_F(PdfWriter, TheMostRecentlyUsedSubsetsAreKept) {
+  std::vector<std::string> letters;  // Cyrillic and Greek: beyond the subset every document shares
+  auto twoByteUtf8 = [](unsigned c) { return std::string{char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))}; };
+  for (unsigned c = 0x0410; c < 0x0450; ++c) letters.push_back(twoByteUtf8(c));
+  for (unsigned c = 0x03B1; c <= 0x03C9; ++c)
+    if (c != 0x03C2) letters.push_back(twoByteUtf8(c));
+  ASSERT_GT(letters.size(), 80u);
+  for (const std::string& letter : letters) pdfBytes(onePage(letter), shaper);
+  const size_t before = pdf::subsetsMade();
+  for (size_t i = letters.size() - 64; i < letters.size(); ++i) pdfBytes(onePage(letters[i]), shaper);
+  EXPECT_EQ(pdf::subsetsMade(), before);
+  pdfBytes(onePage(letters[letters.size() - 65]), shaper);
+  EXPECT_EQ(pdf::subsetsMade(), before + 1);
 }
 
 TEST_F(PdfWriter, AReportWithoutPagesIsOneBlankPage) {
