@@ -8,24 +8,19 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fe::queue::RedisClient;
-using fe::test::RedisServer;
-using fe::test::ScratchDir;
+class QueueEnqueue : public fe::test::QueueTest {};
 
 const fs::path kInvoice = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
 
-TEST(QueueEnqueue, RefusesJobsThatWouldShareANameOrCannotBeMade) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  RedisClient client(redis.parsedUrl());
+TEST_F(QueueEnqueue, RefusesJobsThatWouldShareANameOrCannotBeMade) {
   auto layout = [&](const std::string& relative) {
-    const fs::path path = scratch.path() / relative;
+    const fs::path path = scratch_.path() / relative;
     fs::create_directories(path.parent_path());
     if (!fs::exists(path)) fs::copy_file(kInvoice, path);
     return path.string();
   };
   const std::string queued = layout("a/doc.txt");
-  ASSERT_EQ(fe::test::enqueue(redis, {queued}, scratch.path()).size(), 1u);
+  ASSERT_EQ(fe::test::enqueue(redis_, {queued}, scratch_.path()).size(), 1u);
 
   const struct {
     const char* what;
@@ -45,22 +40,20 @@ TEST(QueueEnqueue, RefusesJobsThatWouldShareANameOrCannotBeMade) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string said;
-    EXPECT_EQ(fe::test::runEnqueue(redis, c.args, scratch.path(), &said), 2) << said;
+    EXPECT_EQ(fe::test::runEnqueue(redis_, c.args, scratch_.path(), &said), 2) << said;
     EXPECT_NE(said.find(c.said), std::string::npos) << said;
     EXPECT_NE(said.find("no se encoló ningún trabajo"), std::string::npos) << said;
-    EXPECT_EQ(fe::test::streamLength(client, "jobs"), 1u);  // nothing of the call was queued
+    EXPECT_EQ(fe::test::streamLength(client_, "jobs"), 1u);  // nothing of the call was queued
   }
 
   // Once the job of that name is finished, the name is free again.
-  const fs::path out = scratch.path() / "out", log = scratch.path() / "worker.log";
-  fs::create_directories(out);
   {
-    fe::test::ChildProcess worker(fe::test::workerCommand(redis, out, "w", "1"), log);
-    ASSERT_TRUE(fe::test::waitForResults(client, 1, log));
-    fe::test::stopWorker(worker, log);
+    fe::test::ChildProcess worker(fe::test::workerCommand(redis_, out_, "w", "1"), log_);
+    ASSERT_TRUE(fe::test::waitForResults(client_, 1, log_));
+    fe::test::stopWorker(worker, log_);
   }
-  EXPECT_EQ(client.run({"HLEN", "jobs:names"}).integer, 0);
-  EXPECT_EQ(fe::test::enqueue(redis, {layout("b/doc.txt")}, scratch.path()).size(), 1u);
+  EXPECT_EQ(client_.run({"HLEN", "jobs:names"}).integer, 0);
+  EXPECT_EQ(fe::test::enqueue(redis_, {layout("b/doc.txt")}, scratch_.path()).size(), 1u);
 }
 
 }  // namespace

@@ -188,6 +188,19 @@ std::string enqueueOne(const RedisServer& redis, const std::vector<std::string>&
 // document that takes a while to print, and whose XML text is as large as wanted.
 std::string invoiceWithLongDescription(size_t bytes);
 
+// A test's own redis-server, an empty output folder `out_`, the path for a worker's log `log_`,
+// and a client of the server.
+class QueueTest : public ::testing::Test {
+ protected:
+  QueueTest() { std::filesystem::create_directories(out_); }
+
+  ScratchDir scratch_;
+  RedisServer redis_{scratch_.path()};
+  const std::filesystem::path out_ = scratch_.path() / "out";
+  const std::filesystem::path log_ = scratch_.path() / "worker.log";
+  fe::queue::RedisClient client_{redis_.parsedUrl()};
+};
+
 // Stops a worker with SIGTERM and expects it to exit cleanly.
 void stopWorker(ChildProcess& worker, const std::filesystem::path& log);
 

@@ -12,10 +12,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fe::queue::RedisClient;
+class QueueWorkerJobs : public fe::test::QueueTest {};
 using fe::test::ChildProcess;
-using fe::test::RedisServer;
-using fe::test::ScratchDir;
 using fe::test::waitForResults;
 using fe::test::workerCommand;
 
@@ -29,12 +27,7 @@ void expectWholeLines(const std::string& log) {
     EXPECT_EQ(line.rfind("formatengine worker ", 0), 0u) << "a log line was split: " << line;
 }
 
-TEST(QueueWorkerJobs, NamesThatCannotBeFileNamesFailAtOnce) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out", log = scratch.path() / "worker.log";
-  fs::create_directories(out);
-  RedisClient client(redis.parsedUrl());
+TEST_F(QueueWorkerJobs, NamesThatCannotBeFileNamesFailAtOnce) {
   const std::string body = fe::test::readFile(kInvoice);
   const struct {
     std::string name, problem;
@@ -50,18 +43,18 @@ TEST(QueueWorkerJobs, NamesThatCannotBeFileNamesFailAtOnce) {
       {std::string(251, 'n'), ""},  // the longest that fits: NAME.XML is 255 bytes
   };
   for (const auto& c : cases)
-    client.run({"XADD", "jobs", "*", "kind", "layout", "name", c.name, "source", "x.txt", "body", body});
-  ChildProcess worker(workerCommand(redis, out, "w", "1"), log);
-  ASSERT_TRUE(waitForResults(client, std::size(cases), log));
-  fe::test::stopWorker(worker, log);
-  const auto results = fe::test::readResults(client);
+    client_.run({"XADD", "jobs", "*", "kind", "layout", "name", c.name, "source", "x.txt", "body", body});
+  ChildProcess worker(workerCommand(redis_, out_, "w", "1"), log_);
+  ASSERT_TRUE(waitForResults(client_, std::size(cases), log_));
+  fe::test::stopWorker(worker, log_);
+  const auto results = fe::test::readResults(client_);
   ASSERT_EQ(results.size(), std::size(cases));
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(results[i].attempts, 1);  // not taken for a failing folder and tried again
     if (cases[i].problem.empty()) {
       EXPECT_EQ(results[i].status, "done") << results[i].error;
-      EXPECT_TRUE(fs::exists(out / (cases[i].name + ".XML")));
+      EXPECT_TRUE(fs::exists(out_ / (cases[i].name + ".XML")));
       continue;
     }
     EXPECT_EQ(results[i].status, "failed");
@@ -69,19 +62,15 @@ TEST(QueueWorkerJobs, NamesThatCannotBeFileNamesFailAtOnce) {
               0u)
         << results[i].error;
   }
-  EXPECT_FALSE(fs::exists(scratch.path() / "escaped.XML"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);  // the longest name's pair
-  expectWholeLines(fe::test::readFile(log));
+  EXPECT_FALSE(fs::exists(scratch_.path() / "escaped.XML"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 2);  // the longest name's pair
+  expectWholeLines(fe::test::readFile(log_));
 }
 
-TEST(QueueWorkerJobs, TemplatesComeOnlyFromTheTemplateFolders) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out", mine = scratch.path() / "plantillas", log = scratch.path() / "worker.log";
-  fs::create_directories(out);
+TEST_F(QueueWorkerJobs, TemplatesComeOnlyFromTheTemplateFolders) {
+  const fs::path mine = scratch_.path() / "plantillas";
   fs::create_directories(mine);
   fs::copy_file(kBundledTemplates / "factura33.xml", mine / "mia.xml");
-  RedisClient client(redis.parsedUrl());
   const std::string body = fe::test::readFile(kInvoice);
   const std::string refusedPath = "no es el nombre de un archivo de las carpetas de plantillas";
   const struct {
@@ -96,12 +85,12 @@ TEST(QueueWorkerJobs, TemplatesComeOnlyFromTheTemplateFolders) {
   };
   // Jobs already on the stream (written by anyone, not checked by enqueue).
   for (const auto& c : cases)
-    client.run({"XADD", "jobs", "*", "kind", "layout", "name", c.name, "source", "x.txt", "body", body, "template",
+    client_.run({"XADD", "jobs", "*", "kind", "layout", "name", c.name, "source", "x.txt", "body", body, "template",
                 c.template_});
-  ChildProcess worker(workerCommand(redis, out, "w", "1", "3", {"--template-dir", mine.string()}), log);
-  ASSERT_TRUE(waitForResults(client, std::size(cases), log));
-  fe::test::stopWorker(worker, log);
-  const auto results = fe::test::readResults(client);
+  ChildProcess worker(workerCommand(redis_, out_, "w", "1", "3", {"--template-dir", mine.string()}), log_);
+  ASSERT_TRUE(waitForResults(client_, std::size(cases), log_));
+  fe::test::stopWorker(worker, log_);
+  const auto results = fe::test::readResults(client_);
   ASSERT_EQ(results.size(), std::size(cases));
   for (size_t i = 0; i < results.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
@@ -110,35 +99,31 @@ TEST(QueueWorkerJobs, TemplatesComeOnlyFromTheTemplateFolders) {
     EXPECT_NE(results[i].error.find(cases[i].error), std::string::npos) << results[i].error;
     // Nothing of the file is read: no line number, no contents.
     EXPECT_EQ(results[i].error.find("línea"), std::string::npos) << results[i].error;
-    EXPECT_EQ(fs::exists(out / (cases[i].name + ".PDF")), cases[i].status == "done");
+    EXPECT_EQ(fs::exists(out_ / (cases[i].name + ".PDF")), cases[i].status == "done");
   }
 }
 
-TEST(QueueWorkerJobs, FailedJobLeavesNothingAndItsErrorIsCut) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out", mine = scratch.path() / "plantillas", log = scratch.path() / "worker.log";
-  fs::create_directories(out);
+TEST_F(QueueWorkerJobs, FailedJobLeavesNothingAndItsErrorIsCut) {
+  const fs::path mine = scratch_.path() / "plantillas";
   fs::create_directories(mine);
   // The XML is made, then the PDF fails on a broken template: the error text ends with the XML.
   fe::test::writeFile(mine / "rota.xml", "<report><body>");
-  const fs::path layout = scratch.path() / "grande.txt";
+  const fs::path layout = scratch_.path() / "grande.txt";
   fe::test::writeFile(layout, fe::test::invoiceWithLongDescription(1 << 20));
   const std::string id =
-      fe::test::enqueueOne(redis, {"--template", "rota.xml", layout.string()}, scratch.path());
-  ChildProcess worker(workerCommand(redis, out, "w", "1", "3", {"--template-dir", mine.string()}), log);
-  RedisClient client(redis.parsedUrl());
-  ASSERT_TRUE(waitForResults(client, 1, log));
-  fe::test::stopWorker(worker, log);
-  const auto result = fe::test::readResults(client).at(0);
+      fe::test::enqueueOne(redis_, {"--template", "rota.xml", layout.string()}, scratch_.path());
+  ChildProcess worker(workerCommand(redis_, out_, "w", "1", "3", {"--template-dir", mine.string()}), log_);
+  ASSERT_TRUE(waitForResults(client_, 1, log_));
+  fe::test::stopWorker(worker, log_);
+  const auto result = fe::test::readResults(client_).at(0);
   EXPECT_EQ(result.status, "failed");
   EXPECT_EQ(result.attempts, 1);
   EXPECT_EQ(result.error.rfind("ETemplateError Mensaje del error: ", 0), 0u) << result.error.substr(0, 200);
   EXPECT_EQ(result.error.size(), fe::queue::kErrorTextLimit);
   EXPECT_NE(result.error.find("bytes en total; trabajo " + id + ")"), std::string::npos) << result.error;
   // Neither the XML nor anything else reaches the shared folder.
-  EXPECT_TRUE(fs::is_empty(out));
-  const std::string said = fe::test::readFile(log);
+  EXPECT_TRUE(fs::is_empty(out_));
+  const std::string said = fe::test::readFile(log_);
   EXPECT_LT(said.size(), 2 * fe::queue::kErrorTextLimit) << said.substr(0, 500);
   EXPECT_NE(said.find("falló el trabajo " + id + " (grande): ETemplateError"), std::string::npos) << said;
   expectWholeLines(said);
