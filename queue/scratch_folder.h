@@ -1,6 +1,7 @@
 #pragma once
-// Where a worker makes a job's files when they cannot be saved straight into the shared output
-// folder (an XML-to-PDF job needs its XML on disk first). The scratch folder sits inside the output
+// Where a worker makes a job's files before they go into the shared output folder together, so
+// that a failed job leaves nothing there and a document's XML never shows without its PDF (an
+// XML-to-PDF job also keeps the XML it was given there). The scratch folder sits inside the output
 // folder (a rename never crosses file systems), is hidden (its name starts with a dot and ends in
 // ".tmp") and carries the job id, so that whoever takes over a job from a dead worker can sweep
 // what that worker left half-made. Readers of the output folder only ever see whole files under
