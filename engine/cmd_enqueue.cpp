@@ -32,8 +32,7 @@ std::string documentNameOf(const std::string& file) { return std::filesystem::pa
 
 // What would make the run's jobs collide or fail on every worker, each said on its own line;
 // false when there is nothing to say.
-bool refuseRun(const std::vector<std::string>& files, const std::string& templateName,
-               fe::queue::JobQueue& queue) {
+bool refuseRun(const std::vector<std::string>& files, const std::string& templateName, fe::queue::JobQueue& queue) {
   bool refused = false;
   auto say = [&](const std::string& text) {
     std::fprintf(stderr, "formatengine enqueue: %s\n", text.c_str());

@@ -213,7 +213,8 @@ int run(const std::vector<std::string>& args) {
   const long processes = positiveOption(parsed, "--jobs", 1);
   WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir"))};
   for (const auto& folder : workerOptions.templateFolders)
-    if (!fs::is_directory(folder)) fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
+    if (!fs::is_directory(folder))
+      fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
   // The bundled templates, where the renderer finds them.
   workerOptions.templateFolders.push_back((fs::path(fe::executableDir()) / "templates").string());
   fe::queue::stopOnSignals();

@@ -107,10 +107,10 @@ std::vector<std::string> JobQueue::enqueue(std::vector<QueuedJob> jobs) {
     if (reply.elements.empty() || reply.elements[0].integer != 1) {
       const std::string name = reply.elements.size() > 1 ? reply.elements[1].text : "";
       const std::string held = reply.elements.size() > 2 ? reply.elements[2].text : "";
-      fe::raise(fe::kind::Exception,
-                held.empty() ? "dos trabajos se llaman \"" + name + "\": escribirían los mismos archivos"
-                             : "el trabajo " + held + " del mismo nombre \"" + name + "\" sigue pendiente en el stream \"" +
-                                   stream_ + "\"");
+      fe::raise(fe::kind::Exception, held.empty()
+                                         ? "dos trabajos se llaman \"" + name + "\": escribirían los mismos archivos"
+                                         : "el trabajo " + held + " del mismo nombre \"" + name +
+                                               "\" sigue pendiente en el stream \"" + stream_ + "\"");
     }
     for (size_t i = 1; i < reply.elements.size(); ++i) ids.push_back(reply.elements[i].text);
   }
@@ -155,8 +155,8 @@ std::vector<QueuedJob> JobQueue::claimIdle(const std::string& group, const std::
   // list never hide an abandoned one behind them.
   std::vector<QueuedJob> jobs;
   for (int call = 0; call < kClaimCallsPerLook && jobs.empty(); ++call) {
-    RedisValue reply = client_.run({"XAUTOCLAIM", stream_, group, consumer, std::to_string(idle.count()),
-                                    claimCursor_, "COUNT", std::to_string(batch)});
+    RedisValue reply = client_.run({"XAUTOCLAIM", stream_, group, consumer, std::to_string(idle.count()), claimCursor_,
+                                    "COUNT", std::to_string(batch)});
     if (reply.elements.size() < 2) break;
     claimCursor_ = reply.elements[0].text;
     for (const RedisValue& entry : reply.elements[1].elements)
@@ -188,12 +188,20 @@ bool JobQueue::finish(const std::string& group, const std::string& consumer, con
   const std::string error = cutErrorText(outcome.error, job.id);
   std::string files;
   for (const auto& file : outcome.files) files += (files.empty() ? "" : "\n") + file;
-  const std::vector<std::string> result{
-      "job",   job.id, "name",   cutErrorText(job.name, job.id), "status",   statusName(outcome.status),    "error", error,
-      "files", files,  "worker", consumer, "attempts", std::to_string(job.deliveries)};
-  RedisCommand eval{"EVAL",   kFinishScript, "6",        stream_,  resultsKey(),
-                    countsKey(), deadKey(),    errorsKey(), namesKey(), group,
-                    job.id,      statusName(outcome.status), job.name,  std::to_string(result.size())};
+  const std::vector<std::string> result{"job",      job.id,
+                                        "name",     cutErrorText(job.name, job.id),
+                                        "status",   statusName(outcome.status),
+                                        "error",    error,
+                                        "files",    files,
+                                        "worker",   consumer,
+                                        "attempts", std::to_string(job.deliveries)};
+  RedisCommand eval{"EVAL",       kFinishScript,
+                    "6",          stream_,
+                    resultsKey(), countsKey(),
+                    deadKey(),    errorsKey(),
+                    namesKey(),   group,
+                    job.id,       statusName(outcome.status),
+                    job.name,     std::to_string(result.size())};
   eval.insert(eval.end(), result.begin(), result.end());
   if (outcome.status == OutcomeStatus::Dead) {
     eval.insert(eval.end(), {"job", job.id, "error", error, "attempts", std::to_string(job.deliveries)});

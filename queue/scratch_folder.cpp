@@ -2,7 +2,6 @@
 
 #include "common/replacing_file.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>

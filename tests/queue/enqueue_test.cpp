@@ -35,7 +35,9 @@ TEST_F(QueueEnqueue, RefusesJobsThatWouldShareANameOrCannotBeMade) {
        "\"" + layout("b/doc.txt") + "\": el trabajo "},
       {"a name with a line break", {layout("b/dos\nlineas.txt")}, "contiene un carácter de control"},
       {"a name too long for its files", {layout("b/" + std::string(252, 'n'))}, "tiene 252 bytes"},
-      {"a template given as a path", {"--template", "/etc/passwd", layout("b/nuevo.txt")}, "--template \"/etc/passwd\""},
+      {"a template given as a path",
+       {"--template", "/etc/passwd", layout("b/nuevo.txt")},
+       "--template \"/etc/passwd\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,17 +12,20 @@ namespace {
 using fe::queue::documentNameProblem;
 
 TEST(ScratchFolderNames, OnlyPlainNamesReachTheOutputFolder) {
-  for (const std::string& good : std::vector<std::string>{"F-001", "NOMINA 2026 0001", "a.b", "Año ñ", std::string(251, 'n')})
+  for (const std::string& good :
+       std::vector<std::string>{"F-001", "NOMINA 2026 0001", "a.b", "Año ñ", std::string(251, 'n')})
     EXPECT_EQ(documentNameProblem(good), "") << good;
-  for (const std::string& bad : std::vector<std::string>{"", ".", "..", "../x", "a/b", "a\\b", ".hidden", "a\nb", "a\tb", "a\x7F", std::string(252, 'n'),
-                          std::string("a\0b", 3)})
+  for (const std::string& bad :
+       std::vector<std::string>{"", ".", "..", "../x", "a/b", "a\\b", ".hidden", "a\nb", "a\tb", "a\x7F",
+                                std::string(252, 'n'), std::string("a\0b", 3)})
     EXPECT_NE(documentNameProblem(bad), "") << bad;
 }
 
 TEST(JobErrorText, LongTextsAreCutToTheLimitOnACharacterBoundary) {
   const std::string note = " [...] (texto cortado: ";
-  for (const std::string& text : std::vector<std::string>{std::string(2048, 'x'), std::string(2049, 'x'), std::string(3000, 'x') + "ñ",
-                                  "Error: " + std::string(1 << 20, 'x')}) {
+  for (const std::string& text :
+       std::vector<std::string>{std::string(2048, 'x'), std::string(2049, 'x'), std::string(3000, 'x') + "ñ",
+                                "Error: " + std::string(1 << 20, 'x')}) {
     const std::string cut = fe::queue::cutErrorText(text, "17-0");
     if (text.size() <= fe::queue::kErrorTextLimit) {
       EXPECT_EQ(cut, text);
@@ -30,7 +33,8 @@ TEST(JobErrorText, LongTextsAreCutToTheLimitOnACharacterBoundary) {
     }
     EXPECT_LE(cut.size(), fe::queue::kErrorTextLimit);
     EXPECT_EQ(cut.rfind(text.substr(0, 1000), 0), 0u);
-    EXPECT_NE(cut.find(note + std::to_string(text.size()) + " bytes en total; trabajo 17-0)"), std::string::npos) << cut;
+    EXPECT_NE(cut.find(note + std::to_string(text.size()) + " bytes en total; trabajo 17-0)"), std::string::npos)
+        << cut;
   }
   // Never half a character: "ñ" is two bytes, and the limit falls on each of them in turn.
   const std::string accents = [] {

@@ -165,7 +165,8 @@ size_t streamLength(fe::queue::RedisClient& client, const std::string& key);
 // `formatengine worker` on stream "jobs", group "fe", with `extra` options after the usual ones.
 std::vector<std::string> workerCommand(const RedisServer& redis, const std::filesystem::path& out,
                                        const std::string& consumer, const std::string& claimIdle = "2",
-                                       const std::string& maxAttempts = "3", const std::vector<std::string>& extra = {});
+                                       const std::string& maxAttempts = "3",
+                                       const std::vector<std::string>& extra = {});
 
 // Runs `formatengine enqueue` on stream "jobs" with `args`; its exit status, and what it printed.
 int runEnqueue(const RedisServer& redis, const std::vector<std::string>& args, const std::filesystem::path& scratch,

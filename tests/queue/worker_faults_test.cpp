@@ -101,7 +101,8 @@ TEST_F(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
   const fs::path renamed = scratch_.path() / "otra.txt";
   fs::copy_file(kInvoice, renamed);
   enqueueOne(redis_, {renamed.string()}, scratch_.path());
-  ASSERT_TRUE(fe::test::waitFor([&] { return finished("otra"); }, std::chrono::seconds(30))) << fe::test::readFile(log_);
+  ASSERT_TRUE(fe::test::waitFor([&] { return finished("otra"); }, std::chrono::seconds(30)))
+      << fe::test::readFile(log_);
   fe::test::stopWorker(worker, log_);
 
   const std::string said = fe::test::readFile(log_);
@@ -111,14 +112,21 @@ TEST_F(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
 
 TEST_F(QueueWorkerFaults, JobLostWithRedisIsSaidToBeLostNotFinishedByAnother) {
   ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_);
-  ASSERT_TRUE(fe::test::waitFor([&] { return client_.run({"EXISTS", "jobs"}).integer == 1; }, std::chrono::seconds(20)));
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] {
+        return client_.run({"EXISTS", "jobs"}).integer == 1;
+      },
+      std::chrono::seconds(20)));
   // A document that takes a while, so that the worker is still making it when it is stopped.
   const fs::path layout = scratch_.path() / "factura.txt";
   fe::test::writeFile(layout, fe::test::invoiceWithLongDescription(100000));
   const std::string id = enqueueOne(redis_, {layout.string()}, scratch_.path());
   // Redis dies while the job is in hand, and comes back empty: the outcome has nowhere to go.
-  ASSERT_TRUE(fe::test::waitFor([&] { return client_.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer == 1; },
-                                std::chrono::seconds(20)));
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] {
+        return client_.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer == 1;
+      },
+      std::chrono::seconds(20)));
   worker.signal(SIGSTOP);
   ASSERT_EQ(streamLength(client_, "jobs:results"), 0u) << "the document was finished before Redis could be stopped";
   redis_.kill();
@@ -198,14 +206,20 @@ TEST(QueueSharedFolderFaults, FailureIsRetriedForEveryKindOfJob) {
     ChildProcess worker(workerCommand(redis, out, "survivor", "1"), log, limitFiles);
     RedisClient client(redis.parsedUrl());
     // Once the worker has made its group, it is past its start-up checks and waits for jobs.
-    ASSERT_TRUE(
-        fe::test::waitFor([&] { return client.run({"EXISTS", "jobs"}).integer == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(fe::test::waitFor(
+        [&] {
+          return client.run({"EXISTS", "jobs"}).integer == 1;
+        },
+        std::chrono::seconds(20)));
     if (!c.full) fs::rename(out, away);
     std::vector<std::string> args{input};
     if (c.pdfJob) args.insert(args.begin(), "--pdf");
     enqueueOne(redis, args, scratch.path());
     ASSERT_TRUE(fe::test::waitFor(
-        [&] { return client.run({"HLEN", "jobs:errors"}).integer == 1; }, std::chrono::seconds(20)))
+        [&] {
+          return client.run({"HLEN", "jobs:errors"}).integer == 1;
+        },
+        std::chrono::seconds(20)))
         << fe::test::readFile(log);
     EXPECT_EQ(streamLength(client, "jobs:results"), 0u);
     if (c.full) {

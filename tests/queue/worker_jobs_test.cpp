@@ -86,7 +86,7 @@ TEST_F(QueueWorkerJobs, TemplatesComeOnlyFromTheTemplateFolders) {
   // Jobs already on the stream (written by anyone, not checked by enqueue).
   for (const auto& c : cases)
     client_.run({"XADD", "jobs", "*", "kind", "layout", "name", c.name, "source", "x.txt", "body", body, "template",
-                c.template_});
+                 c.template_});
   ChildProcess worker(workerCommand(redis_, out_, "w", "1", "3", {"--template-dir", mine.string()}), log_);
   ASSERT_TRUE(waitForResults(client_, std::size(cases), log_));
   fe::test::stopWorker(worker, log_);
@@ -110,8 +110,7 @@ TEST_F(QueueWorkerJobs, FailedJobLeavesNothingAndItsErrorIsCut) {
   fe::test::writeFile(mine / "rota.xml", "<report><body>");
   const fs::path layout = scratch_.path() / "grande.txt";
   fe::test::writeFile(layout, fe::test::invoiceWithLongDescription(1 << 20));
-  const std::string id =
-      fe::test::enqueueOne(redis_, {"--template", "rota.xml", layout.string()}, scratch_.path());
+  const std::string id = fe::test::enqueueOne(redis_, {"--template", "rota.xml", layout.string()}, scratch_.path());
   ChildProcess worker(workerCommand(redis_, out_, "w", "1", "3", {"--template-dir", mine.string()}), log_);
   ASSERT_TRUE(waitForResults(client_, 1, log_));
   fe::test::stopWorker(worker, log_);
