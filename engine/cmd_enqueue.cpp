@@ -3,6 +3,7 @@
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/queue_args.h"
+#include "queue/document_name.h"
 #include "queue/job_queue.h"
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -17,9 +19,48 @@ const char* kHelp =
     "formatengine enqueue --redis URL --stream NAME [--pdf] [--template T] [--encoding utf-8|cp1252] FILE...\n"
     "  Adds one job per layout file to the stream: the file's text, the document name (the file's base\n"
     "  name) and the template when given. With --pdf the files are CFDI XML files to render into PDFs.\n"
+    "  The template is the name of a file in the workers' template folders (--template-dir), not a path.\n"
+    "  Two jobs of the same name would write the same files: files of the same base name, a name of a\n"
+    "  job still on the stream, and names that cannot be file names are refused before anything is\n"
+    "  queued (exit status 2).\n"
     "  Prints \"JOB-ID FILE\" per job. URL: redis://[user:password@]host:port[/db]; the password may\n"
     "  instead come from FORMATENGINE_REDIS_PASSWORD.\n"
     "  example: formatengine enqueue --redis redis://10.0.0.5:6379/0 --stream nomina layouts/*.txt\n";
+
+// The document name of a file: its base name without the extension.
+std::string documentNameOf(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+
+// What would make the run's jobs collide or fail on every worker, each said on its own line;
+// false when there is nothing to say.
+bool refuseRun(const std::vector<std::string>& files, const std::string& templateName, fe::queue::JobQueue& queue) {
+  bool refused = false;
+  auto say = [&](const std::string& text) {
+    std::fprintf(stderr, "formatengine enqueue: %s\n", text.c_str());
+    refused = true;
+  };
+  if (!templateName.empty() && !fe::queue::documentNameProblem(templateName).empty())
+    say("--template \"" + templateName +
+        "\" debe ser el nombre de un archivo de las carpetas de plantillas de los procesos de trabajo, sin carpeta");
+  std::map<std::string, std::string> fileByName;
+  std::vector<std::string> names;
+  for (const auto& file : files) {
+    const std::string name = documentNameOf(file);
+    if (std::string problem = fe::queue::documentNameProblem(name); !problem.empty()) {
+      say("\"" + file + "\": el nombre de documento \"" + name + "\" no es válido: " + problem);
+      continue;
+    }
+    auto [first, added] = fileByName.emplace(name, file);
+    if (!added) say("\"" + first->second + "\" y \"" + file + "\" darían el mismo documento \"" + name + "\"");
+    else names.push_back(name);
+  }
+  const auto held = queue.pendingJobsNamed(names);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!held[i].empty())
+      say("\"" + fileByName[names[i]] + "\": el trabajo " + held[i] + " del mismo nombre \"" + names[i] +
+          "\" sigue pendiente en el stream \"" + queue.stream() + "\"");
+  if (refused) std::fprintf(stderr, "formatengine enqueue: no se encoló ningún trabajo\n");
+  return refused;
+}
 
 int run(const std::vector<std::string>& args) {
   // --pdf is the one option without a value.
@@ -38,6 +79,7 @@ int run(const std::vector<std::string>& args) {
     if (::access(file.c_str(), R_OK) != 0) fe::cli::readFile(file);  // throws, naming the file
   fe::queue::RedisClient client(fe::cli::redisUrlFrom(parsed));
   fe::queue::JobQueue queue(client, stream);
+  if (refuseRun(parsed.positional, parsed.option("--template"), queue)) return 2;
   constexpr size_t kChunk = 1000;
   for (size_t start = 0; start < parsed.positional.size(); start += kChunk) {
     const size_t end = std::min(parsed.positional.size(), start + kChunk);
@@ -47,7 +89,7 @@ int run(const std::vector<std::string>& args) {
       fe::queue::QueuedJob job;
       job.kind = pdf ? fe::queue::JobKind::Pdf : fe::queue::JobKind::Layout;
       job.source = file;
-      job.name = std::filesystem::path(file).stem().string();
+      job.name = documentNameOf(file);
       job.body = fe::cli::readFile(file);
       job.templatePath = parsed.option("--template");
       job.encoding = parsed.option("--encoding");

@@ -2,6 +2,7 @@
 // `generate` (layout jobs) or `pdf` (XML jobs) would, into a folder all workers share.
 #include "common/encoding.h"
 #include "common/error.h"
+#include "common/exe_dir.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/document_options.h"
@@ -9,6 +10,7 @@
 #include "engine/queue_args.h"
 #include "engine/render_library.h"
 #include "queue/scratch_folder.h"
+#include "queue/template_folders.h"
 #include "queue/worker_loop.h"
 
 #include <sys/wait.h>
@@ -31,7 +33,8 @@ using fe::queue::QueuedJob;
 
 const char* kHelp =
     "formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
-    "                    [--max-attempts N] [--consumer NAME] [--template T] [--encoding utf-8|cp1252]\n"
+    "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
+    "                    [--encoding utf-8|cp1252]\n"
     "                    [--cer F --key F [--password-file F]]\n"
     "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
     "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
@@ -39,101 +42,107 @@ const char* kHelp =
     "  300) by a worker that stopped is taken over; one handed out more than --max-attempts times\n"
     "  (default 3) goes to NAME:dead. N worker processes (default 1). SIGTERM: finish the document in\n"
     "  hand, then stop. The options of `generate` apply to every document (with --cer and --key each\n"
-    "  is sealed with that CSD); a job's own template and encoding come first.\n"
+    "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
+    "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
+    "  gives a path, or a name found in none of them, fails without anything being read.\n"
     "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
-std::vector<std::string> fileNames(const std::vector<std::string>& paths) {
-  std::vector<std::string> names;
-  for (const auto& path : paths)
-    if (!path.empty()) names.push_back(fs::path(path).filename().string());
-  return names;
-}
+// What every job of this worker shares: the command's options and where jobs' templates may come from.
+struct WorkerOptions {
+  const fe::cli::ParsedArgs& parsed;
+  std::vector<std::string> templateFolders;  // --template-dir's, then the bundled ones
+};
+
+std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
 
 // Error texts name files where the user will look for them: in the output folder, not in the
 // scratch folder the worker made them in.
-std::string inOutputFolder(std::string text, const std::string& scratch, const fe::cli::ParsedArgs& parsed) {
-  const std::string folder = parsed.option("--out");
+std::string inOutputFolder(std::string text, const std::string& scratch, const std::string& folder) {
   for (size_t at = text.find(scratch); at != std::string::npos; at = text.find(scratch, at + folder.size()))
     text.replace(at, scratch.size(), folder);
   return text;
 }
 
-// A layout job is what `generate` does, straight into the output folder: the XML and PDF savers
-// write through a temporary file and a rename beside their target.
-JobOutcome makeDocument(const QueuedJob& queued, const std::string& outputFolder, const fe::cli::ParsedArgs& parsed) {
+// The template a job asks for, as a file in the worker's template folders; empty when the job
+// names none (the worker's --template, or the bundled one, then applies).
+std::string jobTemplate(const QueuedJob& queued, const WorkerOptions& options) {
+  if (queued.templatePath.empty()) return options.parsed.option("--template");
+  auto found = fe::queue::findJobTemplate(queued.templatePath, options.templateFolders);
+  if (found.path.empty()) fe::raise(fe::kind::ETemplateError, found.problem);
+  return found.path;
+}
+
+// A layout job is what `generate` does, made in the scratch folder. Returns the files made (XML,
+// PDF) or the failure as `generate` would print it.
+JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, const WorkerOptions& options) {
   fe::cli::GenerateJob job;
-  fe::cli::applyDocumentOptions(parsed, job);
-  if (!queued.templatePath.empty()) job.templatePath = queued.templatePath;
+  fe::cli::applyDocumentOptions(options.parsed, job);
+  job.templatePath = jobTemplate(queued, options);
   if (!queued.encoding.empty()) job.encoding = queued.encoding;
   job.layoutPath = queued.source;
   job.layoutBytes = queued.body;
-  job.outputDirectory = outputFolder;
+  job.outputDirectory = scratch;
   job.documentName = queued.name;
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) return {OutcomeStatus::Failed, fe::cp1252ToUtf8(outcome.text), {}};
-  return {OutcomeStatus::Done, "", fileNames({outcome.xmlPath, outcome.pdfPath})};
+  return {OutcomeStatus::Done, "", {fileName(outcome.xmlPath), fileName(outcome.pdfPath)}};
 }
 
-// An XML job needs its XML on disk, but the XML is the caller's, not an output: it is made and
-// rendered in a scratch folder, and only the PDF is moved into the output folder.
-JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const fe::cli::ParsedArgs& parsed) {
+// An XML job needs its XML on disk, but the XML is the caller's, not an output: only the PDF is
+// published.
+JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const WorkerOptions& options) {
   const std::string xml = (fs::path(scratch) / (queued.name + ".XML")).string();
   {
     std::ofstream out(xml, std::ios::binary);
     out << queued.body;
-    if (!out.flush()) fe::raise(fe::kind::EFileError, "No se puede escribir el archivo \"" + xml + "\"");
+    if (!out.flush()) throw fe::queue::SharedFolderError("No se puede escribir el archivo \"" + xml + "\"");
   }
-  std::string templateName = queued.templatePath.empty() ? parsed.option("--template") : queued.templatePath;
   // As `formatengine pdf`: the document's version picks the module, and without a template the
   // bundled one for its version and type.
-  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, templateName);
+  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, jobTemplate(queued, options));
   if (pdf.empty()) return {OutcomeStatus::Failed, "no se pudo generar el PDF de " + queued.source, {}};
-  return {OutcomeStatus::Done, "", fileNames({pdf})};
+  return {OutcomeStatus::Done, "", {fileName(pdf)}};
 }
 
-// What the worker loop calls per job. The document's own errors (bad layout or XML, unusable
-// template) finish the job as failed, with the text `generate` (or `pdf`) would print; anything
-// else is thrown on, and the job is tried again.
-JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings,
-                  const fe::cli::ParsedArgs& parsed) {
-  if (queued.kind == fe::queue::JobKind::Layout) {
-    JobOutcome outcome;
-    try {
-      outcome = makeDocument(queued, settings.outputFolder, parsed);
-    } catch (const fe::Error& e) {
-      if (e.kindName() == fe::kind::EOutOfMemory) throw;
-      return {OutcomeStatus::Failed, e.kindName() + ": " + e.message(), {}};
-    }
-    // The generator reports a file it could not save like any other error; for a worker that is
-    // the shared folder failing (full, unmounted), not the document: the job is tried again.
-    if (outcome.status == OutcomeStatus::Failed && outcome.error.rfind(std::string(fe::kind::EFileError) + " ", 0) == 0)
-      throw std::runtime_error(outcome.error);
-    return outcome;
-  }
+// What the worker loop calls per job. Both kinds of job make their files in a scratch folder and
+// publish them together, PDF first, so that the shared folder never shows an XML whose PDF failed,
+// and a failed job leaves nothing there. Whose fault a failure is decides the job's fate, not the
+// error's class name: while the shared folder still takes files, a failure is the document's (bad
+// layout or XML, unusable template or font) and finishes the job as failed, with the text
+// `generate` (or `pdf`) would print; when the folder refuses files, the job is thrown back, to be
+// tried again.
+JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
   fe::queue::ScratchFolder scratch(settings.outputFolder, queued.id, settings.consumer);
   JobOutcome outcome;
   try {
-    outcome = renderXml(queued, scratch.path(), parsed);
+    outcome = queued.kind == fe::queue::JobKind::Layout ? makeDocument(queued, scratch.path(), options)
+                                                        : renderXml(queued, scratch.path(), options);
   } catch (const fe::Error& e) {
     if (e.kindName() == fe::kind::EOutOfMemory) throw;
-    return {OutcomeStatus::Failed, inOutputFolder(e.kindName() + ": " + e.message(), scratch.path(), parsed), {}};
+    outcome = {OutcomeStatus::Failed, e.kindName() + ": " + e.message(), {}};
   }
-  if (outcome.status == OutcomeStatus::Done) scratch.publish(outcome.files);
+  if (outcome.status == OutcomeStatus::Failed) {
+    outcome.error = inOutputFolder(outcome.error, scratch.path(), settings.outputFolder);
+    if (!scratch.takesFiles()) throw fe::queue::SharedFolderError(outcome.error);
+    return outcome;
+  }
+  // The XML last: whoever sees a document's XML finds its PDF beside it.
+  scratch.publish({outcome.files.rbegin(), outcome.files.rend()});
   return outcome;
 }
 
-int runOne(const fe::queue::WorkerSettings& settings, const fe::cli::ParsedArgs& parsed) {
+int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
   auto counts = fe::queue::runWorker(settings, [&](const QueuedJob& job, const fe::queue::WorkerSettings& current) {
-    return runJob(job, current, parsed);
+    return runJob(job, current, options);
   });
-  std::fprintf(stderr, "formatengine worker %s: stopped after %lld done, %lld failed, %lld dead-lettered\n",
+  std::fprintf(stderr, "formatengine worker %s: detenido tras %lld hechos, %lld fallidos, %lld abandonados\n",
                settings.consumer.c_str(), counts.done, counts.failed, counts.dead);
   return 0;
 }
 
 // N processes, each its own consumer: one document crashing takes only its process down, and its
 // job is taken over by another worker after the idle time.
-int runMany(fe::queue::WorkerSettings settings, const fe::cli::ParsedArgs& parsed, long processes) {
+int runMany(fe::queue::WorkerSettings settings, const WorkerOptions& options, long processes) {
   const std::string base = settings.consumer;
   std::vector<pid_t> children;
   std::fflush(nullptr);
@@ -144,7 +153,7 @@ int runMany(fe::queue::WorkerSettings settings, const fe::cli::ParsedArgs& parse
       settings.consumer = (base.empty() ? fe::queue::defaultConsumerName() : base + "-" + std::to_string(k + 1));
       int status = 1;
       try {
-        status = runOne(settings, parsed);
+        status = runOne(settings, options);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "formatengine worker %s: %s\n", settings.consumer.c_str(), e.what());
       }
@@ -187,7 +196,7 @@ int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
   auto options = fe::cli::queueOptionNames();
   options.insert(fe::cli::documentOptionNames().begin(), fe::cli::documentOptionNames().end());
-  options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer"});
+  options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer", "--template-dir"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp, 0, 0, parsed); status >= 0) return status;
   fe::queue::WorkerSettings settings;
   settings.url = fe::cli::redisUrlFrom(parsed);
@@ -202,10 +211,16 @@ int run(const std::vector<std::string>& args) {
   settings.maxAttempts = static_cast<int>(positiveOption(parsed, "--max-attempts", 3));
   settings.consumer = parsed.option("--consumer");
   const long processes = positiveOption(parsed, "--jobs", 1);
+  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir"))};
+  for (const auto& folder : workerOptions.templateFolders)
+    if (!fs::is_directory(folder))
+      fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
+  // The bundled templates, where the renderer finds them.
+  workerOptions.templateFolders.push_back((fs::path(fe::executableDir()) / "templates").string());
   fe::queue::stopOnSignals();
-  if (processes > 1) return runMany(settings, parsed, processes);
+  if (processes > 1) return runMany(settings, workerOptions, processes);
   if (settings.consumer.empty()) settings.consumer = fe::queue::defaultConsumerName();
-  return runOne(settings, parsed);
+  return runOne(settings, workerOptions);
 }
 
 const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N]",

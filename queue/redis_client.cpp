@@ -69,8 +69,8 @@ RedisClient::~RedisClient() = default;
 void RedisClient::setTimeout(std::chrono::milliseconds timeout) { redisSetTimeout(context_.get(), toTimeval(timeout)); }
 
 void RedisClient::connectionLost() {
-  std::string reason = context_ && context_->errstr[0] ? context_->errstr : "conexion cerrada";
-  throw RedisConnectionError("sin conexion con " + address_ + ": " + reason);
+  std::string reason = context_ && context_->errstr[0] ? context_->errstr : "conexión cerrada";
+  throw RedisConnectionError("sin conexión con " + address_ + ": " + reason);
 }
 
 RedisValue RedisClient::readReply(std::string* errorReply) {

@@ -2,9 +2,10 @@
 
 #include "common/replacing_file.h"
 
-#include "common/error.h"
-
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,7 @@ ScratchFolder::ScratchFolder(const std::string& outputFolder, const std::string&
   std::error_code ec;
   fs::remove_all(path_, ec);  // our own earlier attempt at this job
   if (::mkdir(path_.c_str(), 0700) != 0)
-    fe::raise(fe::kind::EFileError, "No se puede crear la carpeta temporal \"" + path_ + "\": " + std::strerror(errno));
+    throw SharedFolderError("No se puede crear la carpeta temporal \"" + path_ + "\": " + std::strerror(errno));
 }
 
 ScratchFolder::~ScratchFolder() {
@@ -47,13 +48,23 @@ void ScratchFolder::publish(const std::vector<std::string>& names) {
     const std::string from = (fs::path(path_) / name).string();
     const std::string to = (fs::path(outputFolder_) / name).string();
     if (::rename(from.c_str(), to.c_str()) != 0)
-      fe::raise(fe::kind::EFileError, "No se puede mover \"" + from + "\" a \"" + to + "\": " + std::strerror(errno));
+      throw SharedFolderError("No se puede mover \"" + from + "\" a \"" + to + "\": " + std::strerror(errno));
   }
 }
 
-bool ScratchFolder::isPlainFileName(const std::string& name) {
-  return !name.empty() && name[0] != '.' && name.find_first_of("/\\") == std::string::npos &&
-         name.find('\0') == std::string::npos;
+bool ScratchFolder::takesFiles() const {
+  struct statvfs room {};
+  if (::statvfs(path_.c_str(), &room) != 0 || (room.f_flag & ST_RDONLY) != 0 ||
+      static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < kRoomNeeded)
+    return false;
+  const std::string probe = (fs::path(path_) / "probe").string();
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const char block[4096] = {};
+  const bool written = ::write(fd, block, sizeof block) == static_cast<ssize_t>(sizeof block) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  ::unlink(probe.c_str());
+  return written && closed;
 }
 
 void ScratchFolder::sweep(const std::string& outputFolder, const std::string& jobId) {

@@ -1,6 +1,8 @@
 #include "queue/worker_loop.h"
 
 #include "common/error.h"
+#include "queue/document_name.h"
+#include "queue/error_text.h"
 #include "queue/job_queue.h"
 #include "queue/redis_client.h"
 #include "queue/scratch_folder.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -53,8 +56,12 @@ class Worker {
   WorkerCounts run();
 
  private:
+  // One line per event; texts that come from jobs (names, error texts) are cut and kept on one line.
   void log(const std::string& message) const {
-    std::fprintf(stderr, "formatengine worker %s: %s\n", settings_.consumer.c_str(), message.c_str());
+    std::fprintf(stderr, "formatengine worker %s: %s\n", settings_.consumer.c_str(), oneLogLine(message).c_str());
+  }
+  static std::string jobText(const QueuedJob& job) {
+    return "el trabajo " + job.id + " (" + cutErrorText(job.name, job.id) + ")";
   }
   void connect();
   std::optional<QueuedJob> nextJob();
@@ -66,9 +73,11 @@ class Worker {
   const JobRunner& runner_;
   WorkerCounts counts_;
   bool connectedOnce_ = false;
+  bool groupMadeAgain_ = false;  // the group had to be made on reconnecting: Redis forgot what it held
   std::optional<RedisClient> client_;
   std::optional<JobQueue> queue_;
   Clock::time_point nextClaimCheck_{};
+  std::deque<QueuedJob> claimed_;  // taken over from dead workers, not yet run
   // A finished job whose outcome Redis has not taken yet (the connection broke in between).
   std::optional<std::pair<QueuedJob, JobOutcome>> unrecorded_;
 };
@@ -77,19 +86,28 @@ void Worker::connect() {
   // A reply may take as long as a blocking read waits, plus the network's share.
   client_.emplace(settings_.url, settings_.block + std::chrono::seconds(10));
   queue_.emplace(*client_, settings_.stream);
-  queue_->ensureGroup(settings_.group);
+  if (queue_->ensureGroup(settings_.group) && connectedOnce_) groupMadeAgain_ = true;
 }
 
+// How many abandoned jobs one look takes over at most: a dead worker leaves one job, but several
+// may have died.
+constexpr size_t kClaimBatch = 10;
+
 std::optional<QueuedJob> Worker::nextJob() {
-  // Abandoned jobs first: they are the oldest. Look again soon after a find, since a dead worker
-  // leaves one job, but several workers may have died.
-  if (Clock::now() >= nextClaimCheck_) {
-    if (auto job = queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle)) {
-      log("taking over job " + job->id + " (" + job->name + "), delivery " + std::to_string(job->deliveries));
-      ScratchFolder::sweep(settings_.outputFolder, job->id);
-      return job;
+  // Abandoned jobs first: they are the oldest. Look again soon after a find.
+  if (claimed_.empty() && Clock::now() >= nextClaimCheck_) {
+    for (auto& job : queue_->claimIdle(settings_.group, settings_.consumer, settings_.claimIdle, kClaimBatch)) {
+      log("retomo " + jobText(job) + ", entrega " + std::to_string(job.deliveries));
+      ScratchFolder::sweep(settings_.outputFolder, job.id);
+      claimed_.push_back(std::move(job));
     }
-    nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));
+    if (claimed_.empty())
+      nextClaimCheck_ = Clock::now() + std::clamp(settings_.claimIdle / 4, milliseconds(50), milliseconds(5000));
+  }
+  if (!claimed_.empty()) {
+    QueuedJob job = std::move(claimed_.front());
+    claimed_.pop_front();
+    return job;
   }
   return queue_->readNew(settings_.group, settings_.consumer, settings_.block);
 }
@@ -99,24 +117,32 @@ JobOutcome Worker::handle(const QueuedJob& job) {
     std::string last = queue_->rememberedError(job);
     return {OutcomeStatus::Dead,
             "abandonado tras " + std::to_string(job.deliveries - 1) +
-                " intentos: " + (last.empty() ? "el proceso de trabajo termino sin informar este documento" : last),
+                " intentos: " + (last.empty() ? "el proceso de trabajo terminó sin informar este documento" : last),
             {}};
   }
-  if (!ScratchFolder::isPlainFileName(job.name))
-    return {OutcomeStatus::Failed, "nombre de documento no valido: \"" + job.name + "\"", {}};
+  // The job's own fault, whatever it is named: refused at once, never tried again.
+  if (std::string problem = documentNameProblem(job.name); !problem.empty())
+    return {OutcomeStatus::Failed, "nombre de documento no válido: \"" + job.name + "\" " + problem, {}};
   return runner_(job, settings_);
 }
 
 void Worker::record() {
   auto& [job, outcome] = *unrecorded_;
   if (!queue_->finish(settings_.group, settings_.consumer, job, outcome)) {
-    log("job " + job.id + " (" + job.name + ") was finished by another worker first");
+    // Not pending any more: either another worker finished it (this one was too slow and was
+    // taken for dead), or Redis no longer has it at all.
+    if (groupMadeAgain_ || !queue_->streamEverHeld(job.id))
+      log(jobText(job) + " se perdió: Redis volvió sin él (se reinició sin persistencia o se borró el stream); " +
+          (outcome.status == OutcomeStatus::Done ? "sus archivos están completos en la carpeta, pero " : "") +
+          "su resultado (" + statusName(outcome.status) + ") no quedó registrado: vuelva a encolarlo si hace falta");
+    else log(jobText(job) + " ya lo terminó otro proceso de trabajo; su resultado queda");
   } else {
     ++(outcome.status == OutcomeStatus::Done     ? counts_.done
        : outcome.status == OutcomeStatus::Failed ? counts_.failed
                                                  : counts_.dead);
     if (outcome.status != OutcomeStatus::Done)
-      log(std::string(statusName(outcome.status)) + " " + job.id + " (" + job.name + "): " + outcome.error);
+      log(std::string(outcome.status == OutcomeStatus::Failed ? "falló " : "abandonado ") + jobText(job) + ": " +
+          cutErrorText(outcome.error, job.id));
   }
   unrecorded_.reset();
 }
@@ -125,14 +151,15 @@ void Worker::record() {
 bool Worker::retryLater(const std::string& reason, Backoff& backoff) {
   client_.reset();
   queue_.reset();
+  claimed_.clear();  // still ours on the stream; taken over again once idle
   if (stopRequested()) {
     if (unrecorded_)
-      log(reason + "; stopping with job " + unrecorded_->first.id +
-          " unacknowledged (another worker will take it over; its files are complete)");
+      log(reason + "; me detengo sin confirmar " + jobText(unrecorded_->first) +
+          " (otro proceso de trabajo lo retomará; sus archivos están completos)");
     return false;
   }
   milliseconds wait = backoff.next();
-  log(reason + "; retrying in " + std::to_string(wait.count()) + " ms");
+  log(reason + "; reintento en " + std::to_string(wait.count()) + " ms");
   pause(wait);
   return true;
 }
@@ -146,10 +173,11 @@ WorkerCounts Worker::run() {
       if (!client_) {
         connect();
         connectedOnce_ = true;
-        if (backoff.failing()) log("connected again to " + settings_.url.displayText());
+        if (backoff.failing()) log("conectado de nuevo a " + settings_.url.displayText());
         backoff.reset();
       }
       if (unrecorded_) record();
+      groupMadeAgain_ = false;
       if (stopRequested()) break;
       std::optional<QueuedJob> job = nextJob();
       if (!job) continue;
@@ -162,7 +190,7 @@ WorkerCounts Worker::run() {
         // Not the document's fault (an output folder that refuses files, memory): leave the job
         // pending, so that it is tried again after the idle time, here or elsewhere.
         ++counts_.retried;
-        log("job " + job->id + " (" + job->name + ") will be tried again: " + e.what());
+        log(jobText(*job) + " se reintentará: " + cutErrorText(e.what(), job->id));
         queue_->rememberError(*job, e.what());
         continue;
       }

@@ -1,6 +1,7 @@
 #pragma once
 // What the queue tests share: a redis-server of their own (127.0.0.1, a free port, nothing saved
-// to disk) and child processes.
+// to disk), child processes, and the formatengine queue commands run against that server
+// (queue_test_support.cpp).
 #include "queue/redis_client.h"
 #include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
@@ -17,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,9 +28,11 @@
 namespace fe::test {
 
 // A program started with fork and exec, its standard output and error going to files.
+// `inChild`, when given, runs in the child before exec (limits, signal dispositions).
 class ChildProcess {
  public:
-  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& output) {
+  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& output,
+               const std::function<void()>& inChild = {}) {
     pid_ = ::fork();
     if (pid_ == 0) {
       std::FILE* out = std::fopen(output.c_str(), "w");
@@ -35,6 +40,7 @@ class ChildProcess {
         ::dup2(fileno(out), STDOUT_FILENO);
         ::dup2(fileno(out), STDERR_FILENO);
       }
+      if (inChild) inChild();
       std::vector<char*> args;
       for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
@@ -140,5 +146,63 @@ class RedisServer {
   int port_ = 0;
   std::unique_ptr<ChildProcess> process_;
 };
+
+// The formatengine command of this build.
+const std::filesystem::path& formatengineCommand();
+
+// The value of field `name` of a stream entry [id, [field, value...]]; "" when absent.
+std::string entryField(const fe::queue::RedisValue& entry, const char* name);
+
+// One entry of NAME:results.
+struct QueueResult {
+  std::string job, name, status, error, files, worker;
+  int attempts = 0;
+};
+std::vector<QueueResult> readResults(fe::queue::RedisClient& client, const std::string& key = "jobs:results");
+
+size_t streamLength(fe::queue::RedisClient& client, const std::string& key);
+
+// `formatengine worker` on stream "jobs", group "fe", with `extra` options after the usual ones.
+std::vector<std::string> workerCommand(const RedisServer& redis, const std::filesystem::path& out,
+                                       const std::string& consumer, const std::string& claimIdle = "2",
+                                       const std::string& maxAttempts = "3",
+                                       const std::vector<std::string>& extra = {});
+
+// Runs `formatengine enqueue` on stream "jobs" with `args`; its exit status, and what it printed.
+int runEnqueue(const RedisServer& redis, const std::vector<std::string>& args, const std::filesystem::path& scratch,
+               std::string* output);
+
+// Enqueues `args` (which must be accepted); job id -> file, as enqueue prints them.
+std::map<std::string, std::string> enqueue(const RedisServer& redis, const std::vector<std::string>& args,
+                                           const std::filesystem::path& scratch);
+
+// The id of the single job of an accepted enqueue.
+std::string enqueueOne(const RedisServer& redis, const std::vector<std::string>& args,
+                       const std::filesystem::path& scratch);
+
+// Waits (bounded) until the stream "jobs:results" has `count` entries; the worker's log on failure.
+::testing::AssertionResult waitForResults(fe::queue::RedisClient& client, size_t count,
+                                          const std::filesystem::path& log,
+                                          std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// The bundled invoice layout with `bytes` more of words in its first concept's description: a
+// document that takes a while to print, and whose XML text is as large as wanted.
+std::string invoiceWithLongDescription(size_t bytes);
+
+// A test's own redis-server, an empty output folder `out_`, the path for a worker's log `log_`,
+// and a client of the server.
+class QueueTest : public ::testing::Test {
+ protected:
+  QueueTest() { std::filesystem::create_directories(out_); }
+
+  ScratchDir scratch_;
+  RedisServer redis_{scratch_.path()};
+  const std::filesystem::path out_ = scratch_.path() / "out";
+  const std::filesystem::path log_ = scratch_.path() / "worker.log";
+  fe::queue::RedisClient client_{redis_.parsedUrl()};
+};
+
+// Stops a worker with SIGTERM and expects it to exit cleanly.
+void stopWorker(ChildProcess& worker, const std::filesystem::path& log);
 
 }  // namespace fe::test

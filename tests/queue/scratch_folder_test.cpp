@@ -74,11 +74,30 @@ TEST_F(ScratchFolderTest, PublishesWholeFilesAndLeavesNothingBehind) {
   EXPECT_FALSE(fs::exists(scratchPath));
 }
 
-TEST(ScratchFolderNames, OnlyPlainNamesReachTheOutputFolder) {
-  for (const char* good : {"F-001", "NOMINA 2026 0001", "a.b"})
-    EXPECT_TRUE(ScratchFolder::isPlainFileName(good)) << good;
-  for (const char* bad : {"", ".", "..", "../x", "a/b", "a\\b", ".hidden"})
-    EXPECT_FALSE(ScratchFolder::isPlainFileName(bad)) << bad;
+// Whether a failed document is blamed on the folder: only when the folder itself no longer takes
+// files, whatever the document's error was called.
+TEST_F(ScratchFolderTest, TakesFilesUnlessTheFolderFails) {
+  const struct {
+    const char* what;
+    void (*breakIt)(const fs::path& scratch);
+    bool takes;
+  } cases[] = {
+      {"working", [](const fs::path&) {}, true},
+      {"removed", [](const fs::path& scratch) { fs::remove_all(scratch); }, false},
+      {"replaced by a file",
+       [](const fs::path& scratch) {
+         fs::remove_all(scratch);
+         std::ofstream(scratch) << "x";
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder scratch(out_.string(), "9-0", "w");
+    c.breakIt(scratch.path());
+    EXPECT_EQ(scratch.takesFiles(), c.takes) << c.what;
+    fs::remove_all(scratch.path());
+  }
+  EXPECT_TRUE(fs::is_empty(out_));  // the probe leaves nothing either
 }
 
 }  // namespace

@@ -1,189 +1,256 @@
-// The worker when things go wrong around it: a job whose workers keep dying, a Redis server that
-// goes away and comes back, and XML-to-PDF jobs.
+// The worker when things go wrong around it: a job whose workers keep dying, abandoned jobs behind
+// busy ones, a Redis server that goes away and comes back (with or without the job in hand), a
+// shared folder that refuses files, and a stream that already has another group.
 #include "queue/redis_client.h"
 #include "queue_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <set>
 
 namespace {
 
 namespace fs = std::filesystem;
+class QueueWorkerFaults : public fe::test::QueueTest {};
 using fe::queue::RedisClient;
 using fe::queue::RedisValue;
 using fe::test::ChildProcess;
+using fe::test::enqueueOne;
+using fe::test::entryField;
 using fe::test::RedisServer;
 using fe::test::ScratchDir;
+using fe::test::streamLength;
+using fe::test::waitForResults;
+using fe::test::workerCommand;
 
-const fs::path kCommand = fs::path(FE_BIN_DIR) / "formatengine";
 const fs::path kInvoice = fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt";
 
-std::string field(const RedisValue& entry, const char* name) {
-  const RedisValue* value = fe::queue::findField(entry.elements[1], name);
-  return value ? value->text : std::string();
-}
-
-std::vector<std::string> workerCommand(const RedisServer& redis, const fs::path& out, const std::string& maxAttempts) {
-  return {kCommand.string(), "worker", "--redis",        redis.url(),  "--stream",   "jobs",
-          "--group",         "fe",     "--out",          out.string(), "--consumer", "survivor",
-          "--claim-idle",    "1",      "--max-attempts", maxAttempts};
-}
-
-std::string enqueueOne(const RedisServer& redis, const std::vector<std::string>& extra, const fs::path& scratch) {
-  std::vector<std::string> argv{kCommand.string(), "enqueue", "--redis", redis.url(), "--stream", "jobs"};
-  argv.insert(argv.end(), extra.begin(), extra.end());
-  std::string output;
-  EXPECT_EQ(fe::test::runProgram(argv, scratch, &output), 0) << output;
-  return output.substr(0, output.find(' '));
-}
-
-size_t streamLength(RedisClient& client, const std::string& key) {
-  return static_cast<size_t>(client.run({"XLEN", key}).integer);
-}
-
-TEST(QueueWorkerFaults, JobWhoseWorkersKeepDyingGoesToTheDeadLetterStream) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  fs::create_directories(scratch.path() / "out");
-  RedisClient client(redis.parsedUrl());
-  client.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});
-  const std::string id = enqueueOne(redis, {kInvoice.string()}, scratch.path());
+TEST_F(QueueWorkerFaults, JobWhoseWorkersKeepDyingGoesToTheDeadLetterStream) {
+  client_.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});
+  const std::string id = enqueueOne(redis_, {kInvoice.string()}, scratch_.path());
   // A worker takes the job and is never heard of again: delivery 1 of at most 1.
-  ASSERT_EQ(client.run({"XREADGROUP", "GROUP", "fe", "ghost", "COUNT", "1", "STREAMS", "jobs", ">"}).elements.size(),
+  ASSERT_EQ(client_.run({"XREADGROUP", "GROUP", "fe", "ghost", "COUNT", "1", "STREAMS", "jobs", ">"}).elements.size(),
             1u);
 
-  ChildProcess worker(workerCommand(redis, scratch.path() / "out", "1"), scratch.path() / "worker.log");
-  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  worker.signal(SIGTERM);
-  EXPECT_EQ(worker.wait(), 0);
+  ChildProcess worker(workerCommand(redis_, scratch_.path() / "out", "survivor", "1", "1"), log_);
+  ASSERT_TRUE(waitForResults(client_, 1, log_));
+  fe::test::stopWorker(worker, log_);
 
-  const RedisValue result = client.run({"XRANGE", "jobs:results", "-", "+"}).elements.at(0);
-  EXPECT_EQ(field(result, "job"), id);
-  EXPECT_EQ(field(result, "status"), "dead");
-  const std::string error = "abandonado tras 1 intentos: el proceso de trabajo termino sin informar este documento";
-  EXPECT_EQ(field(result, "error"), error);
+  const RedisValue result = client_.run({"XRANGE", "jobs:results", "-", "+"}).elements.at(0);
+  EXPECT_EQ(entryField(result, "job"), id);
+  EXPECT_EQ(entryField(result, "status"), "dead");
+  const std::string error = "abandonado tras 1 intentos: el proceso de trabajo terminó sin informar este documento";
+  EXPECT_EQ(entryField(result, "error"), error);
   // The dead letter keeps the whole job, so that it can be looked at and queued again.
-  const RedisValue dead = client.run({"XRANGE", "jobs:dead", "-", "+"}).elements.at(0);
-  EXPECT_EQ(field(dead, "job"), id);
-  EXPECT_EQ(field(dead, "error"), error);
-  EXPECT_EQ(field(dead, "name"), "factura");
-  EXPECT_EQ(field(dead, "body"), fe::test::readFile(kInvoice));
-  EXPECT_EQ(client.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer, 0);
-  EXPECT_TRUE(fs::is_empty(scratch.path() / "out"));
+  const RedisValue dead = client_.run({"XRANGE", "jobs:dead", "-", "+"}).elements.at(0);
+  EXPECT_EQ(entryField(dead, "job"), id);
+  EXPECT_EQ(entryField(dead, "error"), error);
+  EXPECT_EQ(entryField(dead, "name"), "factura");
+  EXPECT_EQ(entryField(dead, "body"), fe::test::readFile(kInvoice));
+  EXPECT_EQ(client_.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer, 0);
+  EXPECT_TRUE(fs::is_empty(scratch_.path() / "out"));
 }
 
-TEST(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out";
-  fs::create_directories(out);
-  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
-  enqueueOne(redis, {kInvoice.string()}, scratch.path());
-  auto finished = [&](const char* name) { return fs::exists(out / (std::string(name) + ".PDF")); };
+TEST_F(QueueWorkerFaults, AbandonedJobsBehindMoreThanTenBusyOnesAreTakenOver) {
+  const fs::path layouts = scratch_.path() / "layouts";
+  fs::create_directories(layouts);
+  client_.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});
+  // Fifteen older jobs held by a busy worker; then the jobs a dead worker left (its idle time long past).
+  constexpr int kBusy = 15, kAbandoned = 3;
+  std::vector<std::string> files;
+  for (int i = 0; i < kBusy + kAbandoned; ++i) {
+    files.push_back((layouts / ("D" + std::to_string(i) + ".txt")).string());
+    fs::copy_file(kInvoice, files.back());
+  }
+  const auto fileById = fe::test::enqueue(redis_, files, scratch_.path());
+  ASSERT_EQ(fileById.size(), files.size());
+  std::vector<std::string> ids;
+  const RedisValue read = client_.run({"XREADGROUP", "GROUP", "fe", "busy", "COUNT", "100", "STREAMS", "jobs", ">"});
+  for (const RedisValue& entry : read.elements.at(0).elements.at(1).elements) ids.push_back(entry.elements.at(0).text);
+  ASSERT_EQ(ids.size(), files.size());
+  for (int i = kBusy; i < kBusy + kAbandoned; ++i)
+    client_.run({"XCLAIM", "jobs", "fe", "dead", "0", ids[i], "IDLE", "600000", "JUSTID"});
+
+  // The busy worker's jobs stay fresh for the whole test (a minute's claim time).
+  ChildProcess worker(workerCommand(redis_, out_, "survivor", "60"), log_);
+  ASSERT_TRUE(waitForResults(client_, kAbandoned, log_));
+  fe::test::stopWorker(worker, log_);
+  std::set<std::string> finished;
+  for (const auto& result : fe::test::readResults(client_)) {
+    EXPECT_EQ(result.status, "done") << result.error;
+    EXPECT_EQ(result.worker, "survivor");
+    finished.insert(result.job);
+  }
+  EXPECT_EQ(finished, std::set<std::string>(ids.begin() + kBusy, ids.end()));
+  // The busy worker still holds its own.
+  EXPECT_EQ(client_.run({"XPENDING", "jobs", "fe", "-", "+", "100", "busy"}).elements.size(), size_t(kBusy));
+}
+
+TEST_F(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
+  ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_);
+  enqueueOne(redis_, {kInvoice.string()}, scratch_.path());
+  auto finished = [&](const char* name) { return fs::exists(out_ / (std::string(name) + ".PDF")); };
   ASSERT_TRUE(fe::test::waitFor([&] { return finished("factura"); }, std::chrono::seconds(20)));
 
   // The server dies (and, without persistence, forgets everything); a new one comes up later.
-  redis.kill();
+  redis_.kill();
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  redis.start(redis.port());
-  const fs::path renamed = scratch.path() / "otra.txt";
+  redis_.start(redis_.port());
+  const fs::path renamed = scratch_.path() / "otra.txt";
   fs::copy_file(kInvoice, renamed);
-  enqueueOne(redis, {renamed.string()}, scratch.path());
+  enqueueOne(redis_, {renamed.string()}, scratch_.path());
   ASSERT_TRUE(fe::test::waitFor([&] { return finished("otra"); }, std::chrono::seconds(30)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  worker.signal(SIGTERM);
-  EXPECT_EQ(worker.wait(), 0);
+      << fe::test::readFile(log_);
+  fe::test::stopWorker(worker, log_);
 
-  const std::string log = fe::test::readFile(scratch.path() / "worker.log");
-  EXPECT_NE(log.find("retrying in 100 ms"), std::string::npos) << log;
-  EXPECT_NE(log.find("connected again to " + redis.url()), std::string::npos) << log;
+  const std::string said = fe::test::readFile(log_);
+  EXPECT_NE(said.find("reintento en 100 ms"), std::string::npos) << said;
+  EXPECT_NE(said.find("conectado de nuevo a " + redis_.url()), std::string::npos) << said;
 }
 
-TEST(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out", made = scratch.path() / "made";
-  fs::create_directories(out);
+TEST_F(QueueWorkerFaults, JobLostWithRedisIsSaidToBeLostNotFinishedByAnother) {
+  ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_);
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] {
+        return client_.run({"EXISTS", "jobs"}).integer == 1;
+      },
+      std::chrono::seconds(20)));
+  // A document that takes a while, so that the worker is still making it when it is stopped.
+  const fs::path layout = scratch_.path() / "factura.txt";
+  fe::test::writeFile(layout, fe::test::invoiceWithLongDescription(100000));
+  const std::string id = enqueueOne(redis_, {layout.string()}, scratch_.path());
+  // Redis dies while the job is in hand, and comes back empty: the outcome has nowhere to go.
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] {
+        return client_.run({"XPENDING", "jobs", "fe"}).elements.at(0).integer == 1;
+      },
+      std::chrono::seconds(20)));
+  worker.signal(SIGSTOP);
+  ASSERT_EQ(streamLength(client_, "jobs:results"), 0u) << "the document was finished before Redis could be stopped";
+  redis_.kill();
+  redis_.start(redis_.port());
+  worker.signal(SIGCONT);
+  ASSERT_TRUE(fe::test::waitFor([&] { return fe::test::readFile(log_).find(" se perdió") != std::string::npos; },
+                                std::chrono::seconds(30)))
+      << fe::test::readFile(log_);
+  fe::test::stopWorker(worker, log_);
+  const std::string said = fe::test::readFile(log_);
+  EXPECT_NE(said.find("el trabajo " + id + " (factura) se perdió: Redis volvió sin él"), std::string::npos) << said;
+  EXPECT_EQ(said.find("otro proceso de trabajo"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(out_ / "factura.PDF"));
+}
+
+TEST_F(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
+  const fs::path made = scratch_.path() / "made";
   fs::create_directories(made);
   std::string said;
-  ASSERT_EQ(
-      fe::test::runProgram({kCommand.string(), "generate", kInvoice.string(), "--out", made.string(), "--name", "F1"},
-                           scratch.path(), &said),
-      0)
+  ASSERT_EQ(fe::test::runProgram({fe::test::formatengineCommand().string(), "generate", kInvoice.string(), "--out",
+                                  made.string(), "--name", "F1"},
+                                 scratch_.path(), &said),
+            0)
       << said;
   fs::remove(made / "F1.PDF");
   fe::test::writeFile(made / "ROTO.XML", "<cfdi:Comprobante");
-  enqueueOne(redis, {"--pdf", (made / "F1.XML").string(), (made / "ROTO.XML").string()}, scratch.path());
-  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
-  RedisClient client(redis.parsedUrl());
-  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 2; }, std::chrono::seconds(20)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  worker.signal(SIGTERM);
-  EXPECT_EQ(worker.wait(), 0);
+  fe::test::enqueue(redis_, {"--pdf", (made / "F1.XML").string(), (made / "ROTO.XML").string()}, scratch_.path());
+  ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_);
+  ASSERT_TRUE(waitForResults(client_, 2, log_));
+  fe::test::stopWorker(worker, log_);
 
-  const auto results = client.run({"XRANGE", "jobs:results", "-", "+"}).elements;
-  EXPECT_EQ(field(results[0], "status"), "done") << field(results[0], "error");
-  EXPECT_EQ(field(results[0], "files"), "F1.PDF");
-  EXPECT_EQ(fe::test::readFile(out / "F1.PDF").rfind("%PDF-", 0), 0u);
-  EXPECT_EQ(field(results[1], "status"), "failed");
-  EXPECT_NE(field(results[1], "error").find("EDOMParseError"), std::string::npos) << field(results[1], "error");
+  const auto results = fe::test::readResults(client_);
+  EXPECT_EQ(results[0].status, "done") << results[0].error;
+  EXPECT_EQ(results[0].files, "F1.PDF");
+  EXPECT_EQ(fe::test::readFile(out_ / "F1.PDF").rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(results[1].status, "failed");
+  EXPECT_NE(results[1].error.find("EDOMParseError"), std::string::npos) << results[1].error;
   // Only the PDF goes to the shared folder; the XML it came from is the caller's.
-  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out_), fs::directory_iterator()), 1);
 }
 
-TEST(QueueWorkerFaults, JobNamesCannotReachOutsideTheOutputFolder) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out";
-  fs::create_directories(out);
-  RedisClient client(redis.parsedUrl());
-  // Anyone who can write to the stream writes jobs: the names are outside input.
-  const std::string body = fe::test::readFile(kInvoice);
-  for (const char* name : {"../escaped", "", ".hidden"})
-    client.run({"XADD", "jobs", "*", "kind", "layout", "name", name, "source", "x.txt", "body", body});
-  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
-  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 3; }, std::chrono::seconds(20)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  worker.signal(SIGTERM);
-  EXPECT_EQ(worker.wait(), 0);
-  for (const RedisValue& result : client.run({"XRANGE", "jobs:results", "-", "+"}).elements) {
-    EXPECT_EQ(field(result, "status"), "failed");
-    EXPECT_EQ(field(result, "error"), "nombre de documento no valido: \"" + field(result, "name") + "\"");
+// The shared folder refuses files in two ways: it is gone (an unmounted share: the scratch folder
+// cannot be made), or it is full while the documents are written into the scratch folder
+// (simulated with a file-size limit on the worker, raised again from outside). Either way, for
+// layout and XML jobs alike, the job is tried again, not failed, and the folder shows nothing until
+// both files are whole.
+TEST(QueueSharedFolderFaults, FailureIsRetriedForEveryKindOfJob) {
+  struct Case {
+    const char* what;
+    bool full;  // else gone
+    bool pdfJob;
+  };
+  for (const Case& c : {Case{"gone, layout", false, false}, Case{"gone, XML", false, true},
+                        Case{"full, layout", true, false}, Case{"full, XML", true, true}}) {
+    SCOPED_TRACE(c.what);
+    ScratchDir scratch;
+    RedisServer redis(scratch.path());
+    const fs::path out = scratch.path() / "out", away = scratch.path() / "away", log = scratch.path() / "worker.log";
+    fs::create_directories(out);
+    std::string input = kInvoice.string();
+    if (c.pdfJob) {
+      std::string said;
+      ASSERT_EQ(fe::test::runProgram({fe::test::formatengineCommand().string(), "xml", kInvoice.string(), "--out",
+                                      scratch.path().string(), "--name", "factura"},
+                                     scratch.path(), &said),
+                0)
+          << said;
+      input = (scratch.path() / "factura.XML").string();
+    }
+    // A file-size limit only on the worker: writes past 2 KB fail with EFBIG instead of a signal.
+    auto limitFiles = [full = c.full] {
+      if (!full) return;
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{2048, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    ChildProcess worker(workerCommand(redis, out, "survivor", "1"), log, limitFiles);
+    RedisClient client(redis.parsedUrl());
+    // Once the worker has made its group, it is past its start-up checks and waits for jobs.
+    ASSERT_TRUE(fe::test::waitFor(
+        [&] {
+          return client.run({"EXISTS", "jobs"}).integer == 1;
+        },
+        std::chrono::seconds(20)));
+    if (!c.full) fs::rename(out, away);
+    std::vector<std::string> args{input};
+    if (c.pdfJob) args.insert(args.begin(), "--pdf");
+    enqueueOne(redis, args, scratch.path());
+    ASSERT_TRUE(fe::test::waitFor(
+        [&] {
+          return client.run({"HLEN", "jobs:errors"}).integer == 1;
+        },
+        std::chrono::seconds(20)))
+        << fe::test::readFile(log);
+    EXPECT_EQ(streamLength(client, "jobs:results"), 0u);
+    if (c.full) {
+      EXPECT_TRUE(fs::is_empty(out));  // neither an XML without its PDF nor a cut file
+      rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+      ASSERT_EQ(::prlimit(worker.pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    } else {
+      fs::rename(away, out);
+    }
+    ASSERT_TRUE(waitForResults(client, 1, log));
+    fe::test::stopWorker(worker, log);
+    const auto result = fe::test::readResults(client).at(0);
+    EXPECT_EQ(result.status, "done") << result.error;
+    EXPECT_EQ(result.attempts, 2);
+    EXPECT_TRUE(fs::exists(out / "factura.PDF"));
+    EXPECT_EQ(fs::exists(out / "factura.XML"), !c.pdfJob);
+    EXPECT_NE(fe::test::readFile(log).find(") se reintentará: "), std::string::npos) << fe::test::readFile(log);
   }
-  EXPECT_FALSE(fs::exists(scratch.path() / "escaped.XML"));
-  EXPECT_TRUE(fs::is_empty(out));
 }
 
-TEST(QueueWorkerFaults, SharedFolderFailingIsRetriedNotCountedAgainstTheDocument) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path out = scratch.path() / "out", away = scratch.path() / "away";
-  fs::create_directories(out);
-  ChildProcess worker(workerCommand(redis, out, "3"), scratch.path() / "worker.log");
-  RedisClient client(redis.parsedUrl());
-  // Once the worker has made its group, it is past its start-up checks and waits for jobs.
-  ASSERT_TRUE(fe::test::waitFor([&] { return client.run({"EXISTS", "jobs"}).integer == 1; }, std::chrono::seconds(20)));
-  // The shared folder goes away (an unmounted share) just as a job comes, and comes back later.
-  fs::rename(out, away);
-  enqueueOne(redis, {kInvoice.string()}, scratch.path());
-  ASSERT_TRUE(fe::test::waitFor(
-      [&] {
-        return fe::test::readFile(scratch.path() / "worker.log").find("will be tried again") != std::string::npos;
-      },
-      std::chrono::seconds(20)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  fs::rename(away, out);
-  ASSERT_TRUE(fe::test::waitFor([&] { return streamLength(client, "jobs:results") == 1; }, std::chrono::seconds(20)))
-      << fe::test::readFile(scratch.path() / "worker.log");
-  worker.signal(SIGTERM);
-  EXPECT_EQ(worker.wait(), 0);
-  const RedisValue result = client.run({"XRANGE", "jobs:results", "-", "+"}).elements.at(0);
-  EXPECT_EQ(field(result, "status"), "done") << field(result, "error");
-  EXPECT_EQ(field(result, "attempts"), "2");
-  EXPECT_TRUE(fs::exists(out / "factura.PDF"));
-  EXPECT_NE(fe::test::readFile(scratch.path() / "worker.log")
-                .find("EFileError Mensaje del error: No se puede crear el archivo"),
-            std::string::npos);
+TEST_F(QueueWorkerFaults, SecondGroupOnAStreamIsRefused) {
+  client_.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});
+  std::vector<std::string> argv = workerCommand(redis_, scratch_.path() / "out", "other");
+  for (size_t i = 0; i + 1 < argv.size(); ++i)
+    if (argv[i] == "--group") argv[i + 1] = "otro";
+  std::string said;
+  EXPECT_EQ(fe::test::runProgram(argv, scratch_.path(), &said), 1);
+  EXPECT_NE(said.find("el stream \"jobs\" ya tiene el grupo \"fe\": un segundo grupo haría cada trabajo dos veces"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(client_.run({"XINFO", "GROUPS", "jobs"}).elements.size(), 1u);
 }
 
 }  // namespace

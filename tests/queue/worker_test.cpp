@@ -1,4 +1,5 @@
 // formatengine enqueue / worker / queue status against a real redis-server started by the test.
+#include "queue/error_text.h"
 #include "queue/redis_client.h"
 #include "queue_test_support.h"
 
@@ -14,10 +15,14 @@ namespace fs = std::filesystem;
 using fe::queue::RedisClient;
 using fe::queue::RedisValue;
 using fe::test::ChildProcess;
+using fe::test::enqueue;
+using fe::test::QueueResult;
+using fe::test::readResults;
 using fe::test::RedisServer;
 using fe::test::ScratchDir;
+using fe::test::workerCommand;
 
-const fs::path kCommand = fs::path(FE_BIN_DIR) / "formatengine";
+const fs::path& kCommand = fe::test::formatengineCommand();
 const fs::path kExamples = fs::path(FE_SOURCE_DIR) / "resources/examples";
 
 #ifdef FE_SANITIZED_BUILD
@@ -58,46 +63,6 @@ std::string badLayout(int which, const std::string& invoice) {
     default:
       return replaceLine("120|", "120");
   }
-}
-
-struct Result {
-  std::string job, name, status, error, files, worker;
-  int attempts = 0;
-};
-
-std::vector<Result> readResults(RedisClient& client, const std::string& key) {
-  std::vector<Result> results;
-  for (const RedisValue& entry : client.run({"XRANGE", key, "-", "+"}).elements) {
-    auto field = [&](const char* name) {
-      const RedisValue* value = fe::queue::findField(entry.elements[1], name);
-      return value ? value->text : std::string();
-    };
-    results.push_back({field("job"), field("name"), field("status"), field("error"), field("files"), field("worker"),
-                       std::atoi(field("attempts").c_str())});
-  }
-  return results;
-}
-
-std::vector<std::string> workerCommand(const RedisServer& redis, const fs::path& out, const std::string& consumer,
-                                       const std::string& claimIdle = "2", const std::string& maxAttempts = "3") {
-  return {kCommand.string(), "worker",  "--redis",        redis.url(),  "--stream",   "jobs",
-          "--group",         "fe",      "--out",          out.string(), "--consumer", consumer,
-          "--claim-idle",    claimIdle, "--max-attempts", maxAttempts};
-}
-
-// "ID FILE" per line, as enqueue prints it.
-std::map<std::string, std::string> enqueue(const RedisServer& redis, const std::vector<std::string>& files,
-                                           const fs::path& scratch, bool pdf = false) {
-  std::vector<std::string> argv{kCommand.string(), "enqueue", "--redis", redis.url(), "--stream", "jobs"};
-  if (pdf) argv.push_back("--pdf");
-  argv.insert(argv.end(), files.begin(), files.end());
-  std::string output;
-  EXPECT_EQ(fe::test::runProgram(argv, scratch, &output), 0) << output;
-  std::map<std::string, std::string> fileById;
-  std::istringstream lines(output);
-  for (std::string id, file; lines >> id >> file;) fileById[id] = file;
-  EXPECT_EQ(fileById.size(), files.size()) << output;
-  return fileById;
 }
 
 TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
@@ -149,7 +114,6 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     generatedXml[example] = fe::test::readFile(expected / (example.stem().string() + ".XML"));
   }
   std::map<std::string, std::string> generateError;  // name -> generate's error text
-  std::set<std::string> generateLeft;                // what generate leaves of a bad layout (an XML whose PDF failed)
   for (const auto& name : badNames) {
     std::string said;
     ASSERT_EQ(fe::test::runProgram(
@@ -161,11 +125,11 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     said = std::regex_replace(said, std::regex("^formatengine generate: "), "");
     generateError[name] = said;
   }
-  for (const auto& entry : fs::directory_iterator(out)) generateLeft.insert(entry.path().filename().string());
   fs::remove_all(out);
   fs::create_directories(out);
 
   const auto fileById = enqueue(redis, files, scratch.path());
+  ASSERT_EQ(fileById.size(), files.size());
   std::vector<std::unique_ptr<ChildProcess>> workers;
   for (int w = 1; w <= 3; ++w)
     workers.push_back(std::make_unique<ChildProcess>(workerCommand(redis, out, "w" + std::to_string(w)),
@@ -188,7 +152,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
 
   auto accounted = [&] {
     std::set<std::string> ids;
-    for (const auto& result : readResults(client, "jobs:results")) ids.insert(result.job);
+    for (const auto& result : readResults(client)) ids.insert(result.job);
     return ids.size();
   };
   ASSERT_TRUE(fe::test::waitFor([&] { return accounted() == fileById.size(); }, std::chrono::seconds(300)))
@@ -203,8 +167,8 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   }
 
   // Every job exactly once, after de-duplication by job id; nothing else.
-  std::map<std::string, Result> byJob;
-  for (const auto& result : readResults(client, "jobs:results")) {
+  std::map<std::string, QueueResult> byJob;
+  for (const auto& result : readResults(client)) {
     ASSERT_TRUE(fileById.count(result.job)) << "unknown job " << result.job;
     byJob.emplace(result.job, result);
   }
@@ -216,8 +180,10 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     if (badNames.count(name)) {
       ++failed;
       EXPECT_EQ(result.status, "failed") << name;
-      EXPECT_EQ(result.error, generateError[name]) << name;
-      EXPECT_EQ(fs::exists(out / (name + ".XML")), generateLeft.count(name + ".XML") == 1) << name;
+      // generate's text, cut as every error text on the results stream is.
+      EXPECT_EQ(result.error, fe::queue::cutErrorText(generateError[name], id)) << name;
+      // Unlike generate, a failed job leaves nothing: not even an XML whose PDF failed.
+      EXPECT_FALSE(fs::exists(out / (name + ".XML"))) << name;
       EXPECT_FALSE(fs::exists(out / (name + ".PDF"))) << name;
       continue;
     }
@@ -237,15 +203,14 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     EXPECT_GE(byJob[id].attempts, 2) << id;
   }
 
-  // Only the documents are in the shared folder (and what generate too leaves of a bad layout): no
-  // temporary file or folder is left.
+  // Only the documents are in the shared folder: no temporary file or folder is left.
   size_t entries = 0;
   for (const auto& entry : fs::directory_iterator(out)) {
     ++entries;
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(entry.is_regular_file() && name[0] != '.' && name.find(".tmp") == std::string::npos) << name;
   }
-  EXPECT_EQ(entries, 2 * done + generateLeft.size());
+  EXPECT_EQ(entries, 2 * done);
 
   // The same figures, as an operator sees them.
   std::string status;
