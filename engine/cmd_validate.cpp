@@ -2,6 +2,7 @@
 #include "engine/cli_args.h"
 #include "common/error.h"
 #include "engine/command_registry.h"
+#include "validation/stamp_seal.h"
 #include "validation/validate_document.h"
 
 #include <cstdio>
@@ -9,13 +10,15 @@
 namespace {
 
 const char* kHelp =
-    "formatengine validate XML... [--json]\n"
+    "formatengine validate XML... [--json] [--stamp-certificates DIR]\n"
     "  Checks each CFDI 3.3 or 4.0 file, offline: the schema of its version and complements, the\n"
     "  issuer's seal (Sello against the cadena original and the Certificado, NoCertificado), the\n"
     "  arithmetic in the currency's decimals (SubTotal, Descuento, tax totals, Total) and, when\n"
-    "  stamped, the stamp's form and its SelloCFD. Prints every finding (code, place, message);\n"
-    "  --json prints them as a JSON array, one object per file. Exit status 0 only when every file\n"
-    "  is valid.\n"
+    "  stamped, the stamp's form, its SelloCFD and its SelloSAT (with the tax authority's certificate\n"
+    "  that NoCertificadoSAT names: those shipped in sat/certificados-sat and the .cer files of\n"
+    "  --stamp-certificates DIR; a stamp whose certificate is not at hand gets a warning). Prints\n"
+    "  every finding (code, place, message); --json prints them as a JSON array, one object per\n"
+    "  file. Exit status 0 only when every file is valid (warnings leave a file valid).\n"
     "  example: formatengine validate resources/samples/*.xml\n";
 
 std::string jsonString(const std::string& text) {
@@ -52,11 +55,11 @@ std::string jsonString(const std::string& text) {
 
 void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
   std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
-              findings.empty() ? "true" : "false");
+              fe::validation::isValid(findings) ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
-    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s}", i ? "," : "",
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s, \"severity\": \"%s\"}", i ? "," : "",
                 jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
-                jsonString(findings[i].message).c_str());
+                jsonString(findings[i].message).c_str(), findings[i].warning ? "warning" : "error");
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -65,9 +68,11 @@ void printText(const std::string& path, const fe::validation::Findings& findings
     std::printf("%s: valido\n", path.c_str());
     return;
   }
-  std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
+  if (fe::validation::isValid(findings)) std::printf("%s: valido, con avisos\n", path.c_str());
+  else std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
-    std::printf("  [%s] %s: %s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str());
+    std::printf("  [%s]%s %s: %s\n", finding.code.c_str(), finding.warning ? " aviso" : "", finding.place.c_str(),
+                finding.message.c_str());
 }
 
 int run(const std::vector<std::string>& args) {
@@ -79,25 +84,28 @@ int run(const std::vector<std::string>& args) {
     else rest.push_back(arg);
   }
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(rest, {}, kHelp, 1, SIZE_MAX, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(rest, {"--stamp-certificates"}, kHelp, 1, SIZE_MAX, parsed);
+      status >= 0)
+    return status;
+  const auto certificates = fe::validation::StampCertificates::load(parsed.option("--stamp-certificates"));
   bool allValid = true;
   if (json) std::printf("[");
   for (size_t i = 0; i < parsed.positional.size(); ++i) {
     const std::string& path = parsed.positional[i];
     fe::validation::Findings findings;
     try {
-      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path);
+      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path, certificates.get());
     } catch (const fe::Error& e) {
       findings.push_back({"file.unreadable", path, e.message()});
     }
-    allValid = allValid && findings.empty();
+    allValid = allValid && fe::validation::isValid(findings);
     json ? printJson(path, findings, i == 0) : printText(path, findings);
   }
   if (json) std::printf("\n]\n");
   return allValid ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"validate", "XML... [--json]",
+const fe::cli::Registration reg{"validate", "XML... [--json] [--stamp-certificates DIR]",
                                 "checks CFDI files: schema, seal, arithmetic and stamp; exit 0 only when all are valid",
                                 &run};
 

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "sealing/libxml_document.h"
 #include "validation/checks.h"
+#include "validation/stamp_seal.h"
 
 namespace fe::validation {
 namespace {
@@ -19,7 +20,7 @@ bool isCfdiRoot(const xmlNode* root) {
 
 }  // namespace
 
-Findings validateCfdi(std::string_view xml, const std::string& source) {
+Findings validateCfdi(std::string_view xml, const std::string& source, const StampCertificates* stampCertificates) {
   Findings findings;
   sealing::XmlDocPtr document;
   try {
@@ -38,6 +39,10 @@ Findings validateCfdi(std::string_view xml, const std::string& source) {
   checkSeal(document.get(), findings);
   checkArithmetic(document.get(), findings);
   checkStamp(document.get(), findings);
+  if (stampOf(root)) {
+    static const std::shared_ptr<const StampCertificates> shipped = StampCertificates::load();
+    checkStampSeal(document.get(), stampCertificates ? *stampCertificates : *shipped, findings);
+  }
   return findings;
 }
 
