@@ -2,6 +2,7 @@
 #include "engine/cli_args.h"
 #include "common/error.h"
 #include "engine/command_registry.h"
+#include "engine/json_text.h"
 #include "validation/stamp_seal.h"
 #include "validation/validate_document.h"
 
@@ -21,45 +22,13 @@ const char* kHelp =
     "  file. Exit status 0 only when every file is valid (warnings leave a file valid).\n"
     "  example: formatengine validate resources/samples/*.xml\n";
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
-  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
+  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", fe::cli::jsonString(path).c_str(),
               fe::validation::isValid(findings) ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
     std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s, \"severity\": \"%s\"}", i ? "," : "",
-                jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
-                jsonString(findings[i].message).c_str(), findings[i].warning ? "warning" : "error");
+                fe::cli::jsonString(findings[i].code).c_str(), fe::cli::jsonString(findings[i].place).c_str(),
+                fe::cli::jsonString(findings[i].message).c_str(), findings[i].warning ? "warning" : "error");
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -77,12 +46,8 @@ void printText(const std::string& path, const fe::validation::Findings& findings
 
 int run(const std::vector<std::string>& args) {
   // --json is a switch, not a value option: taken out before the usual parsing.
-  std::vector<std::string> rest;
-  bool json = false;
-  for (const auto& arg : args) {
-    if (arg == "--json") json = true;
-    else rest.push_back(arg);
-  }
+  std::vector<std::string> rest = args;
+  const bool json = fe::cli::takeSwitch(rest, "--json");
   fe::cli::ParsedArgs parsed;
   if (int status = fe::cli::parseCommandArgs(rest, {"--stamp-certificates"}, kHelp, 1, SIZE_MAX, parsed);
       status >= 0)

@@ -115,18 +115,24 @@ Value EcodexClient::call(const char* service, const char* operation, const std::
   }
 }
 
-std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t transactionId) {
+std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) {
   const std::string rfc = issuerRfc(sealedXml);
-  auto timbra = [&](const std::string& token) {
-    return Value::record("SolicitudTimbraXML", {{"ComprobanteXML", Value::record("", {{"DatosXML", Value::text(sealedXml)}})},
-                                                {"RFC", Value::text(rfc)},
-                                                {"Token", Value::text(token)},
-                                                {"TransaccionID", Value::int64(transactionId)}});
+  auto timbra = [&] {
+    const Value reply = call("Timbrado", "TimbraXML", rfc, [&](const std::string& token) {
+      return Value::record("SolicitudTimbraXML",
+                           {{"ComprobanteXML", Value::record("", {{"DatosXML", Value::text(sealedXml)}})},
+                            {"RFC", Value::text(rfc)},
+                            {"Token", Value::text(token)},
+                            {"TransaccionID", Value::int64(transactionId)}});
+    });
+    return documentOf(reply, endpoint("Timbrado"), "TimbraXML");
   };
-  try {
-    return documentOf(call("Timbrado", "TimbraXML", rfc, timbra), endpoint("Timbrado"), "TimbraXML");
-  } catch (const ServiceError& e) {
-    if (!e.mayHaveArrived()) throw;
+  if (!mayBeStamped) {
+    try {
+      return timbra();
+    } catch (const ServiceError& e) {
+      if (!e.mayHaveArrived()) throw;
+    }
   }
   // The request may have been carried out: ask for its outcome by the original TransaccionID.
   try {
@@ -142,7 +148,7 @@ std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t trans
     // failure leaves it pending with its TransaccionID.
     if (e.failure() != Failure::Refused) throw;
   }
-  return documentOf(call("Timbrado", "TimbraXML", rfc, timbra), endpoint("Timbrado"), "TimbraXML");
+  return timbra();
 }
 
 std::string EcodexClient::sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId) {

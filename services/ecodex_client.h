@@ -33,7 +33,7 @@ class EcodexClient : public StampingClient {
  public:
   EcodexClient(const StampingSettings& settings, const Credentials& credentials, HttpTransport& transport);
   const char* name() const override { return "Ecodex"; }
-  std::string stamp(const std::string& sealedXml, std::int64_t transactionId) override;
+  std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) override;
   std::string cancel(const std::string& signedRequest, const std::string& uuid) override;
   AccountStatus account(const std::string& rfc) override;
   // The service's own sealing (Comprobantes.SellaTimbraXML): the document goes unsealed, the

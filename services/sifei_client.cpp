@@ -52,11 +52,13 @@ std::string SifeiClient::getCfdi(const std::string& sealedXml, bool resent) {
   raiseFault(endpoint_, operation, fault);
 }
 
-std::string SifeiClient::stamp(const std::string& sealedXml, std::int64_t) {
-  try {
-    return getCfdi(sealedXml, false);
-  } catch (const ServiceError& e) {
-    if (!e.mayHaveArrived()) throw;
+std::string SifeiClient::stamp(const std::string& sealedXml, std::int64_t, bool mayBeStamped) {
+  if (!mayBeStamped) {
+    try {
+      return getCfdi(sealedXml, false);
+    } catch (const ServiceError& e) {
+      if (!e.mayHaveArrived()) throw;
+    }
   }
   return getCfdi(sealedXml, true);
 }

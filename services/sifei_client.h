@@ -14,7 +14,7 @@ class SifeiClient : public StampingClient {
  public:
   SifeiClient(const StampingSettings& settings, const Credentials& credentials, HttpTransport& transport);
   const char* name() const override { return "SIFEI"; }
-  std::string stamp(const std::string& sealedXml, std::int64_t transactionId) override;
+  std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) override;
   std::string cancel(const std::string& signedRequest, const std::string& uuid) override;
   AccountStatus account(const std::string& rfc) override;
 

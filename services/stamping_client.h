@@ -26,8 +26,9 @@ class StampingClient {
   // The stamped CFDI (UTF-8 text) for a CFDI we sealed. `transactionId` identifies the request:
   // after a timeout or a lost connection the client asks the service for the outcome of that
   // same transaction before sending the document again, and never stamps it twice where the
-  // service lets it know. Raises ServiceError.
-  virtual std::string stamp(const std::string& sealedXml, std::int64_t transactionId) = 0;
+  // service lets it know. `mayBeStamped` says that an earlier run sent this document under this
+  // TransaccionID and did not learn the outcome: the client asks first. Raises ServiceError.
+  virtual std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped = false) = 0;
   // Cancels a stamped CFDI with the tax authority's signed cancellation request (cancellation.h);
   // returns the service's acknowledgement. Raises ServiceError when the service cannot.
   virtual std::string cancel(const std::string& signedRequest, const std::string& uuid) = 0;

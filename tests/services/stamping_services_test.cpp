@@ -49,7 +49,7 @@ const ServiceKind kBoth[] = {ServiceKind::Ecodex, ServiceKind::Sifei};
 
 std::string uuidOf(const std::string& stamped) {
   std::smatch match;
-  std::regex_search(stamped, match, std::regex("UUID=\"([0-9A-F-]{36})\""));
+  std::regex_search(stamped, match, std::regex("TimbreFiscalDigital[^>]* UUID=\"([0-9A-F-]{36})\""));
   return match[1];
 }
 
