@@ -3,6 +3,7 @@
 #include "common/encoding.h"
 #include "common/error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,13 @@ std::string decodeLayout(std::string bytes, const std::string& path, const std::
   std::string text = utf8ToCp1252(bytes, &bad);
   if (bad != std::string::npos) failAt(path, bytes, bad, true, "caracter que Windows-1252 no puede representar");
   return text;
+}
+
+bool takeSwitch(std::vector<std::string>& args, const std::string& name) {
+  const auto end = std::remove(args.begin(), args.end(), name);
+  const bool found = end != args.end();
+  args.erase(end, args.end());
+  return found;
 }
 
 }  // namespace fe::cli

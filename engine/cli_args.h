@@ -39,4 +39,7 @@ std::string readLayoutFile(const std::string& path, const std::string& encoding)
 // the file in error texts.
 std::string decodeLayout(std::string bytes, const std::string& source, const std::string& encoding);
 
+// Takes a switch (an option without a value, such as --json) out of `args`; true when it was there.
+bool takeSwitch(std::vector<std::string>& args, const std::string& name);
+
 }  // namespace fe::cli

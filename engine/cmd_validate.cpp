@@ -2,6 +2,8 @@
 #include "engine/cli_args.h"
 #include "common/error.h"
 #include "engine/command_registry.h"
+#include "engine/json_text.h"
+#include "validation/stamp_seal.h"
 #include "validation/validate_document.h"
 
 #include <cstdio>
@@ -9,57 +11,29 @@
 namespace {
 
 const char* kHelp =
-    "formatengine validate XML... [--json] [--rules all|none]\n"
+    "formatengine validate XML... [--json] [--rules all|none] [--stamp-certificates DIR]\n"
     "  Checks each CFDI 3.3 or 4.0 file, offline: the schema of its version and complements, the\n"
     "  issuer's seal (Sello against the cadena original and the Certificado, NoCertificado), the\n"
     "  arithmetic in the currency's decimals (SubTotal, Descuento, tax totals, Total) and, when\n"
-    "  stamped, the stamp's form and its SelloCFD. A CFDI 4.0 is also held to the tax authority's\n"
-    "  published rules of CFDI 4.0 and payments 2.0 against its catalogues (codes such as CFDI40161\n"
-    "  or CRP20238; see docs/validation.md); --rules none leaves them out. Prints every finding\n"
-    "  (code, place, message and, for a published rule, its official code); --json prints them as\n"
-    "  a JSON array, one object per file. Exit status 0 only when every file is valid.\n"
+    "  stamped, the stamp's form, its SelloCFD and its SelloSAT (with the tax authority's certificate\n"
+    "  that NoCertificadoSAT names: those shipped in sat/certificados-sat and the .cer files of\n"
+    "  --stamp-certificates DIR; a stamp whose certificate is not at hand gets a warning). A CFDI 4.0\n"
+    "  is also held to the tax authority's published rules of CFDI 4.0 and payments 2.0 against its\n"
+    "  catalogues (codes such as CFDI40161 or CRP20238; see docs/validation.md); --rules none leaves\n"
+    "  them out. Prints every finding (code, place, message and, for a published rule, its official\n"
+    "  code); --json prints them as a JSON array, one object per file. Exit status 0 only when every\n"
+    "  file is valid (warnings leave a file valid).\n"
     "  example: formatengine validate resources/samples/*.xml\n";
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-          out += escaped;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
-  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", jsonString(path).c_str(),
-              findings.empty() ? "true" : "false");
+  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", fe::cli::jsonString(path).c_str(),
+              fe::validation::isValid(findings) ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
-    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s%s%s}", i ? "," : "",
-                jsonString(findings[i].code).c_str(), jsonString(findings[i].place).c_str(),
-                jsonString(findings[i].message).c_str(), findings[i].official.empty() ? "" : ", \"official\": ",
-                findings[i].official.empty() ? "" : jsonString(findings[i].official).c_str());
+    std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s%s%s, \"severity\": \"%s\"}", i ? "," : "",
+                fe::cli::jsonString(findings[i].code).c_str(), fe::cli::jsonString(findings[i].place).c_str(),
+                fe::cli::jsonString(findings[i].message).c_str(), findings[i].official.empty() ? "" : ", \"official\": ",
+                findings[i].official.empty() ? "" : fe::cli::jsonString(findings[i].official).c_str(),
+                findings[i].warning ? "warning" : "error");
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
 }
 
@@ -68,22 +42,20 @@ void printText(const std::string& path, const fe::validation::Findings& findings
     std::printf("%s: valido\n", path.c_str());
     return;
   }
-  std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
+  if (fe::validation::isValid(findings)) std::printf("%s: valido, con avisos\n", path.c_str());
+  else std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
-    std::printf("  [%s] %s: %s%s%s%s\n", finding.code.c_str(), finding.place.c_str(), finding.message.c_str(),
-                finding.official.empty() ? "" : " [", finding.official.c_str(), finding.official.empty() ? "" : "]");
+    std::printf("  [%s]%s %s: %s%s%s%s\n", finding.code.c_str(), finding.warning ? " aviso" : "", finding.place.c_str(),
+                finding.message.c_str(), finding.official.empty() ? "" : " [", finding.official.c_str(),
+                finding.official.empty() ? "" : "]");
 }
 
 int run(const std::vector<std::string>& args) {
   // --json is a switch, not a value option: taken out before the usual parsing.
-  std::vector<std::string> rest;
-  bool json = false;
-  for (const auto& arg : args) {
-    if (arg == "--json") json = true;
-    else rest.push_back(arg);
-  }
+  std::vector<std::string> rest = args;
+  const bool json = fe::cli::takeSwitch(rest, "--json");
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(rest, {"--rules"}, kHelp, 1, SIZE_MAX, parsed); status >= 0)
+  if (int status = fe::cli::parseCommandArgs(rest, {"--rules", "--stamp-certificates"}, kHelp, 1, SIZE_MAX, parsed); status >= 0)
     return status;
   const std::string rules = parsed.option("--rules", "all");
   if (rules != "all" && rules != "none") {
@@ -91,24 +63,25 @@ int run(const std::vector<std::string>& args) {
     return 2;
   }
   const fe::validation::RuleOptions ruleOptions{rules == "all", nullptr};
+  const auto certificates = fe::validation::StampCertificates::load(parsed.option("--stamp-certificates"));
   bool allValid = true;
   if (json) std::printf("[");
   for (size_t i = 0; i < parsed.positional.size(); ++i) {
     const std::string& path = parsed.positional[i];
     fe::validation::Findings findings;
     try {
-      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path, ruleOptions);
+      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path, ruleOptions, certificates.get());
     } catch (const fe::Error& e) {
       findings.push_back({"file.unreadable", path, e.message()});
     }
-    allValid = allValid && findings.empty();
+    allValid = allValid && fe::validation::isValid(findings);
     json ? printJson(path, findings, i == 0) : printText(path, findings);
   }
   if (json) std::printf("\n]\n");
   return allValid ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"validate", "XML... [--json] [--rules all|none]",
+const fe::cli::Registration reg{"validate", "XML... [--json] [--rules all|none] [--stamp-certificates DIR]",
                                 "checks CFDI files: schema, seal, arithmetic, stamp and the published rules; exit 0 only when all are valid",
                                 &run};
 

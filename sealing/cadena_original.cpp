@@ -99,6 +99,10 @@ std::string cadenaOriginal(xmlDoc* document) {
   if (stylesheetPath.empty())
     raise(kind::ESealError, "El comprobante tiene la version \"" + version +
                                 "\", para la que no hay cadena original (se admiten 3.3 y 4.0).");
+  return cadenaWithStylesheet(document, stylesheetPath);
+}
+
+std::string cadenaWithStylesheet(xmlDoc* document, std::string_view stylesheetPath) {
   xsltStylesheet* sheet = compiledStylesheet(stylesheetPath);
   xsltMessages.clear();
   std::unique_ptr<xsltTransformContext, decltype(&xsltFreeTransformContext)> context(

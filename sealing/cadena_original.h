@@ -14,6 +14,10 @@ namespace fe::sealing {
 // has no stylesheet, ETransformError when the stylesheet cannot be run.
 std::string cadenaOriginal(xmlDoc* document);
 
+// The text another published cadena stylesheet (`stylesheetPath` inside the `sat` folder, such as
+// the stamp's cadenaoriginal_TFD_1_1.xslt) makes of a document; compiled once, like the above.
+std::string cadenaWithStylesheet(xmlDoc* document, std::string_view stylesheetPath);
+
 // The same for XML text; `source` names it in errors.
 std::string cadenaOriginalOfText(std::string_view xml, const std::string& source);
 

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "sealing/libxml_document.h"
 #include "validation/checks.h"
+#include "validation/stamp_seal.h"
 
 namespace fe::validation {
 namespace {
@@ -19,7 +20,8 @@ bool isCfdiRoot(const xmlNode* root) {
 
 }  // namespace
 
-Findings validateCfdi(std::string_view xml, const std::string& source, const RuleOptions& rules) {
+Findings validateCfdi(std::string_view xml, const std::string& source, const RuleOptions& rules,
+                      const StampCertificates* stampCertificates) {
   Findings findings;
   sealing::XmlDocPtr document;
   try {
@@ -38,6 +40,10 @@ Findings validateCfdi(std::string_view xml, const std::string& source, const Rul
   checkSeal(document.get(), findings);
   checkArithmetic(document.get(), findings);
   checkStamp(document.get(), findings);
+  if (stampOf(root)) {
+    static const std::shared_ptr<const StampCertificates> shipped = StampCertificates::load();
+    checkStampSeal(document.get(), stampCertificates ? *stampCertificates : *shipped, findings);
+  }
   checkRules(document.get(), findings, rules);
   return findings;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Checks a CFDI 3.3 or 4.0 document, offline: its schema (the version's and its complements'),
 // the issuer's seal, the arithmetic with the currency's decimals and, when stamped, the stamp's
-// form and its SelloCFD, and for CFDI 4.0 the tax authority's published rules (validation/rules.h).
-// Every fault is reported; none stops the others from being checked.
+// form, its SelloCFD and its SelloSAT, and for CFDI 4.0 the tax authority's published rules
+// (validation/rules.h). Every fault is reported; none stops the others from being checked.
 #include "validation/finding.h"
 #include "validation/rules.h"
 
@@ -11,7 +11,11 @@
 
 namespace fe::validation {
 
-// The findings for XML text; `source` names the document in messages. Empty means valid.
-Findings validateCfdi(std::string_view xml, const std::string& source, const RuleOptions& rules = {});
+class StampCertificates;
+
+// The findings for XML text; `source` names the document in messages. Valid when isValid().
+// A stamp's SelloSAT is checked with `stampCertificates` (the shipped ones when null).
+Findings validateCfdi(std::string_view xml, const std::string& source, const RuleOptions& rules = {},
+                      const StampCertificates* stampCertificates = nullptr);
 
 }  // namespace fe::validation

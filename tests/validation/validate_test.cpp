@@ -28,9 +28,15 @@ const fe::validation::Finding* findCode(const Findings& findings, const std::str
 
 class StampedSample : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(StampedSample, IsValid) {
+// Everything but the stamp's own seal holds. The 4.0 samples carry made-up stamps (see
+// resources/samples/README.md): their SelloSAT does not verify, the one finding. The 3.3 ones name
+// a test stamping certificate that is not shipped: a warning, and they stay valid.
+TEST_P(StampedSample, IsValidButForItsStampSeal) {
   const Findings findings = fe::validation::validateCfdi(readFile(kSamples / GetParam()), GetParam());
-  EXPECT_TRUE(findings.empty()) << codesOf(findings);
+  const bool madeUp = std::string(GetParam()).rfind("cfdi40", 0) == 0;
+  ASSERT_EQ(findings.size(), 1u) << codesOf(findings);
+  EXPECT_EQ(findings[0].code, madeUp ? "stamp.sello-sat" : "stamp.sello-sat-unverified");
+  EXPECT_EQ(fe::validation::isValid(findings), !madeUp);
 }
 
 // One digit of Total changed: the seal no longer matches and the sum no longer holds.
