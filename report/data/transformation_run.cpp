@@ -33,7 +33,8 @@ std::string_view namespaceOf(pugi::xml_node element) {
 // A document can carry elements of any namespace beside the CFDI's own, and a printed document must
 // not believe them: a `z:Total` or a TimbreFiscalDigital of another namespace placed first would
 // otherwise print in place of the real one, on a document whose seal and stamp still verify. So:
-// the CFDI's elements are in the root's namespace; a complement's are the tax authority's; the
+// the CFDI's elements are in the root's namespace; a complement's (in Complemento or a concept's
+// ComplementoConcepto) are the tax authority's; the
 // Addenda is free-form (and is not sealed anyway), so anything inside it counts.
 bool inReadableNamespace(pugi::xml_node context, pugi::xml_node child) {
   pugi::xml_node root = child;
@@ -43,7 +44,7 @@ bool inReadableNamespace(pugi::xml_node context, pugi::xml_node child) {
   for (pugi::xml_node above = context; above && above != root; above = above.parent()) {
     const std::string_view local = localName(above.name());
     if (local == "Addenda" && namespaceOf(above) == rootNamespace) return true;
-    if (local == "Complemento" && namespaceOf(above) == rootNamespace)
+    if ((local == "Complemento" || local == "ComplementoConcepto") && namespaceOf(above) == rootNamespace)
       return ns == rootNamespace || ns.rfind("http://www.sat.gob.mx/", 0) == 0;
   }
   return ns == rootNamespace;
