@@ -22,21 +22,28 @@ std::string trimmed(std::string_view text) {
 
 std::string quoted(std::string_view what, const std::string& path) { return std::string(what) + " \"" + path + "\""; }
 
+// `what` starts a sentence ("El archivo ..."); after "No se puede leer" it continues one.
+std::string continuing(std::string subject) {
+  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z') subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
+  return subject;
+}
+
 }  // namespace
 
 std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what) {
+                                 std::string_view what, bool showPath) {
+  const std::string subject = showPath ? quoted(what, path) : std::string(what);
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) raise(kind::EFileError, "No se puede leer " + quoted(what, path) + ": " + std::strerror(errno));
+  if (fd < 0) raise(kind::EFileError, "No se puede leer " + continuing(subject) + ": " + std::strerror(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    raise(errorKind, quoted(what, path) + " no es un archivo regular.");
+    raise(errorKind, subject + " no es un archivo regular.");
   }
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
     ::close(fd);
-    raise(errorKind, quoted(what, path) + " mide " + std::to_string(info.st_size) + " bytes; el máximo es " +
+    raise(errorKind, subject + " mide " + std::to_string(info.st_size) + " bytes; el máximo es " +
                          std::to_string(maxBytes) + ".");
   }
   std::string bytes(static_cast<size_t>(info.st_size), '\0');
@@ -55,7 +62,7 @@ std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
-    raise(kind::EFileError, "No se puede leer " + quoted(what, path) + ": " + std::strerror(errno));
+    raise(kind::EFileError, "No se puede leer " + continuing(quoted(what, path)) + ": " + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) raise(errorKind, quoted(what, path) + " no es un archivo regular.");
   if (info.st_mode & (S_IWGRP | S_IWOTH))
     raise(errorKind, quoted(what, path) +
@@ -69,13 +76,13 @@ void checkTrustedFile(const std::string& path, const char* errorKind, std::strin
               "\", en la que cualquier usuario puede reemplazarlo; muévalo o quite ese permiso (chmod o-w).");
 }
 
-SettingsFile SettingsFile::read(const std::string& path, const char* errorKind) {
+SettingsFile SettingsFile::read(const std::string& path, const char* errorKind, std::string_view firstSection) {
   static constexpr std::string_view what = "El archivo de configuración";
   checkTrustedFile(path, errorKind, what);
   std::string text = readSmallRegularFile(path, kMaxSettingsFileBytes, errorKind, what);
   SettingsFile file;
   file.path_ = path;
-  std::string section;
+  std::string section(firstSection);
   file.sections_[section];
   int number = 0;
   size_t start = 0;

@@ -19,7 +19,9 @@ inline constexpr size_t kMaxSettingsFileBytes = 1 << 20;
 class SettingsFile {
  public:
   // Reads and checks `path`; errors are raised with `errorKind` and name the file and the line.
-  static SettingsFile read(const std::string& path, const char* errorKind);
+  // Keys before the first header belong to `firstSection` (an older file without headers is read
+  // as one section that way).
+  static SettingsFile read(const std::string& path, const char* errorKind, std::string_view firstSection = "");
 
   const std::string& path() const { return path_; }
   bool hasSection(std::string_view section) const;
@@ -48,8 +50,9 @@ class SettingsFile {
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what);
 
 // Reads a regular file of at most `maxBytes` (no FIFO, device or directory), refusing larger ones
-// before reading them.
+// before reading them. Errors name the file as `what "path"`, or as `what` alone when `showPath`
+// is false (a path that may be a secret typed in the wrong place).
 std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what);
+                                 std::string_view what, bool showPath = true);
 
 }  // namespace fe

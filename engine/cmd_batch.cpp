@@ -34,7 +34,7 @@ const std::string kHelp =
         "  each pair named, exit status 2: rename them or run them in separate batches.\n"
         "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
         "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
-    fe::cli::kSealOptionsHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;

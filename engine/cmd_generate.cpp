@@ -17,7 +17,7 @@ const std::string kHelp =
         "                             [--cer F --key F [--password-file F]]\n"
         "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
         "  template (default: the bundled one for the document type) and prints both paths.\n") +
-    fe::cli::kSealOptionsHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp +
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& args) {

@@ -8,6 +8,7 @@
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
+#include "engine/seal_options.h"
 #include "engine/render_library.h"
 #include "queue/scratch_folder.h"
 #include "queue/template_folders.h"
@@ -31,8 +32,8 @@ using fe::queue::JobOutcome;
 using fe::queue::OutcomeStatus;
 using fe::queue::QueuedJob;
 
-const char* kHelp =
-    "formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
+const std::string kHelp =
+    std::string("formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
     "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
     "                    [--encoding utf-8|cp1252]\n"
     "                    [--cer F --key F [--password-file F]]\n"
@@ -44,7 +45,8 @@ const char* kHelp =
     "  hand, then stop. The options of `generate` apply to every document (with --cer and --key each\n"
     "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
     "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
-    "  gives a path, or a name found in none of them, fails without anything being read.\n"
+    "  gives a path, or a name found in none of them, fails without anything being read.\n") +
+    fe::cli::kSettingsSealHelp +
     "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
 // What every job of this worker shares: the command's options and where jobs' templates may come from.
@@ -197,14 +199,14 @@ int run(const std::vector<std::string>& args) {
   auto options = fe::cli::queueOptionNames();
   options.insert(fe::cli::documentOptionNames().begin(), fe::cli::documentOptionNames().end());
   options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer", "--template-dir"});
-  if (int status = fe::cli::parseCommandArgs(args, options, kHelp, 0, 0, parsed); status >= 0) return status;
+  if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 0, 0, parsed); status >= 0) return status;
   fe::queue::WorkerSettings settings;
   settings.url = fe::cli::redisUrlFrom(parsed);
   settings.stream = fe::cli::streamFrom(parsed);
   settings.group = parsed.option("--group");
   settings.outputFolder = parsed.option("--out");
   if (settings.group.empty() || settings.outputFolder.empty()) {
-    std::fputs(kHelp, stderr);
+    std::fputs(kHelp.c_str(), stderr);
     return 2;
   }
   settings.claimIdle = std::chrono::seconds(positiveOption(parsed, "--claim-idle", 300));

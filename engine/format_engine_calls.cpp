@@ -1,13 +1,17 @@
 #include "engine/format_engine_calls.h"
 
 #include "common/encoding.h"
+#include "common/error.h"
+#include "common/library_settings.h"
 #include "common/module_dir.h"
 #include "common/warnings.h"
 #include "engine/render_library.h"
 #include "generator/genera_cfdi33.h"
 #include "sealing/seal_document.h"
+#include "sealing/seal_error.h"
 #include "sealing/seal_settings.h"
 
+#include <atomic>
 #include <filesystem>
 
 namespace fe::engine {
@@ -16,18 +20,45 @@ std::string_view shortString(std::string_view text) { return text.substr(0, 255)
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Set once a document was sealed with the settings file beside the library. From then on a
+// settings file that is gone or names no CSD is an error, not "no seal": a file being replaced
+// (removed, then written again) must not let documents through unsealed while it is missing.
+std::atomic<bool> sealedWithLibrarySettings{false};
+
+std::shared_ptr<const sealing::Csd> csdOfLibrarySettings() {
+  std::optional<sealing::CsdFiles> files = sealing::sealSettingsBesideLibrary();
+  if (!files) {
+    if (sealedWithLibrarySettings)
+      raise(kind::ESealError, "El archivo de configuración de sellado junto a la biblioteca (" +
+                                  (fs::path(moduleDir()) / kLibrarySettingsName).string() +
+                                  ") ya no está o no tiene la sección [sealing], y este proceso ya sellaba con él; "
+                                  "para reemplazarlo escriba el nuevo junto a él y renómbrelo sobre el anterior.");
+    return nullptr;
+  }
+  try {
+    return sealing::loadCsd(*files);
+  } catch (const Error& error) {
+    // A command user who gave no --cer may not know this file exists: say where the CSD came from.
+    raise(error.kindName().c_str(),
+          error.message() + " (sellado con el archivo de configuración junto a la biblioteca, en " + moduleDir() +
+              ", porque no se indicó --cer)");
+  }
+}
+
 // The seal step, when the caller or the settings file beside the library asks for one. The
 // settings file is read inside the step, so that a faulty one becomes the generator's error text.
 void attachSealStep(fe::generator::TDataModuleGeneraCFDI33& generator, const std::optional<sealing::CsdFiles>& seal) {
-  namespace fs = std::filesystem;
-  const fs::path settings = fs::path(moduleDir()) / sealing::kSealSettingsName;
-  std::error_code ec;
-  if (!seal && !fs::exists(settings, ec)) return;  // no seal asked: the document stays as it always was
-  generator.SetSealStep([seal, settings](const std::string& xmlText) {
-    std::optional<sealing::CsdFiles> files = seal ? seal : sealing::readSealSettings(settings.string());
-    if (!files) return xmlText;  // the settings file went away in the meantime
-    auto csd = sealing::loadCsd(*files);
-    return utf8ToCp1252(sealing::sealXmlText(cp1252ToUtf8(xmlText), *csd, "CFDI"));
+  if (!seal && !sealedWithLibrarySettings && !settingsFilePresent((fs::path(moduleDir()) / kLibrarySettingsName).string()) &&
+      !settingsFilePresent((fs::path(moduleDir()) / kOlderSealSettingsName).string()))
+    return;  // no seal asked: the document stays as it always was
+  generator.SetSealStep([seal](const std::string& xmlText) {
+    auto csd = seal ? sealing::loadCsd(*seal) : csdOfLibrarySettings();
+    if (!csd) return xmlText;  // the settings file names no CSD (or went away before any document was sealed)
+    std::string sealed = utf8ToCp1252(sealing::sealXmlText(cp1252ToUtf8(xmlText), *csd, "CFDI"));
+    if (!seal) sealedWithLibrarySettings = true;
+    return sealed;
   });
 }
 

@@ -5,10 +5,9 @@
 
 namespace fe::engine {
 
-// The address of `symbol` in `library`, looked for beside the program (or library) that holds this
-// code, then wherever the system's loader looks, for an installation that keeps it elsewhere. The
-// library stays loaded for the rest of the process. A library or symbol that cannot be found is an
-// EFileError starting with `failure`.
+// The address of `symbol` in `library`, the file of that name beside the program (or library)
+// that holds this code, and nowhere else. The library stays loaded for the rest of the process. A
+// library or symbol that cannot be found is an EFileError starting with `failure`.
 void* loadLibrarySymbol(const char* library, const char* symbol, const std::string& failure);
 
 }  // namespace fe::engine

@@ -18,6 +18,12 @@ inline constexpr const char* kSealOptionsHelp =
     "                     password is read from --password-file F (the file's first line; only its\n"
     "                     owner may read it) or from the environment variable FORMATENGINE_CSD_PASSWORD\n";
 
+// For the commands that seal every document they make (generate, batch, worker).
+inline constexpr const char* kSettingsSealHelp =
+    "  Without --cer, documents are sealed with the CSD that the settings file beside the program\n"
+    "  names (formatengine.conf, section [sealing], or the older formatengine-seal.conf), when there\n"
+    "  is one; without either they are not sealed.\n";
+
 // The CSD files the options name, or nothing when no seal option is given. Throws fe::Error
 // ("Exception") when --cer or --key comes without the other.
 std::optional<sealing::CsdFiles> sealOptions(const ParsedArgs& parsed);

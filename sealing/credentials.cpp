@@ -1,27 +1,20 @@
 #include "sealing/credentials.h"
 
 #include "common/error.h"
-#include "common/file_stamp.h"
-#include "sealing/libxml_document.h"
+#include "common/settings_file.h"
 #include "sealing/seal_error.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <map>
 #include <mutex>
 
 namespace fe::sealing {
 namespace {
-
-// A file as the cache sees it: its path, size and modification time.
-std::string stampText(const std::string& path) {
-  auto stamp = fileStamp(path);
-  std::string text = path + '\0';
-  if (stamp) text += std::to_string(stamp->size) + ':' + std::to_string(stamp->modified.time_since_epoch().count());
-  return text + '\0';
-}
 
 std::string sha256(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -30,26 +23,36 @@ std::string sha256(std::string_view bytes) {
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+// A certificate or key file: one that others could replace would let them choose what we sign with.
+std::string readCsdFile(const std::string& path, std::string_view what) {
+  checkTrustedFile(path, kind::ESealError, what);
+  return readSmallRegularFile(path, kMaxCsdFileBytes, kind::ESealError, what);
+}
+
 constexpr size_t kCacheEntries = 8;
 
 }  // namespace
 
-SecretText readPasswordFile(const std::string& path) {
+SecretText readPasswordFile(const std::string& path, const std::string& shownAs) {
+  const std::string subject = shownAs.empty() ? "El archivo de contraseña \"" + path + "\"" : shownAs;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0)
-    raise(kind::EFileError, "No se puede leer el archivo de contraseña \"" + path + "\": " + std::strerror(errno));
+  if (::stat(path.c_str(), &info) != 0) {
+    std::string continuing = subject;
+    continuing[0] = 'e';  // "El archivo ..." continues the sentence
+    raise(kind::EFileError, "No se puede leer " + continuing + ": " + std::strerror(errno));
+  }
   if (info.st_mode & (S_IRGRP | S_IROTH))
-    raise(kind::ESealError, "El archivo de contraseña \"" + path +
-                                "\" lo pueden leer otros usuarios; quite esos permisos (chmod 600) antes de usarlo.");
-  SecretText content(readWholeFile(path));
+    raise(kind::ESealError,
+          subject + " lo pueden leer otros usuarios; quite esos permisos (chmod 600) antes de usarlo.");
+  SecretText content(readSmallRegularFile(path, kMaxCsdFileBytes, kind::ESealError, subject, false));
   std::string_view text = content.view();
   text = text.substr(0, text.find_first_of("\r\n"));
-  if (text.empty()) raise(kind::ESealError, "El archivo de contraseña \"" + path + "\" esta vacio.");
+  if (text.empty()) raise(kind::ESealError, subject + " esta vacio.");
   return SecretText(std::string(text));
 }
 
 SecretText passwordFor(const CsdFiles& files) {
-  if (!files.passwordPath.empty()) return readPasswordFile(files.passwordPath);
+  if (!files.passwordPath.empty()) return readPasswordFile(files.passwordPath, files.passwordShownAs);
   const char* variable = std::getenv(kPasswordVariable);
   if (!variable || !*variable)
     raise(kind::ESealError,
@@ -61,21 +64,41 @@ SecretText passwordFor(const CsdFiles& files) {
 
 std::shared_ptr<const Csd> loadCsd(const CsdFiles& files) {
   SecretText password = passwordFor(files);
-  // Keyed by the files as they are now and by a digest of the password, never by the password.
-  std::string key = stampText(files.certificatePath) + stampText(files.keyPath) + sha256(password.view());
+  const std::string certificate = readCsdFile(files.certificatePath, "El certificado");
+  SecretText keyBytes(readCsdFile(files.keyPath, "La llave privada"));
+  // Keyed by what the files hold and by a digest of the password, never by the password.
+  std::string key = sha256(certificate) + sha256(keyBytes.view()) + sha256(password.view());
+
+  using Loaded = std::shared_future<std::shared_ptr<const Csd>>;
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const Csd>> cache;
+  static std::map<std::string, Loaded> cache;
+  std::promise<std::shared_ptr<const Csd>> promise;
   {
-    std::lock_guard lock(mutex);
-    if (auto found = cache.find(key); found != cache.end()) return found->second;
+    std::unique_lock lock(mutex);
+    if (auto found = cache.find(key); found != cache.end()) {
+      Loaded loaded = found->second;
+      lock.unlock();
+      return loaded.get();  // another thread may still be decrypting it: wait for its result
+    }
+    if (cache.size() >= kCacheEntries) {
+      // Only finished entries go; one still being loaded has threads waiting on it.
+      for (auto entry = cache.begin(); entry != cache.end();)
+        entry = entry->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? cache.erase(entry)
+                                                                                              : std::next(entry);
+    }
+    cache.emplace(key, promise.get_future().share());
   }
-  SecretText keyBytes(readWholeFile(files.keyPath));
-  auto csd = Csd::fromFiles(readWholeFile(files.certificatePath), keyBytes.view(), password.view(),
-                            files.certificatePath, files.keyPath);
-  std::lock_guard lock(mutex);
-  if (cache.size() >= kCacheEntries) cache.clear();
-  cache.emplace(std::move(key), csd);
-  return csd;
+  try {
+    auto csd = Csd::fromFiles(certificate, keyBytes.view(), password.view(), files.certificatePath, files.keyPath);
+    promise.set_value(csd);
+    return csd;
+  } catch (...) {
+    // The threads waiting get this error; the next call tries again.
+    promise.set_exception(std::current_exception());
+    std::lock_guard lock(mutex);
+    cache.erase(key);
+    throw;
+  }
 }
 
 }  // namespace fe::sealing

@@ -37,6 +37,17 @@ bool isSealCertificate(X509* certificate) {
   return usage != UINT32_MAX && (usage & KU_DIGITAL_SIGNATURE) && !(usage & kEncipherment);
 }
 
+// Whether the decryption just failed because the key's scheme (PBE with MD5 and DES, RC2, ...) is
+// not available, rather than for a wrong password. Leaves the error queue as it was.
+bool keySchemeUnsupported() {
+  for (unsigned long error = ERR_peek_error(), depth = 0; error != 0 && depth < 16;
+       error = ERR_peek_error(), ++depth) {
+    if (ERR_GET_REASON(error) == ERR_R_UNSUPPORTED || ERR_GET_REASON(error) == ERR_R_FETCH_FAILED) return true;
+    ERR_get_error();
+  }
+  return false;
+}
+
 EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std::string& keyName) {
   const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
   std::unique_ptr<X509_SIG, decltype(&X509_SIG_free)> encrypted(
@@ -47,6 +58,15 @@ EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std
   }
   std::unique_ptr<PKCS8_PRIV_KEY_INFO, decltype(&PKCS8_PRIV_KEY_INFO_free)> info(
       PKCS8_decrypt(encrypted.get(), password.data(), static_cast<int>(password.size())), PKCS8_PRIV_KEY_INFO_free);
+  if (!info && keySchemeUnsupported()) {
+    const X509_ALGOR* scheme = nullptr;
+    X509_SIG_get0(encrypted.get(), &scheme, nullptr);
+    char name[128] = "?";
+    OBJ_obj2txt(name, sizeof name, scheme->algorithm, 0);
+    raise(kind::ESealError, "La llave privada \"" + keyName + "\" está cifrada con " + name +
+                                ", un esquema antiguo que no se admite (la contraseña no se pudo probar); cífrela "
+                                "de nuevo con PKCS#8 v2, por ejemplo: openssl pkcs8 -topk8 -v2 aes256 -outform DER.");
+  }
   ERR_clear_error();
   if (!info) raise(kind::ESealError, "La contraseña de la llave privada \"" + keyName + "\" no es correcta.");
   EvpPkeyPtr key(EVP_PKCS82PKEY(info.get()));

@@ -1,6 +1,7 @@
 #include "sealing/libxml_document.h"
 
 #include "common/error.h"
+#include "common/xml_text_check.h"
 #include "sealing/sat_resources.h"
 
 #include <libxml/parser.h>
@@ -14,6 +15,8 @@
 namespace fe::sealing {
 
 XmlDocPtr parseXml(std::string_view text, const std::string& source) {
+  // Refused before libxml2 sees them, in the printed document's words (common/xml_text_check.h).
+  if (const auto fault = firstXmlTextFault(text)) raise(kind::EDOMParseError, xmlTextFaultMessage(text, source, *fault));
   useOfflineSatResources();
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     raise(kind::EDOMParseError, "El XML \"" + source + "\" es demasiado grande.");
@@ -40,8 +43,10 @@ std::string readWholeFile(const std::string& path) {
 }
 
 std::optional<std::string> attribute(const xmlNode* element, const char* name) {
-  xmlAttr* found = xmlHasProp(element, reinterpret_cast<const xmlChar*>(name));
-  if (!found || found->ns) return std::nullopt;  // only the unqualified attribute of that name
+  // In no namespace only: a prefixed attribute of the same local name placed first (`x:Sello`)
+  // belongs to someone else and must neither stand in for the real one nor hide it.
+  xmlAttr* found = xmlHasNsProp(element, reinterpret_cast<const xmlChar*>(name), nullptr);
+  if (!found || found->type != XML_ATTRIBUTE_NODE) return std::nullopt;
   xmlChar* value = xmlNodeListGetString(element->doc, found->children, 1);
   std::string text = value ? reinterpret_cast<const char*>(value) : "";
   xmlFree(value);
@@ -50,9 +55,17 @@ std::optional<std::string> attribute(const xmlNode* element, const char* name) {
 
 std::string_view localName(const xmlNode* element) { return reinterpret_cast<const char*>(element->name); }
 
+std::string_view namespaceOf(const xmlNode* element) {
+  return element->ns && element->ns->href ? reinterpret_cast<const char*>(element->ns->href) : "";
+}
+
 xmlNode* childElement(const xmlNode* parent, std::string_view name) {
+  return parent ? childElement(parent, name, namespaceOf(parent)) : nullptr;
+}
+
+xmlNode* childElement(const xmlNode* parent, std::string_view name, std::string_view namespaceUri) {
   for (xmlNode* child = parent ? parent->children : nullptr; child; child = child->next)
-    if (child->type == XML_ELEMENT_NODE && localName(child) == name) return child;
+    if (child->type == XML_ELEMENT_NODE && localName(child) == name && namespaceOf(child) == namespaceUri) return child;
   return nullptr;
 }
 

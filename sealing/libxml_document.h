@@ -22,11 +22,18 @@ XmlDocPtr parseXml(std::string_view text, const std::string& source);
 // The whole file as bytes; throws EFileError naming it.
 std::string readWholeFile(const std::string& path);
 
-// The attribute's value, or nothing when the element lacks it.
+// The value of the element's attribute of that name in no namespace (as every CFDI attribute is),
+// or nothing when the element lacks it.
 std::optional<std::string> attribute(const xmlNode* element, const char* name);
 
-// The first child element with this local name (any namespace), or nullptr.
+// The element's namespace URI ("" for none).
+std::string_view namespaceOf(const xmlNode* element);
+
+// The first child element with this local name in the parent's own namespace (a CFDI's elements
+// share the root's), or nullptr: an element of another namespace placed first is not it.
 xmlNode* childElement(const xmlNode* parent, std::string_view localName);
+// The same in the namespace `namespaceUri` (a complement's elements are in their own).
+xmlNode* childElement(const xmlNode* parent, std::string_view localName, std::string_view namespaceUri);
 
 // The element's local name.
 std::string_view localName(const xmlNode* element);

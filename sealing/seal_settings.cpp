@@ -1,58 +1,43 @@
 #include "sealing/seal_settings.h"
 
 #include "common/error.h"
-#include "common/module_dir.h"
-#include "sealing/libxml_document.h"
+#include "common/library_settings.h"
 #include "sealing/seal_error.h"
 
-#include <filesystem>
-#include <map>
-#include <sstream>
+#include <algorithm>
+#include <array>
 
 namespace fe::sealing {
-namespace {
 
-std::string trimmed(std::string_view text) {
-  size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string_view::npos) return {};
-  size_t end = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(begin, end - begin + 1));
-}
-
-}  // namespace
-
-std::optional<CsdFiles> readSealSettings(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  std::istringstream lines(readWholeFile(path));
-  std::map<std::string, std::string> values;
-  int number = 0;
-  for (std::string line; std::getline(lines, line);) {
-    ++number;
-    std::string text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    size_t equals = text.find('=');
-    std::string name = equals == std::string::npos ? "" : trimmed(text.substr(0, equals));
-    if (name != "certificate" && name != "key" && name != "password_file")
-      raise(kind::ESealError,
-            "La linea " + std::to_string(number) + " de \"" + path + "\" no es certificate=, key= ni password_file=.");
-    values[name] = trimmed(text.substr(equals + 1));
-  }
-  const fs::path folder = fs::path(path).parent_path();
+std::optional<CsdFiles> sealFilesFrom(const SettingsFile& settings) {
+  if (!settings.hasSection(kSealSettingsSection)) return std::nullopt;
+  static constexpr std::array<const char*, 3> kKeys = {"certificate", "key", "password_file"};
+  for (const std::string& name : settings.keys(kSealSettingsSection))
+    if (std::find(kKeys.begin(), kKeys.end(), name) == kKeys.end())
+      raise(kind::ESealError, "La linea " + std::to_string(settings.lineOf(kSealSettingsSection, name)) + " de \"" +
+                                  settings.path() + "\" no es certificate=, key= ni password_file=.");
   CsdFiles files;
-  for (auto [name, target] : {std::pair{"certificate", &files.certificatePath}, std::pair{"key", &files.keyPath},
-                              std::pair{"password_file", &files.passwordPath}}) {
-    auto found = values.find(name);
-    if (found == values.end() || found->second.empty())
-      raise(kind::ESealError, "El archivo de sellado \"" + path + "\" no indica " + name + "=.");
-    *target = (folder / found->second).string();  // an absolute value replaces the folder
+  for (auto [name, target] : {std::pair{kKeys[0], &files.certificatePath}, std::pair{kKeys[1], &files.keyPath},
+                              std::pair{kKeys[2], &files.passwordPath}}) {
+    auto path = settings.pathValue(kSealSettingsSection, name);
+    if (!path || path->empty())
+      raise(kind::ESealError, "El archivo de sellado \"" + settings.path() + "\" no indica " + name + "=.");
+    *target = *path;
   }
+  files.passwordShownAs = "El archivo de contraseña que indica password_file en la línea " +
+                          std::to_string(settings.lineOf(kSealSettingsSection, kKeys[2])) + " de \"" +
+                          settings.path() + "\"";
   return files;
 }
 
+std::optional<CsdFiles> readSealSettings(const std::string& path) {
+  if (!settingsFilePresent(path)) return std::nullopt;
+  return sealFilesFrom(SettingsFile::read(path, kind::ESealError, kSealSettingsSection));
+}
+
 std::optional<CsdFiles> sealSettingsBesideLibrary() {
-  return readSealSettings((std::filesystem::path(moduleDir()) / kSealSettingsName).string());
+  auto settings = librarySettings(kind::ESealError);
+  return settings ? sealFilesFrom(*settings) : std::nullopt;
 }
 
 }  // namespace fe::sealing

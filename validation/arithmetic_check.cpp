@@ -20,7 +20,9 @@ using sealing::localName;
 std::optional<int64_t> sumOf(const xmlNode* parent, std::string_view childName, const char* attributeName) {
   int64_t sum = 0;
   for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE || localName(child) != childName) continue;
+    if (child->type != XML_ELEMENT_NODE || localName(child) != childName ||
+        sealing::namespaceOf(child) != sealing::namespaceOf(parent))
+      continue;
     auto text = attribute(child, attributeName);
     if (!text) continue;
     auto amount = parseAmount(*text);
@@ -71,7 +73,8 @@ class ArithmeticChecker {
       compare(impuestos, "TotalImpuestosRetenidos", "arithmetic.taxes",
               sumOf(childElement(impuestos, "Retenciones"), "Retencion", "Importe"), "la suma de sus retenciones");
     }
-    const xmlNode* locales = childElement(childElement(root_, "Complemento"), "ImpuestosLocales");
+    const xmlNode* locales =
+        childElement(childElement(root_, "Complemento"), "ImpuestosLocales", "http://www.sat.gob.mx/implocal");
     if (locales) {
       compare(locales, "TotaldeTraslados", "arithmetic.taxes", sumOf(locales, "TrasladosLocales", "Importe"),
               "la suma de sus traslados locales");

@@ -5,8 +5,8 @@
 #include "sealing/openssl_support.h"
 #include "validation/checks.h"
 
+#include <cctype>
 #include <iterator>
-#include <regex>
 #include <vector>
 
 namespace fe::validation {
@@ -16,27 +16,76 @@ using sealing::attribute;
 
 constexpr std::string_view kStampNamespace = "http://www.sat.gob.mx/TimbreFiscalDigital";
 
+// The longest seal: base64 of an RSA signature of 8,192 bits. The SAT's are 2,048 bits (344).
+constexpr size_t kMaxSealCharacters = 1368;
+
+// Whether `value` has the shape `shape`, character by character: 'd' a digit, 'h' a hexadecimal
+// digit, anything else itself. Checked by hand: a regular expression over document data recurses
+// once per character in libstdc++ and overflows the stack on a long value.
+bool hasShape(std::string_view value, std::string_view shape) {
+  if (value.size() != shape.size()) return false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(value[i]);
+    const bool good = shape[i] == 'd'   ? std::isdigit(c) != 0
+                      : shape[i] == 'h' ? std::isxdigit(c) != 0
+                                        : value[i] == shape[i];
+    if (!good) return false;
+  }
+  return true;
+}
+
+// An RFC: three (a company) or four letters ('A'-'Z', '&', 'Ñ'), six digits, three letters or digits.
+bool isRfc(std::string_view value) {
+  size_t letters = 0;
+  while (letters < 4 && !value.empty()) {
+    if ((value[0] >= 'A' && value[0] <= 'Z') || value[0] == '&')
+      value.remove_prefix(1);
+    else if (value.substr(0, 2) == "\xC3\x91")  // Ñ in UTF-8
+      value.remove_prefix(2);
+    else
+      break;
+    ++letters;
+  }
+  if (letters < 3 || value.size() != 9 || !hasShape(value.substr(0, 6), "dddddd")) return false;
+  for (char c : value.substr(6))
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+bool isSeal(std::string_view value) {
+  return !value.empty() && value.size() <= kMaxSealCharacters && sealing::base64Decode(value).has_value();
+}
+
 struct StampAttribute {
   const char* name;
-  const char* pattern;      // ECMAScript regular expression the whole value must match
+  bool (*fits)(std::string_view value);
   const char* expectation;  // for the message
-  bool base64;
 };
 
 const StampAttribute kStampAttributes[] = {
-    {"Version", "1\\.1", "1.1", false},
-    {"UUID", "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}", "un UUID", false},
-    {"FechaTimbrado", "\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}", "una fecha AAAA-MM-DDThh:mm:ss", false},
-    {"RfcProvCertif", "(?:[A-Z&]|\xC3\x91){3,4}[0-9]{6}[A-Z0-9]{3}", "un RFC", false},  // \xC3\x91: Ñ in UTF-8
-    {"NoCertificadoSAT", "[0-9]{20}", "20 digitos", false},
-    {"SelloCFD", ".+", "un sello en base64", true},
-    {"SelloSAT", ".+", "un sello en base64", true},
+    {"Version", [](std::string_view v) { return v == "1.1"; }, "1.1"},
+    {"UUID", [](std::string_view v) { return hasShape(v, "hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh"); }, "un UUID"},
+    {"FechaTimbrado", [](std::string_view v) { return hasShape(v, "dddd-dd-ddTdd:dd:dd"); },
+     "una fecha AAAA-MM-DDThh:mm:ss"},
+    {"RfcProvCertif", isRfc, "un RFC"},
+    {"NoCertificadoSAT", [](std::string_view v) { return hasShape(v, "dddddddddddddddddddd"); }, "20 digitos"},
+    {"SelloCFD", isSeal, "un sello en base64 de a lo más 1368 caracteres"},
+    {"SelloSAT", isSeal, "un sello en base64 de a lo más 1368 caracteres"},
 };
+
+// A value as a message shows it: a long one by its length only.
+std::string shownValue(const std::string& value) {
+  constexpr size_t kShown = 80;
+  if (value.size() <= kShown) return "\"" + value + "\"";
+  return "\"" + value.substr(0, 40) + "...\" (" + std::to_string(value.size()) + " caracteres)";
+}
 
 std::vector<const xmlNode*> stampsOf(const xmlNode* root) {
   std::vector<const xmlNode*> stamps;
   for (const xmlNode* complemento = root->children; complemento; complemento = complemento->next) {
-    if (complemento->type != XML_ELEMENT_NODE || sealing::localName(complemento) != "Complemento") continue;
+    if (complemento->type != XML_ELEMENT_NODE || sealing::localName(complemento) != "Complemento" ||
+        sealing::namespaceOf(complemento) != sealing::namespaceOf(root))
+      continue;
     for (const xmlNode* child = complemento->children; child; child = child->next)
       if (child->type == XML_ELEMENT_NODE && sealing::localName(child) == "TimbreFiscalDigital" && child->ns &&
           reinterpret_cast<const char*>(child->ns->href) == kStampNamespace)
@@ -46,20 +95,12 @@ std::vector<const xmlNode*> stampsOf(const xmlNode* root) {
 }
 
 void checkForm(const xmlNode* stamp, Findings& findings) {
-  // Compiled once; matching with a shared const regex is safe on any thread.
-  static const std::vector<std::regex> patterns = [] {
-    std::vector<std::regex> list;
-    for (const auto& expected : kStampAttributes) list.emplace_back(expected.pattern);
-    return list;
-  }();
-  for (size_t i = 0; i < std::size(kStampAttributes); ++i) {
-    const auto& expected = kStampAttributes[i];
+  for (const auto& expected : kStampAttributes) {
     auto value = attribute(stamp, expected.name);
-    bool good = value && std::regex_match(*value, patterns[i]) && (!expected.base64 || sealing::base64Decode(*value));
-    if (!good)
+    if (!value || !expected.fits(*value))
       findings.push_back({"stamp.form", placeOf(stamp, expected.name),
                           std::string("El timbre debe tener ") + expected.name + " con " + expected.expectation +
-                              (value ? ", y tiene \"" + *value + "\"." : ", y no lo tiene.")});
+                              (value ? ", y tiene " + shownValue(*value) + "." : ", y no lo tiene.")});
   }
 }
 

@@ -1,4 +1,5 @@
-// Running a transformation: walks the source document by local names and builds the packet.
+// Running a transformation: walks the source document by local names, in the CFDI's own
+// namespaces, and builds the packet.
 #include "common/error.h"
 #include "common/file_stamp.h"
 #include "report/data/transformation.h"
@@ -18,13 +19,45 @@ bool nameIs(pugi::xml_node node, const std::string& local) {
   return node.type() == pugi::node_element && localName(node.name()) == local;
 }
 
+// The namespace URI of an element's name, from the declarations on it and its ancestors ("" for
+// none).
+std::string_view namespaceOf(pugi::xml_node element) {
+  const std::string_view name = element.name();
+  const size_t colon = name.find(':');
+  const std::string declaration = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+  for (pugi::xml_node node = element; node.type() == pugi::node_element; node = node.parent())
+    if (pugi::xml_attribute a = node.attribute(declaration.c_str())) return a.value();
+  return {};
+}
+
+// Whether `child`, below `context`, is in a namespace the document's printed values may come from.
+// A document can carry elements of any namespace beside the CFDI's own, and a printed document must
+// not believe them: a `z:Total` or a TimbreFiscalDigital of another namespace placed first would
+// otherwise print in place of the real one, on a document whose seal and stamp still verify. So:
+// the CFDI's elements are in the root's namespace; a complement's (in Complemento or a concept's
+// ComplementoConcepto) are the tax authority's; the
+// Addenda is free-form (and is not sealed anyway), so anything inside it counts.
+bool inReadableNamespace(pugi::xml_node context, pugi::xml_node child) {
+  pugi::xml_node root = child;
+  while (root.parent().type() == pugi::node_element) root = root.parent();
+  const std::string_view rootNamespace = namespaceOf(root);
+  const std::string_view ns = namespaceOf(child);
+  for (pugi::xml_node above = context; above && above != root; above = above.parent()) {
+    const std::string_view local = localName(above.name());
+    if (local == "Addenda" && namespaceOf(above) == rootNamespace) return true;
+    if ((local == "Complemento" || local == "ComplementoConcepto") && namespaceOf(above) == rootNamespace)
+      return ns == rootNamespace || ns.rfind("http://www.sat.gob.mx/", 0) == 0;
+  }
+  return ns == rootNamespace;
+}
+
 // Calls `visit` for each child of `context` matching `step`, in document order, until it
 // returns true; returns whether it did.
 template <typename Visit>
 bool forEachMatch(pugi::xml_node context, const PathStep& step, Visit&& visit) {
   int seen = 0;
   for (pugi::xml_node child = context.first_child(); child; child = child.next_sibling()) {
-    if (!nameIs(child, step.name)) continue;
+    if (!nameIs(child, step.name) || !inReadableNamespace(context, child)) continue;
     ++seen;
     if (step.position == 0) {
       if (visit(child)) return true;
@@ -47,10 +80,10 @@ void collect(pugi::xml_node context, const ElementPath& path, size_t step, std::
   });
 }
 
+// Only an attribute without a prefix: such attributes are in no namespace, as all of the CFDI's are;
+// a prefixed one (`x:Total`) belongs to someone else.
 pugi::xml_attribute findAttribute(pugi::xml_node element, const std::string& local) {
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-    if (localName(a.name()) == local) return a;
-  return {};
+  return element.attribute(local.c_str());
 }
 
 // The first element along `path` (document order) that carries what the column reads: the

@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/xml_position.h"
+#include "common/xml_text_check.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,41 +16,6 @@ namespace {
 // The standard options: comments, processing instructions and the declaration are skipped;
 // a byte-order mark and any declared "utf-8"/"UTF-8" spelling are handled by the parser.
 constexpr unsigned kParseOptions = pugi::parse_default;
-
-bool allowedInXml(unsigned long c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-         (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The parser takes "&#0;", "&#1;" and raw control characters as they are, and a NUL then cuts a
-// value short. XML 1.0 forbids them: the offset of the first one, or npos.
-size_t firstForbiddenCharacter(std::string_view text, unsigned long& character) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 && !allowedInXml(byte)) {
-      character = byte;
-      return i;
-    }
-    if (byte != '&' || i + 2 >= text.size() || text[i + 1] != '#') continue;
-    const bool hex = text[i + 2] == 'x';
-    unsigned long value = 0;
-    size_t digits = 0;
-    for (size_t j = i + (hex ? 3 : 2); j < text.size() && text[j] != ';' && digits < 9; ++j, ++digits) {
-      const char d = text[j];
-      const int v = d >= '0' && d <= '9'          ? d - '0'
-                    : hex && d >= 'a' && d <= 'f' ? d - 'a' + 10
-                    : hex && d >= 'A' && d <= 'F' ? d - 'A' + 10
-                                                  : -1;
-      if (v < 0) break;
-      value = value * (hex ? 16 : 10) + static_cast<unsigned long>(v);
-    }
-    if (digits > 0 && !allowedInXml(value)) {
-      character = value;
-      return i;
-    }
-  }
-  return std::string_view::npos;
-}
 
 // A document saved as UTF-16 (a byte-order mark first, or "<?" as two-byte units) as UTF-8, which
 // everything after the parser expects; none for other text. Scanning UTF-16 bytes for forbidden
@@ -119,12 +85,10 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
     fe::raise(parseErrorKind,
               "El archivo \"" + name + "\" " + notValidXmlAt(source.text, result.offset, result.description()));
   }
-  unsigned long character = 0;
-  if (const size_t at = firstForbiddenCharacter(source.text, character); at != std::string_view::npos) {
+  // What the parser lets through but a CFDI may not hold; validate refuses the same (common/xml_text_check.h).
+  if (const auto fault = firstXmlTextFault(source.text)) {
     source.document.reset();
-    fe::raise(parseErrorKind, "El archivo \"" + name + "\" " +
-                                  notValidXmlAt(source.text, static_cast<ptrdiff_t>(at),
-                                                fe::format("el carácter U+%04lX no está permitido en XML", character)));
+    fe::raise(parseErrorKind, xmlTextFaultMessage(source.text, name, *fault));
   }
   if (!source.document.document_element())
     fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no tiene elemento raíz", name.c_str()));

@@ -3,14 +3,15 @@
 #include "common/error.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -23,6 +24,8 @@ int sextet(char c) {
 }
 
 constexpr double kPrintDpi = 300;
+// Signature and IHDR chunk: what announcedPixels reads.
+constexpr size_t kPngHeaderBytes = 24;
 constexpr unsigned long long kDefaultMaxImagePixels = 40'000'000;
 
 // Pixels along `mm` at print resolution, rounded up.
@@ -84,6 +87,15 @@ unsigned long long announcedPixels(const std::string& bytes) {
 
 void explain(std::string* why, std::string text) {
   if (why) *why = std::move(text);
+}
+
+// Whether the pixels the header announces are within maxImagePixels(); `why` says otherwise.
+bool withinPixelLimit(const std::string& bytes, std::string* why) {
+  const unsigned long long pixels = announcedPixels(bytes);
+  if (pixels <= maxImagePixels()) return true;
+  explain(why, fe::format("tiene %llu pixeles, mas que el limite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
+                          maxImagePixels()));
+  return false;
 }
 
 struct ByteReader {
@@ -152,28 +164,51 @@ unsigned long long maxImagePixels() {
 }
 
 std::optional<Picture> loadPngFile(const std::string& path, PrintBox box, std::string* why) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    explain(why, std::filesystem::exists(path, ec) ? "no es un archivo regular" : "no existe");
+  // O_NONBLOCK: a FIFO must not block the open; it is refused as not a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    explain(why, errno == ENOENT ? "no existe" : "no se pudo abrir");
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    explain(why, "no se pudo abrir");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    explain(why, "no es un archivo regular");
     return std::nullopt;
   }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return loadPngData(bytes.str(), box, why);
+  if (static_cast<unsigned long long>(info.st_size) > kMaxPictureFileBytes) {
+    explain(why, fe::format("mide %lld bytes, más que el límite de %llu", static_cast<long long>(info.st_size),
+                            kMaxPictureFileBytes));
+    return std::nullopt;
+  }
+  // The header first: a picture with too many pixels, or no PNG at all, is refused before the rest
+  // of the file is read.
+  auto readUpTo = [&](std::string& bytes, size_t wanted) {
+    while (bytes.size() < wanted) {
+      char buffer[65536];
+      const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, wanted - bytes.size()));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      bytes.append(buffer, static_cast<size_t>(got));
+    }
+  };
+  std::string bytes;
+  readUpTo(bytes, kPngHeaderBytes);
+  if (announcedPixels(bytes) == 0) {
+    explain(why, "no es un PNG valido");
+    return std::nullopt;
+  }
+  if (!withinPixelLimit(bytes, why)) return std::nullopt;
+  bytes.reserve(static_cast<size_t>(info.st_size));
+  readUpTo(bytes, static_cast<size_t>(info.st_size));
+  return loadPngData(bytes, box, why);
 }
 
 std::optional<Picture> loadPngData(const std::string& bytes, PrintBox box, std::string* why) {
-  const unsigned long long pixels = announcedPixels(bytes);
-  if (pixels > maxImagePixels()) {
-    explain(why, fe::format("tiene %llu pixeles, mas que el limite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
-                            maxImagePixels()));
-    return std::nullopt;
-  }
+  if (!withinPixelLimit(bytes, why)) return std::nullopt;
   ByteReader reader{bytes};
   std::optional<Picture> picture = fromSurface(cairo_image_surface_create_from_png_stream(&readBytes, &reader), box);
   if (!picture) explain(why, "no es un PNG valido");

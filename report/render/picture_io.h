@@ -25,9 +25,13 @@ struct PrintBox {
   bool keepAspect = true;  // fitted into the box whole, or stretched to fill it
 };
 
+// A template's picture file is at most 64 MiB: a logo is kilobytes, and the file is read whole.
+inline constexpr unsigned long long kMaxPictureFileBytes = 64ull << 20;
+
 // A PNG file or PNG bytes as a picture; nothing when they cannot be read, and then `why` (when
-// given) says why: not a regular file (a FIFO would block for ever), more pixels than
-// maxImagePixels(), or not a PNG.
+// given) says why: not a regular file (a FIFO would block for ever), a file over
+// kMaxPictureFileBytes, more pixels than maxImagePixels() (the file's header is checked before
+// the rest is read), or not a PNG.
 std::optional<Picture> loadPngFile(const std::string& path, PrintBox box = {}, std::string* why = nullptr);
 std::optional<Picture> loadPngData(const std::string& bytes, PrintBox box = {}, std::string* why = nullptr);
 

@@ -1,5 +1,6 @@
 // Sealing and checking from the outside: the cadena, seal and validate commands, generate and
 // batch with a CSD, and a host that knows only the exports sealing through the settings file.
+#include "common/library_settings.h"
 #include "seal_test_support.h"
 
 #include <gtest/gtest.h>
@@ -196,29 +197,52 @@ TEST_F(SealCommands, EachCommandExplainsItselfWithAnExample) {
   }
 }
 
+// A host program and a copy of the library in folders of their own, under `folder`: lib/ holds
+// the library (and is where its settings file goes), host/ the program and its transformation
+// files, out/ the documents.
+struct HostInFolders {
+  explicit HostInFolders(const fs::path& folder) : folder(folder) {
+    for (const auto& path : {library, host, out}) fs::create_directories(path);
+    fs::copy_file(FE_ENGINE_LIBRARY, library / "libFormatEngine.so");
+    fs::create_directory_symlink(fs::path(FE_BIN_DIR) / "sat", library / "sat");
+    fs::copy_file(FE_HOST_ONE_CALL, host / "host_one_call");
+    for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
+      fs::copy_file(fs::path(FE_BIN_DIR) / name, host / name);
+    writeFile(folder / "layout.txt", sealableLayout(), 0600);
+    writeFile(library / "secret", kPassword, 0600);
+  }
+  // GeneraFormatoPDF once per name, from `folder` as the working folder, the library named by
+  // `libraryName` (relative to `folder`, or absolute); `between` runs between two calls.
+  CommandResult call(const std::string& names, const std::string& libraryName = {}, const std::string& between = {}) const {
+    if (!between.empty()) ::setenv("HOST_BETWEEN_CALLS", between.c_str(), 1);
+    auto result = runShell("cd " + quoted(folder) + " && " + quoted(host / "host_one_call") + " " +
+                           (libraryName.empty() ? quoted(library / "libFormatEngine.so") : libraryName) + " " +
+                           quoted(folder / "layout.txt") + " " +
+                           quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " + quoted(out) + " " + names);
+    ::unsetenv("HOST_BETWEEN_CALLS");
+    return result;
+  }
+  void writeSettings(const char* name = "formatengine-seal.conf", const char* header = "") const {
+    writeFile(library / name,
+              std::string(header) + "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() +
+                  "\npassword_file = secret\n",
+              0644);
+  }
+  fs::path folder, library = folder / "lib", host = folder / "host", out = folder / "out";
+};
+
 // A host that knows only the exports: the settings file beside the library turns sealing on, and
 // a password file others can read is refused with nothing saved.
 TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
-  const fs::path library = folder / "lib", host = folder / "host", out = folder / "out";
-  for (const auto& path : {library, host, out}) fs::create_directories(path);
-  fs::copy_file(FE_ENGINE_LIBRARY, library / "libFormatEngine.so");
-  fs::create_directory_symlink(fs::path(FE_BIN_DIR) / "sat", library / "sat");
-  fs::copy_file(FE_HOST_ONE_CALL, host / "host_one_call");
-  for (const char* name : {"CFDI33NimboInvoiceERP.xtr", "AdendaNimbosys.xtr", "CFDI33Complemento.xtr"})
-    fs::copy_file(fs::path(FE_BIN_DIR) / name, host / name);
-  writeFile(folder / "layout.txt", sealableLayout(), 0600);
-  auto callHost = [&](const std::string& name) {
-    return runShell(quoted(host / "host_one_call") + " " + quoted(library / "libFormatEngine.so") + " " +
-                    quoted(folder / "layout.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") +
-                    " " + quoted(out) + " " + name);
-  };
+  const HostInFolders setup(folder.path());
+  const fs::path& library = setup.library;
+  const fs::path& out = setup.out;
+  auto callHost = [&](const std::string& name) { return setup.call(name); };
 
   auto unsealed = callHost("PLAIN");
   EXPECT_EQ(unsealed.out.find(" Sello=\""), std::string::npos) << unsealed.out.substr(0, 300);
 
-  writeFile(library / "formatengine-seal.conf",
-            "certificate = " + kCertificate.string() + "\nkey = " + kKey.string() + "\npassword_file = secret\n", 0644);
-  writeFile(library / "secret", kPassword, 0600);
+  setup.writeSettings();
   auto sealed = callHost("SEALED");
   EXPECT_NE(sealed.out.find(" Sello=\""), std::string::npos) << sealed.out.substr(0, 300);
   EXPECT_TRUE(fs::exists(out / "SEALED.PDF"));
@@ -236,6 +260,46 @@ TEST_F(SealCommands, HostSealsThroughTheSettingsFileBesideTheLibrary) {
   EXPECT_NE(refused.out.find("otros usuarios"), std::string::npos) << refused.out.substr(0, 300);
   EXPECT_FALSE(fs::exists(out / "REFUSED.XML"));
   EXPECT_EQ(refused.out.find(kPassword), std::string::npos);
+}
+
+// The README's own host loads "build/bin/libFormatEngine.so": a library loaded by a relative name
+// (or through a relative LD_LIBRARY_PATH) still finds the settings file beside itself, in
+// formatengine.conf's [sealing] section as in the older file.
+TEST_F(SealCommands, LibraryLoadedByARelativeNameFindsItsSettings) {
+  const HostInFolders setup(folder.path());
+  setup.writeSettings(fe::kLibrarySettingsName, "[sealing]\n");
+  auto relative = setup.call("RELATIVE", "lib/libFormatEngine.so");
+  EXPECT_NE(relative.out.find(" Sello=\""), std::string::npos) << relative.out.substr(0, 300);
+  auto searched = runShell("cd " + quoted(folder.path()) + " && LD_LIBRARY_PATH=lib " + quoted(setup.host / "host_one_call") +
+                           " libFormatEngine.so " + quoted(folder / "layout.txt") + " " +
+                           quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " + quoted(setup.out) +
+                           " SEARCHED");
+  EXPECT_NE(searched.out.find(" Sello=\""), std::string::npos) << searched.out.substr(0, 300);
+
+  setup.writeSettings();  // both files: refused, naming both
+  auto both = setup.call("BOTH");
+  EXPECT_NE(both.out.find("formatengine-seal.conf"), std::string::npos) << both.out.substr(0, 300);
+  EXPECT_NE(both.out.find("formatengine.conf"), std::string::npos);
+  EXPECT_FALSE(fs::exists(setup.out / "BOTH.XML"));
+}
+
+// Once a process has sealed, a settings file that is missing for a moment (being replaced by
+// rm and cp) or a dangling link is an error, never an unsealed document reported as success.
+TEST_F(SealCommands, SettingsFileMissingAfterTheFirstSealIsAnError) {
+  const HostInFolders setup(folder.path());
+  setup.writeSettings();
+  const std::string settings = quoted(setup.library / "formatengine-seal.conf");
+  for (const std::string& between : {"rm " + settings, "rm " + settings + " && ln -s gone.conf " + settings}) {
+    auto r = setup.call("FIRST SECOND", {}, between);
+    const size_t second = r.out.find("== SECOND");
+    ASSERT_NE(second, std::string::npos) << r.out.substr(0, 300);
+    EXPECT_NE(r.out.substr(0, second).find(" Sello=\""), std::string::npos) << r.out.substr(0, 300);
+    EXPECT_EQ(r.out.find("Sello=\"", second), std::string::npos) << r.out.substr(second, 300);
+    EXPECT_NE(r.out.find("/lib/formatengine", second), std::string::npos) << r.out.substr(second, 300);
+    EXPECT_FALSE(fs::exists(setup.out / "SECOND.XML"));
+    fs::remove(setup.library / "formatengine-seal.conf");
+    setup.writeSettings();
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -97,6 +99,8 @@ TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
       {"e.firma instead of a CSD", kFixtures / "fiel.cer", kFixtures / "fiel.key", kPassword, "", "", "e.firma (FIEL)"},
       {"certificate file that is not one", kKey, kKey, kPassword, "", "", "no es un certificado X.509"},
       {"key file that is not one", kCertificate, kCertificate, kPassword, "", "", "no es una llave privada PKCS#8"},
+      {"key under an old scheme, right password", kCertificate, kFixtures / "md5_des.key", kPassword, "", "",
+       "pbeWithMD5AndDES-CBC, un esquema antiguo que no se admite"},
   };
   for (const auto& c : cases) {
     std::string xml = sealableSample("cfdi40_factura.xml");
@@ -148,6 +152,79 @@ TEST(SealCache, LoadsEachKeyOnceAndAgainWhenItsFileChanges) {
   fs::copy_file(kFixtures / "other_key.key", folder / "csd.key", fs::copy_options::overwrite_existing);
   fs::last_write_time(folder / "csd.key", fs::last_write_time(folder / "csd.key") + std::chrono::seconds(5));
   EXPECT_THROW(fe::sealing::loadCsd(files), fe::Error);
+}
+
+// A new pair copied with the old one's sizes and times (the same RFC renewed, `cp -p`) is another
+// CSD: the cache goes by what the files hold.
+TEST(SealCache, NewFilesWithTheOldSizesAndTimesAreReadAfresh) {
+  ScratchDir folder;
+  writeFile(folder / "password", kPassword, 0600);
+  const fe::sealing::CsdFiles files{(folder / "csd.cer").string(), (folder / "csd.key").string(),
+                                    (folder / "password").string()};
+  std::string certificate = readFile(kCertificate);
+  writeFile(folder / "csd.cer", certificate, 0644);
+  fs::copy_file(kKey, folder / "csd.key");
+  const auto when = fs::last_write_time(folder / "csd.cer");
+  auto first = fe::sealing::loadCsd(files);
+  // The same size and time, one byte of the signature changed: still parses, another certificate.
+  certificate[certificate.size() - 1] ^= 1;
+  writeFile(folder / "csd.cer", certificate, 0644);
+  fs::last_write_time(folder / "csd.cer", when);
+  auto second = fe::sealing::loadCsd(files);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->certificateBase64(), fe::sealing::base64Encode(certificate));
+}
+
+// A certificate or key that is a FIFO, a device, huge, or that others may replace is refused
+// before it is read.
+TEST(SealCache, CertificateAndKeyMustBeSmallRegularFilesOnlyTheirOwnerChanges) {
+  ScratchDir folder;
+  writeFile(folder / "password", kPassword, 0600);
+  fs::copy_file(kCertificate, folder / "csd.cer");
+  writeFile(folder / "shared.key", readFile(kKey), 0666);
+  writeFile(folder / "big.key", std::string(fe::sealing::kMaxCsdFileBytes + 1, '\x30'), 0600);
+  ASSERT_EQ(::mkfifo((folder / "fifo.key").c_str(), 0600), 0);
+  fs::create_directory(folder / "open");
+  ::chmod((folder / "open").c_str(), 0777);
+  fs::copy_file(kKey, folder / "open" / "csd.key");
+  const struct {
+    fs::path certificate, key;
+    const char* expected;
+  } cases[] = {
+      {folder / "csd.cer", folder / "shared.key", "chmod go-w"},
+      {folder / "csd.cer", folder / "big.key", "el máximo es"},
+      {folder / "csd.cer", folder / "fifo.key", "no es un archivo regular"},
+      {folder / "csd.cer", "/dev/zero", "no es un archivo regular"},
+      {"/dev/zero", kKey, "no es un archivo regular"},
+      {folder / "csd.cer", folder / "open" / "csd.key", "chmod o-w"},
+  };
+  for (const auto& c : cases) {
+    const fe::sealing::CsdFiles files{c.certificate.string(), c.key.string(), (folder / "password").string()};
+    EXPECT_TRUE(throwsError([&] { fe::sealing::loadCsd(files); }, fe::kind::ESealError, c.expected)) << c.key;
+  }
+}
+
+// Threads asking at once for a CSD not yet loaded share one decryption (a strong key costs
+// seconds of processor time each).
+TEST(SealCache, FirstCallsAtOnceDecryptTheKeyOnce) {
+  ScratchDir folder;
+  writeFile(folder / "password", kPassword, 0600);
+  fs::copy_file(kCertificate, folder / "csd.cer");
+  writeFile(folder / "csd.key", readFile(kKey) + " ", 0600);  // bytes no earlier test loaded
+  const fe::sealing::CsdFiles files{(folder / "csd.cer").string(), (folder / "csd.key").string(),
+                                    (folder / "password").string()};
+  constexpr int kThreads = 8;
+  std::vector<std::shared_ptr<const fe::sealing::Csd>> loaded(kThreads);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&, i] {
+      ++ready;
+      while (ready < kThreads) std::this_thread::yield();
+      loaded[i] = fe::sealing::loadCsd(files);
+    });
+  for (auto& thread : threads) thread.join();
+  for (const auto& csd : loaded) EXPECT_EQ(csd, loaded[0]);
 }
 
 }  // namespace

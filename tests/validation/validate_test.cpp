@@ -1,4 +1,6 @@
 // Validation: the stamped samples are valid; each kind of fault yields its finding, with its place.
+#include "common/error.h"
+#include "report/data/transformation.h"
 #include "sealing/root_attributes.h"
 #include "seal_test_support.h"
 #include "validation/amount.h"
@@ -98,6 +100,8 @@ TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {
        "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital/@SelloCFD"},
       {"stamp UUID", replaced("UUID=\"D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE\"", "UUID=\"D4E5F6A7\""), "stamp.form",
        "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital/@UUID"},
+      {"stamp seal of 40,000 characters", replaced("SelloSAT=\"", "SelloSAT=\"" + std::string(40000, 'A')),
+       "stamp.form", "/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital/@SelloSAT"},
       {"schema", replaced("<cfdi:Emisor Rfc", "<cfdi:Emisor Inventado=\"1\" Rfc"), "schema",
        "/cfdi:Comprobante/cfdi:Emisor"},
       {"not well formed", valid.substr(0, valid.size() / 2), "xml.malformed", "factura.xml"},
@@ -125,6 +129,76 @@ TEST(Amount, ParsesExactlyAndRoundsHalfAwayFromZero) {
   EXPECT_EQ(currencyDecimals("MXN"), 2);
   EXPECT_EQ(currencyDecimals("XXX"), 0);
   EXPECT_EQ(currencyDecimals("KWD"), 3);
+}
+
+// Attributes and elements of other namespaces placed before the real ones neither stand in for
+// them nor hide them: no seal or arithmetic finding appears that the document does not deserve.
+TEST(Validate, OtherNamespacesNeitherStandInNorHide) {
+  const std::string valid = readFile(kSamples / "cfdi40_factura.xml");
+  const std::string declared = " xmlns:x=\"urn:x\"";
+  auto inserted = [&](const std::string& before, const std::string& text) {
+    std::string xml = valid;
+    const size_t root = xml.find("<cfdi:Comprobante") + 17;
+    xml.insert(root, declared);
+    const size_t at = xml.find(before, root);
+    EXPECT_NE(at, std::string::npos) << before;
+    return at == std::string::npos ? xml : xml.insert(at, text);
+  };
+  const struct {
+    const char* what;
+    std::string xml;
+  } cases[] = {
+      {"x:Sello before Sello", inserted(" Sello=\"", " x:Sello=\"AAAA\"")},
+      {"x:Total before Total", inserted(" Total=\"", " x:Total=\"1.00\"")},
+      {"x:Rfc on Emisor", inserted(" Rfc=\"", " x:Rfc=\"XAXX010101000\"")},
+      {"concepts of another namespace first",
+       inserted("<cfdi:Conceptos", "<x:Conceptos><x:Concepto Importe=\"1.00\"/></x:Conceptos>")},
+  };
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "factura.xml");
+    for (const auto& f : findings)
+      EXPECT_TRUE(f.code.rfind("seal.", 0) != 0 && f.code.rfind("arithmetic.", 0) != 0)
+          << c.what << ": " << codesOf(findings);
+  }
+}
+
+// What a CFDI may not hold is refused by validate and by the printed document's reading alike, in
+// the same words: a DOCTYPE (whose entities would print differently from what was checked), bytes
+// that are not UTF-8 (a cut sequence, an overlong form, a surrogate written as UTF-8) and raw
+// U+FFFE or U+FFFF.
+TEST(Validate, RefusesWhatThePrintedDocumentRefusesWithTheSameMessage) {
+  const std::string valid = readFile(kSamples / "cfdi40_factura.xml");
+  const size_t declarationEnd = valid.find("?>") + 2;
+  const size_t description = valid.find("Descripcion=\"") + 13;
+  auto withText = [&](size_t at, const std::string& text) { return std::string(valid).insert(at, text); };
+  const struct {
+    const char* what;
+    std::string xml;
+    const char* mention;
+  } cases[] = {
+      {"internal entity", withText(declarationEnd, "\n<!DOCTYPE x [<!ENTITY d \"falso\">]>"), "DOCTYPE"},
+      {"cut sequence", withText(description, "\xC3("), "el byte 0xC3 no forma UTF-8"},
+      {"overlong", withText(description, "\xC0\xAF"), "el byte 0xC0 no forma UTF-8"},
+      {"surrogate as UTF-8 (CESU)", withText(description, "\xED\xA0\x80\xED\xB0\x80"), "el byte 0xED no forma UTF-8"},
+      {"raw U+FFFE", withText(description, "\xEF\xBF\xBE"), "U+FFFE no está permitido"},
+      {"raw U+FFFF", withText(description, "\xEF\xBF\xBF"), "U+FFFF no está permitido"},
+  };
+  const auto printed = fe::report::Transformation::fromText(
+      "<transformation dataset=\"d\"><rows select=\"Comprobante\"><text name=\"t\" from=\"@Total\"/></rows>"
+      "</transformation>",
+      "t.xtr");
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "factura.xml");
+    const auto* malformed = findCode(findings, "xml.malformed");
+    ASSERT_TRUE(malformed) << c.what << ":\n" << codesOf(findings);
+    EXPECT_NE(malformed->message.find(c.mention), std::string::npos) << c.what << ": " << malformed->message;
+    try {
+      printed.runOnText(c.xml, "factura.xml");
+      ADD_FAILURE() << c.what << ": the printed document's reading accepted it";
+    } catch (const fe::Error& e) {
+      EXPECT_EQ(e.message(), malformed->message) << c.what;
+    }
+  }
 }
 
 }  // namespace

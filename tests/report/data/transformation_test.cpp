@@ -133,7 +133,7 @@ TEST(TransformationRun, ReadsWhateverFormTheIssuersProgramWrote) {
       "xmlns:otro=\"urn:otro\" xsi:schemaLocation=\"http://www.sat.gob.mx/cfd/3 x.xsd urn:otro otro.xsd\" "
       "Total=\"100.50\" Folio=\"77\" Fecha=\"2021-03-15T10:20:30\">\n"
       "<cfdi:Conceptos><cfdi:Concepto Descripcion=\"Café\"/></cfdi:Conceptos>\n"
-      "<Items><Item>uno</Item><Item>dos</Item></Items>\n"
+      "<cfdi:Items><cfdi:Item>uno</cfdi:Item><cfdi:Item>dos</cfdi:Item></cfdi:Items>\n"
       "<cfdi:Complemento><otro:Desconocido Algo=\"1\"/></cfdi:Complemento>\n"
       "<cfdi:Complemento><tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
       "UUID=\"U-1\"/></cfdi:Complemento>\n"
@@ -163,6 +163,43 @@ TEST(TransformationRun, ReadsWhateverFormTheIssuersProgramWrote) {
     ASSERT_EQ(conceptos.size(), 1u);
     EXPECT_EQ(std::get<std::string>(conceptos[0].values[0]), "Café");
   }
+}
+
+// A document may carry elements and attributes of other namespaces beside the CFDI's; the printed
+// values come only from the CFDI's own (its root's, a complement's under the tax authority's, and
+// anything inside the Addenda), so a decoy placed first is never printed.
+TEST(TransformationRun, ReadsOnlyTheCfdisOwnNamespaces) {
+  auto t = Transformation::fromText(kHeaderXtr, "h.xtr");
+  const std::string root =
+      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" xmlns:z=\"urn:z\" xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" ";
+  const struct {
+    const char* what;
+    std::string xml;
+  } cases[] = {
+      {"prefixed attribute first", root + "z:Total=\"1.00\" Total=\"100.50\"/>"},
+      {"stamp of another namespace first",
+       root + "Total=\"100.50\"><cfdi:Complemento><z:TimbreFiscalDigital UUID=\"FALSO\"/>"
+              "<tfd:TimbreFiscalDigital UUID=\"U-1\"/></cfdi:Complemento></cfdi:Comprobante>"},
+      {"stamp in no namespace first",
+       root + "Total=\"100.50\"><cfdi:Complemento><TimbreFiscalDigital UUID=\"FALSO\"/>"
+              "<tfd:TimbreFiscalDigital UUID=\"U-1\"/></cfdi:Complemento></cfdi:Comprobante>"},
+      {"concepts of another namespace first",
+       root + "Total=\"100.50\"><z:Conceptos><z:Concepto Descripcion=\"FALSO\"/></z:Conceptos>"
+              "<cfdi:Conceptos><cfdi:Concepto Descripcion=\"Café\"/></cfdi:Conceptos></cfdi:Comprobante>"},
+      {"a decoy is not counted among positions",
+       root + "Total=\"100.50\"><cfdi:Items><cfdi:Item>uno</cfdi:Item><z:Item>FALSO</z:Item>"
+              "<cfdi:Item>dos</cfdi:Item></cfdi:Items></cfdi:Comprobante>"},
+  };
+  for (const auto& c : cases) {
+    auto packet = t.runOnText(c.xml, "n.xml");
+    ASSERT_EQ(packet->rows.size(), 1u) << c.what;
+    const auto& values = packet->rows[0].values;
+    EXPECT_EQ(std::get<Bcd>(values[1]), *Bcd::parse("100.5")) << c.what;
+    EXPECT_EQ(packetToText(*packet).find("FALSO"), std::string::npos) << c.what << "\n" << packetToText(*packet);
+  }
+  EXPECT_EQ(std::get<std::string>(t.runOnText(cases[1].xml, "n.xml")->rows[0].values[3]), "U-1");
+  EXPECT_EQ(std::get<std::string>(t.runOnText(cases[2].xml, "n.xml")->rows[0].values[3]), "U-1");
+  EXPECT_EQ(std::get<std::string>(t.runOnText(cases[4].xml, "n.xml")->rows[0].values[4]), "dos");
 }
 
 TEST(TransformationRun, AbsentElementsGiveNullsAndEmptyNestedRowsNeverErrors) {

@@ -1,6 +1,7 @@
 #include "report/render/template_loader.h"
 
 #include "common/error.h"
+#include "report/render/picture_io.h"
 #include "tests/support/expect_error.h"
 #include "tests/support/file_text.h"
 #include "tests/support/scratch_dir.h"
@@ -105,7 +106,7 @@ TEST(CargaPlantillaErrors, SubreportNestingIsBounded) {
 
 // Images cost memory by their pixels: too many are refused from the PNG header before decoding
 // (FORMATENGINE_MAX_IMAGE_PIXELS), more than the box needs at 300 dpi are not kept, and a file
-// that is not a regular file is refused instead of read for ever.
+// that is not a regular file is refused instead of read for ever, and one over 64 MiB before it is read.
 TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
   const fe::test::ScratchDir dir;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 600, 600);
@@ -115,6 +116,9 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
   fe::test::writeFile(dir / "huge.png",
                       std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\x4E\x20\0\0\x4E\x20\x08\x06\0\0\0", 29));
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  // A whole small PNG followed by a hole past 64 MiB (sparse: it costs no disk).
+  std::filesystem::copy_file(dir / "big.png", dir / "long.png");
+  std::filesystem::resize_file(dir / "long.png", fe::report::kMaxPictureFileBytes + 1);
   struct Case {
     const char* what;
     const char* image;  // attributes of <image>
@@ -135,6 +139,8 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
       {"crisp picture keeps its pixels", R"(file="big.png" width="10" height="10" smooth="false")", nullptr, 600,
        nullptr},
       {"FIFO", R"(file="fifo.png" width="10" height="10")", nullptr, 0, "fifo.png\": no es un archivo regular"},
+      {"file over 64 MiB", R"(file="long.png" width="10" height="10")", nullptr, 0,
+       "long.png\": mide 67108865 bytes, más que el límite de 67108864"},
   };
   for (const Case& c : cases) {
     if (c.limit) ::setenv("FORMATENGINE_MAX_IMAGE_PIXELS", c.limit, 1);
