@@ -31,6 +31,10 @@ struct RecordSpec {
   size_t segments40;  // 4.0
   Target target;
   RecordHandler handler;
+  // A complement's record that only its opening record can give a home: without the opener the
+  // element lands in the CFDI namespace (or under no declared prefix) and the document says
+  // something the host never meant. 0: the record needs no opener.
+  int opener = 0;
 };
 
 // Every record, by ascending code.

@@ -125,6 +125,46 @@ TEST(DispatcherTest, LastItemRecordsNeedTheirList) {
   }
 }
 
+// A complement's record before its opening record would write its element under "cfdi:" (or an
+// undeclared prefix) and report success; it is refused with its line, in either version.
+TEST(DispatcherTest, ComplementRecordsNeedTheirOpener) {
+  const std::string h33 = std::string(kHeader100) + "\r\n" + kConcepto1000 + "\r\n";
+  const std::string h40 = "100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01\r\n";
+  const struct {
+    std::string layout;
+    const char* line;  // the refused line as "N del codigo C" and the opener it needs
+  } cases[] = {
+      {h33 + "3101|CURP||", "2 del codigo 3101 requiere el registro 3000"},
+      {h33 + "3102|IP|", "2 del codigo 3102 requiere el registro 3000"},
+      {h33 + "3103|C|||||||||||||||||", "2 del codigo 3103 requiere el registro 3000"},
+      {h33 + "3104|RFC|100", "2 del codigo 3104 requiere el registro 3000"},
+      {h33 + "3105|1||||", "2 del codigo 3105 requiere el registro 3000"},
+      {h33 + "3106|001|A|a|1|0", "2 del codigo 3106 requiere el registro 3000"},
+      {h33 + "3109|1||||0", "2 del codigo 3109 requiere el registro 3000"},
+      {h33 + "3110|1||||0", "2 del codigo 3110 requiere el registro 3000"},
+      {h33 + "3111|1|", "2 del codigo 3111 requiere el registro 3000"},
+      {h33 + "3112|002|00201|ISR|1", "2 del codigo 3112 requiere el registro 3000"},
+      {h33 + "3113|002|00201|S|0", "2 del codigo 3113 requiere el registro 3000"},
+      {h33 + "3116|2|02|", "2 del codigo 3116 requiere el registro 3000"},
+      {h33 + "3502|A|1.00|1.00", "2 del codigo 3502 requiere el registro 3501"},
+      {h33 + "3503|B|2.00|2.00", "2 del codigo 3503 requiere el registro 3501"},
+      {h40 + "3503|ISH|3.00|72.00", "1 del codigo 3503 requiere el registro 3501"},
+      {h40 + "3101|CURP||", "1 del codigo 3101 requiere el registro 3000"},
+      // Even empty fields: the record is misplaced, whatever it holds.
+      {h33 + "3101|||", "2 del codigo 3101 requiere el registro 3000"},
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    EXPECT_EQ(generate(c.layout, &ok),
+              std::string("Exception Mensaje del error: La linea ") + c.line + " en una linea anterior. ")
+        << c.layout;
+    EXPECT_FALSE(ok);
+  }
+  // With their opener the same records go through.
+  EXPECT_NO_THROW(buildXml(layout({kHeader100, kConcepto1000, "3501|1.0||", "3503|B|2.00|2.00"})));
+  EXPECT_NO_THROW(buildXml(layout({kHeader100, kConcepto1000, "3000|||||||||", "3101|CURP||"})));
+}
+
 TEST(DispatcherTest, LastTargetsTheMostRecentItem) {
   const std::string text = buildXml(layout({
       kConcepto1000,
