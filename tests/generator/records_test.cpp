@@ -48,6 +48,25 @@ const RecordCase kCases[] = {
       "</cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"07\"><cfdi:CfdiRelacionado "
       "UUID=\"U2\"/></cfdi:CfdiRelacionados>"},
      {}},
+    // A 110 groups by its own type in 4.0: it never re-labels the UUIDs a 111 placed.
+    {"RelatedRecordJoinsItsOwnTypeIn40",
+     {H40, "111|01|A", "111|07|B", "110|04|C", "110|01|D"},
+     {"<cfdi:CfdiRelacionados TipoRelacion=\"01\"><cfdi:CfdiRelacionado UUID=\"A\"/><cfdi:CfdiRelacionado "
+      "UUID=\"D\"/></cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"07\"><cfdi:CfdiRelacionado "
+      "UUID=\"B\"/></cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
+      "UUID=\"C\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    {"RelatedRecordsOfTwoTypesMakeTwoGroupsIn40",
+     {H40, "110|01|A", "110|04|C"},
+     {"<cfdi:CfdiRelacionados TipoRelacion=\"01\"><cfdi:CfdiRelacionado UUID=\"A\"/></cfdi:CfdiRelacionados>"
+      "<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado UUID=\"C\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    // 4.0 allows any number of property accounts; each 1040 adds one behind the last.
+    {"PropertyAccountsAddUpIn40",
+     {H40, C40, "1030|21  47  3807  8003832||||", "1040|111|", "1040|222|", "1900|01010101||1|||P|"},
+     {"<cfdi:InformacionAduanera NumeroPedimento=\"21  47  3807  8003832\"/><cfdi:CuentaPredial Numero=\"111\"/>"
+      "<cfdi:CuentaPredial Numero=\"222\"/><cfdi:Parte "},
+     {}},
     {"ThirdPartyOnTheLastConcept",
      {H40, C40, "1010|100.00|002|Tasa|0.160000|16.00", "1050|JUFA7608212V6|ADRIANA JUAREZ|612|29133"},
      {"</cfdi:Impuestos><cfdi:ACuentaTerceros RfcACuentaTerceros=\"JUFA7608212V6\" NombreACuentaTerceros=\"ADRIANA "
@@ -139,6 +158,10 @@ const RecordCase kCases[] = {
      {H, C, "1030|21  47  3807  8003832||||"},
      {"<cfdi:InformacionAduanera NumeroPedimento=\"21  47  3807  8003832\"/>"},
      {}},
+    {"SecondPropertyAccountReplacesTheFirstIn33",
+     {H, C, "1040|111|", "1040|222|"},
+     {"<cfdi:CuentaPredial Numero=\"222\"/>"},
+     {"111"}},
     {"EmptyPropertyAccountAddsNothing", {H, C, "1040||x"}, {}, {"CuentaPredial"}},
     {"PartWritesRequiredFieldsAlways",
      {H, C, "1900|01010101||1|Pieza|Tornillo|1.00|1.00", "1900|||||||"},
