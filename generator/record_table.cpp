@@ -7,6 +7,7 @@
 #include "generator/genera_cfdi33.h"
 #include "generator/record_code.h"
 #include "generator/record_handlers.h"
+#include "generator/required40.h"
 #include "generator/segments.h"
 
 #include <algorithm>
@@ -157,6 +158,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
     raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(required),
                                   static_cast<int>(segments.size())));
   refuseControlCharacters(lineIndex, segments);
+  if (cfdi40) refuseMissingRequired40(lineIndex, *record, segments);
   // The item comes first: a record whose list is empty keeps failing as the model's EListError.
   auto target = fetchTarget(record->target, comprobante_);
   refuseWithoutOpener(lineIndex, *record, segments[0], flags_);

@@ -71,11 +71,11 @@ TEST(DispatcherTest, LayoutErrorsWordForWord) {
        "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 18 segmentos, actualmente contiene 2. "},
       {"100|3.3|||2023-01-01|||||||||||||01",
        "Exception Mensaje del error: La linea 0 del codigo 100 debe contener 17 segmentos, actualmente contiene 18. "},
-      {"100|4.0|||2023-01-01||||||||||||\r\n130|XAXX010101000|PUBLICO|||S01|06000",
+      {"100|4.0|||2023-01-01|||||||||||||01\r\n130|XAXX010101000|PUBLICO|||S01|06000",
        "Exception Mensaje del error: La linea 1 del codigo 130 debe contener 8 segmentos, actualmente contiene 7. "},
       {"100||||2023-01-01||||||||||||\r\n105|01|05|2023",
        "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},
-      {"100|4.0|||2023-01-01||||||||||||\r\n3304|0.00",
+      {"100|4.0|||2023-01-01|||||||||||||01\r\n3304|0.00",
        "Exception Mensaje del error: La linea 1 del del archivo no tiene un codigo valido. "},
   };
   for (const auto& c : cases) {
@@ -83,6 +83,49 @@ TEST(DispatcherTest, LayoutErrorsWordForWord) {
     EXPECT_EQ(generate(c.layout, &ok), c.errorText) << c.layout.substr(0, 60);
     EXPECT_FALSE(ok);
   }
+}
+
+// A 4.0 record in its 3.3 form, or with the segment empty, would leave out an attribute 4.0
+// requires; the record is refused with its line, the attribute, its segment and the 4.0 count.
+TEST(DispatcherTest, Cfdi40RequiresItsNewAttributes) {
+  const std::string h40 = "100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01\r\n";
+  const std::string c40 = "1000|01010101||1|H87||Producto|100.00|100.00||02\r\n";
+  const struct {
+    std::string layout;
+    const char* error;
+  } cases[] = {
+      {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|",
+       "La linea 0 del codigo 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
+       "de los 18 que el registro tiene en 4.0."},
+      {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||",
+       "La linea 0 del codigo 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
+       "de los 18 que el registro tiene en 4.0."},
+      {h40 + "130|XAXX010101000||||S01",
+       "La linea 1 del codigo 130 no lleva el atributo DomicilioFiscalReceptor, que un CFDI 4.0 requiere: va en el "
+       "segmento 6 de los 8 que el registro tiene en 4.0."},
+      {h40 + "130|XAXX010101000|PUBLICO|||S01|06000|",
+       "La linea 1 del codigo 130 no lleva el atributo RegimenFiscalReceptor, que un CFDI 4.0 requiere: va en el "
+       "segmento 7 de los 8 que el registro tiene en 4.0."},
+      {h40 + "1000|01010101||1|H87||Producto|100.00|100.00|",
+       "La linea 1 del codigo 1000 no lleva el atributo ObjetoImp, que un CFDI 4.0 requiere: va en el segmento 10 "
+       "de los 11 que el registro tiene en 4.0."},
+      {h40 + c40 + "2010|002|Tasa|0.160000|16.00",
+       "La linea 2 del codigo 2010 no lleva el atributo Base, que un CFDI 4.0 requiere: va en el segmento 5 de los 6 "
+       "que el registro tiene en 4.0."},
+      {h40 + c40 + "3301|2.0\r\n3302|2023-01-01T00:00:00|01|MXN|1|10.00||||||||||\r\n3303|U|||MXN|1|PPD|1|10|10|0",
+       "La linea 4 del codigo 3303 no lleva el atributo ObjetoImpDR, que un CFDI 4.0 requiere: va en el segmento 11 "
+       "de los 12 que el registro tiene en 4.0."},
+  };
+  for (const auto& c : cases) {
+    bool ok = true;
+    EXPECT_EQ(generate(c.layout, &ok), std::string("Exception Mensaje del error: ") + c.error + " ") << c.layout;
+    EXPECT_FALSE(ok);
+  }
+  // 3.3 keeps its counts, and an optional trailing segment may still be left out in 4.0.
+  EXPECT_NO_THROW(buildXml(layout({kHeader100, "130|XAXX010101000||||S01", kConcepto1000,
+                                   "2010|002|Tasa|0.160000|16.00"})));
+  EXPECT_NO_THROW(buildXml(layout({"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01",
+                                   "120|AAA010101AAA|Emisor|601"})));
 }
 
 TEST(DispatcherTest, TheFirstFailingLineEndsTheRun) {

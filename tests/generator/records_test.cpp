@@ -33,10 +33,11 @@ const RecordCase kCases[] = {
       "RegimenFiscalReceptor=\"616\" UsoCFDI=\"S01\"/>",
       "Importe=\"100.00\" ObjetoImp=\"02\"/>"},
      {"cfd/3", "FacAtrAdquirente"}},
-    {"Cfdi40Accepts33Counts",
-     {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|", "130|XAXX010101000||||S01", C},
-     {"Version=\"4.0\"", "<cfdi:Receptor Rfc=\"XAXX010101000\" UsoCFDI=\"S01\" Nombre=\"\"/>"},
-     {"Exportacion", "ObjetoImp"}},
+    // The issuer's one new segment is optional: the 3.3 form still makes a 4.0 issuer.
+    {"Cfdi40AcceptsTheIssuers33Count",
+     {H40, "120|AAA010101AAA|Emisor|601", C40},
+     {"Version=\"4.0\"", "<cfdi:Emisor Rfc=\"AAA010101AAA\" Nombre=\"Emisor\" RegimenFiscal=\"601\"/>"},
+     {"FacAtrAdquirente"}},
     {"GlobalInformation",
      {H40, "105|01|05|2023"},
      {"<cfdi:InformacionGlobal Periodicidad=\"01\" Meses=\"05\" Año=\"2023\"/>"},
@@ -388,7 +389,7 @@ TEST(RecordsTest, EmptyDateIsNowLocal) {
 
 TEST(RecordsTest, FlagsResetPerRun) {
   TDataModuleGeneraCFDI33 generator;
-  generator.ArmaXML(splitLines(layout({H40, C, "3000|||||||||", addendaLine({})})), "");
+  generator.ArmaXML(splitLines(layout({H40, C40, "3000|||||||||", addendaLine({})})), "");
   const std::string second = generator.ArmaXML(splitLines(layout({H, C})), "");
   EXPECT_EQ(second.find("nomina12"), std::string::npos);
   EXPECT_EQ(second.find("cfd/4"), std::string::npos);
