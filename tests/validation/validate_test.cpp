@@ -106,6 +106,42 @@ TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {
   }
 }
 
+// The 4.0 bundle imports every complement the generator writes into 4.0 documents (the school
+// and the partial construction complements were missing), and checking a document against only
+// the schemas of its namespaces gives the whole bundle's answers.
+TEST(Validate, SchemaChecksTheComplementsOfThe40Bundle) {
+  const std::string valid = readFile(kSamples / "cfdi40_factura.xml");
+  const auto inserted = [&](const std::string& before, const std::string& piece) {
+    std::string xml = valid;
+    const size_t at = xml.find(before);
+    EXPECT_NE(at, std::string::npos) << before;
+    return at == std::string::npos ? xml : xml.insert(at, piece);
+  };
+  const std::string iedu = "<cfdi:ComplementoConcepto><iedu:instEducativas xmlns:iedu=\"http://www.sat.gob.mx/iedu\" "
+                           "version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"GOMA800101HDFNRN09\" "
+                           "nivelEducativo=\"Primaria\" autRVOE=\"1234\"/></cfdi:ComplementoConcepto>";
+  const std::string partial =
+      "<servicioparcial:parcialesconstruccion "
+      "xmlns:servicioparcial=\"http://www.sat.gob.mx/servicioparcialconstruccion\" Version=\"1.0\" "
+      "NumPerLicoAut=\"LIC-1\"><servicioparcial:Inmueble Calle=\"Uno\" Municipio=\"Monterrey\" Estado=\"19\" "
+      "CodigoPostal=\"64000\"/></servicioparcial:parcialesconstruccion>";
+  const struct {
+    const char* what;
+    std::string xml;
+    bool schemaValid;
+  } cases[] = {
+      {"school complement", inserted("<cfdi:Parte ", iedu), true},
+      {"partial construction", inserted("</cfdi:Complemento>", partial), true},
+      {"a complement no schema declares", inserted("</cfdi:Complemento>", "<x:Otro xmlns:x=\"urn:x\"/>"), false},
+      {"a wrong school complement",
+       inserted("<cfdi:Parte ", std::regex_replace(iedu, std::regex("Primaria"), "Kinder")), false},
+  };
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "doc.xml");
+    EXPECT_EQ(findCode(findings, "schema") == nullptr, c.schemaValid) << c.what << ":\n" << codesOf(findings);
+  }
+}
+
 TEST(Amount, ParsesExactlyAndRoundsHalfAwayFromZero) {
   using namespace fe::validation;
   EXPECT_EQ(parseAmount("1160.00")->micros, 1160000000);
