@@ -10,25 +10,13 @@
 namespace fe::generator {
 namespace {
 
-// What the host can do about an unbound prefix, where the cause is a record left out.
-struct PrefixHint {
-  std::string_view prefix;
-  const char* hint;
-};
-constexpr PrefixHint kHints[] = {
-    {"nomina", " Los registros 3101 a 3116 de la nomina requieren el registro 3000."},
-};
-
 std::string_view prefixOf(std::string_view name) {
   const size_t colon = name.find(':');
   return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
 }
 
 [[noreturn]] void raiseUndeclared(std::string_view name, std::string_view prefix) {
-  const char* hint = "";
-  for (const auto& h : kHints)
-    if (h.prefix == prefix) hint = h.hint;
-  raise(kind::Exception, format(kMsgUndeclaredPrefix, std::string(name).c_str(), std::string(prefix).c_str(), hint));
+  raise(kind::Exception, format(kMsgUndeclaredPrefix, std::string(name).c_str(), std::string(prefix).c_str()));
 }
 
 bool bound(const std::vector<std::string_view>& declared, std::string_view prefix) {

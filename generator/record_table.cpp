@@ -7,6 +7,7 @@
 #include "generator/genera_cfdi33.h"
 #include "generator/record_code.h"
 #include "generator/record_handlers.h"
+#include "generator/required40.h"
 #include "generator/segments.h"
 
 #include <algorithm>
@@ -38,22 +39,22 @@ constexpr RecordSpec kRecords[] = {
     {2010, 5, 6, Target::None, handleImpuestosTraslado},
     {2011, 2, 2, Target::None, handleTotalImpuestosTrasladados},
     {3000, 10, 10, Target::None, handleNomina},
-    {3101, 4, 4, Target::None, handleNominaEmisor},
-    {3102, 3, 3, Target::None, handleNominaEntidadSNCF},
-    {3103, 19, 19, Target::None, handleNominaReceptor},
-    {3104, 3, 3, Target::None, handleNominaSubContratacion},
-    {3105, 6, 6, Target::None, handleNominaPercepciones},
-    {3106, 6, 6, Target::None, handleNominaPercepcion},
-    {3107, 3, 3, Target::LastPercepcion, handleNominaAccionesOTitulos},
-    {3108, 5, 5, Target::LastPercepcion, handleNominaHorasExtra},
-    {3109, 6, 6, Target::None, handleNominaJubilacionPensionRetiro},
-    {3110, 6, 6, Target::None, handleNominaSeparacionIndemnizacion},
-    {3111, 3, 3, Target::None, handleNominaDeducciones},
-    {3112, 5, 5, Target::None, handleNominaDeduccion},
-    {3113, 5, 5, Target::None, handleNominaOtroPago},
-    {3114, 2, 2, Target::LastOtroPago, handleNominaSubsidioAlEmpleo},
-    {3115, 4, 4, Target::LastOtroPago, handleNominaCompensacionSaldosAFavor},
-    {3116, 4, 4, Target::None, handleNominaIncapacidad},
+    {3101, 4, 4, Target::None, handleNominaEmisor, 3000},
+    {3102, 3, 3, Target::None, handleNominaEntidadSNCF, 3000},
+    {3103, 19, 19, Target::None, handleNominaReceptor, 3000},
+    {3104, 3, 3, Target::None, handleNominaSubContratacion, 3000},
+    {3105, 6, 6, Target::None, handleNominaPercepciones, 3000},
+    {3106, 6, 6, Target::None, handleNominaPercepcion, 3000},
+    {3107, 3, 3, Target::LastPercepcion, handleNominaAccionesOTitulos, 3000},
+    {3108, 5, 5, Target::LastPercepcion, handleNominaHorasExtra, 3000},
+    {3109, 6, 6, Target::None, handleNominaJubilacionPensionRetiro, 3000},
+    {3110, 6, 6, Target::None, handleNominaSeparacionIndemnizacion, 3000},
+    {3111, 3, 3, Target::None, handleNominaDeducciones, 3000},
+    {3112, 5, 5, Target::None, handleNominaDeduccion, 3000},
+    {3113, 5, 5, Target::None, handleNominaOtroPago, 3000},
+    {3114, 2, 2, Target::LastOtroPago, handleNominaSubsidioAlEmpleo, 3000},
+    {3115, 4, 4, Target::LastOtroPago, handleNominaCompensacionSaldosAFavor, 3000},
+    {3116, 4, 4, Target::None, handleNominaIncapacidad, 3000},
     {3201, 5, 5, Target::None, handleDonatarias},
     {3301, 2, 2, Target::None, handlePagos},
     {3302, 16, 16, Target::LastPagos, handlePago},
@@ -69,8 +70,8 @@ constexpr RecordSpec kRecords[] = {
     {3314, 0, 6, Target::LastPago, handlePagoTrasladoP},
     {3401, 12, 12, Target::None, handleParcialesConstruccion},
     {3501, 4, 4, Target::None, handleImpuestosLocales},
-    {3502, 4, 4, Target::None, handleRetencionesLocales},
-    {3503, 4, 4, Target::None, handleTrasladosLocales},
+    {3502, 4, 4, Target::None, handleRetencionesLocales, 3501},
+    {3503, 4, 4, Target::None, handleTrasladosLocales, 3501},
     {9999, 203, 203, Target::None, handleAddenda},
 };
 static_assert(std::size(kRecords) == 47 + 8);
@@ -85,6 +86,23 @@ void refuseControlCharacters(int lineIndex, const std::vector<std::string>& segm
       if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
         raise(kind::Exception, format(kMsgControlCharacter, lineIndex, segments[0].c_str(), static_cast<int>(s),
                                       static_cast<unsigned>(c)));
+}
+
+// The complements whose records need their opening record first, and the flag the opener sets.
+struct Opener {
+  int code;
+  bool ModuleFlags::*opened;
+};
+constexpr Opener kOpeners[] = {
+    {3000, &ModuleFlags::FlagNomina12},
+    {3501, &ModuleFlags::FlagImpLocal},
+};
+
+void refuseWithoutOpener(int lineIndex, const RecordSpec& record, const std::string& code, const ModuleFlags& flags) {
+  if (record.opener == 0) return;
+  for (const Opener& o : kOpeners)
+    if (o.code == record.opener && flags.*o.opened) return;
+  raise(kind::Exception, format(kMsgOpenerMissing, lineIndex, code.c_str(), record.opener));
 }
 
 template <class List>
@@ -140,7 +158,11 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
     raise(kind::Exception, format(kMsgSegmentCount, lineIndex, segments[0].c_str(), static_cast<int>(required),
                                   static_cast<int>(segments.size())));
   refuseControlCharacters(lineIndex, segments);
-  const RecordContext context{segments, comprobante_, flags_, fetchTarget(record->target, comprobante_)};
+  if (cfdi40) refuseMissingRequired40(lineIndex, *record, segments);
+  // The item comes first: a record whose list is empty keeps failing as the model's EListError.
+  auto target = fetchTarget(record->target, comprobante_);
+  refuseWithoutOpener(lineIndex, *record, segments[0], flags_);
+  const RecordContext context{segments, comprobante_, flags_, std::move(target)};
   record->handler(context);
 }
 

@@ -23,14 +23,20 @@ enum class Target {
 using RecordHandler = void (*)(const RecordContext&);
 
 // The segment count a record must have in each version. A 4.0 record adds trailing segments to
-// its 3.3 form, and a 4.0 document accepts both counts, so a host can adopt the new fields one at a
-// time. 0: the record does not exist in that version (its code is not valid there).
+// its 3.3 form, and a 4.0 document accepts both counts, so a host can adopt the optional new fields
+// one at a time; a record whose trailing segments carry an attribute 4.0 requires is refused
+// without them (required40.h). 0: the record does not exist in that version (its code is not valid
+// there).
 struct RecordSpec {
   int code;
   size_t segments;    // 3.3
   size_t segments40;  // 4.0
   Target target;
   RecordHandler handler;
+  // A complement's record that only its opening record can give a home: without the opener the
+  // element lands in the CFDI namespace (or under no declared prefix) and the document says
+  // something the host never meant. 0: the record needs no opener.
+  int opener = 0;
 };
 
 // Every record, by ascending code.

@@ -5,6 +5,7 @@
 namespace fe::generator {
 
 using Concepto = cfdi::TXMLComprobante_Conceptos_Concepto;
+using CuentaPredial = cfdi::TXMLComprobante_Conceptos_Concepto_CuentaPredial;
 using Parte = cfdi::TXMLComprobante_Conceptos_Concepto_Parte;
 using Traslado = cfdi::TXMLComprobante_Conceptos_Concepto_Impuestos_Traslados_Traslado;
 using Retencion = cfdi::TXMLComprobante_Conceptos_Concepto_Impuestos_Retenciones_Retencion;
@@ -47,8 +48,23 @@ void handleConceptoInformacionAduanera(const RecordContext& r) {
   if (!r.seg(1).empty()) informacion->Set_NumeroPedimento(r.seg(1));
 }
 
+// 3.3 allows one CuentaPredial per concept: a second record rewrites it. 4.0 allows any number, so
+// there each record adds one, right behind the concept's last (the schema wants them together).
 void handleConceptoCuentaPredial(const RecordContext& r) {
-  if (!r.seg(1).empty()) r.targetAs<Concepto>()->Get_CuentaPredial()->Set_Numero(r.seg(1));
+  if (r.seg(1).empty()) return;
+  auto concepto = r.targetAs<Concepto>();
+  const pugi::xml_node node = concepto->DOMNode();
+  size_t behindLast = 0;
+  size_t index = 0;
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling(), ++index)
+    if (std::string_view(child.name()) == "CuentaPredial") behindLast = index + 1;
+  if (!r.flags.FlagCfdi40 || behindLast == 0) {
+    concepto->Get_CuentaPredial()->Set_Numero(r.seg(1));
+    return;
+  }
+  auto& document = concepto->Doc();
+  cfdi::WrapNode<CuentaPredial>(document, document.InsertElement(node, behindLast, "CuentaPredial"))
+      ->Set_Numero(r.seg(1));
 }
 
 void handleConceptoACuentaTerceros(const RecordContext& r) {

@@ -76,7 +76,14 @@ void handleCfdiRelacionadosGrupo(const RecordContext& r) {
   if (!r.seg(2).empty()) relacionado->Set_UUID(r.seg(2));
 }
 
+// 3.3 has one CfdiRelacionados with one TipoRelacion: each record adds its UUID and, when given,
+// sets the type of the whole group. In 4.0 that would re-label UUIDs a 111 already placed under
+// another type (an invoice credited would read as substituted), so there 110 groups like 111.
 void handleCfdiRelacionado(const RecordContext& r) {
+  if (r.flags.FlagCfdi40) {
+    handleCfdiRelacionadosGrupo(r);
+    return;
+  }
   auto relacionados = r.comprobante->Get_CfdiRelacionados();
   auto relacionado = relacionados->Add();
   if (!r.seg(1).empty()) relacionados->Set_TipoRelacion(r.seg(1));

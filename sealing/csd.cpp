@@ -1,6 +1,8 @@
 #include "sealing/csd.h"
 
+#include "common/clock.h"
 #include "common/error.h"
+#include "common/warnings.h"
 #include "sealing/seal_error.h"
 
 #include <openssl/err.h>
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <ctime>
+#include <optional>
 
 namespace fe::sealing {
 namespace {
@@ -30,11 +34,17 @@ std::string holderRfc(const X509* certificate) {
   return text;
 }
 
-// A CSD signs only (digital signature, non-repudiation); an e.firma also enciphers and agrees keys.
-bool isSealCertificate(X509* certificate) {
-  uint32_t usage = X509_get_key_usage(certificate);
+// What a certificate's key usage says about sealing with it. A CSD signs only (digital signature,
+// non-repudiation); an e.firma also enciphers and agrees keys. A certificate without the
+// extension says neither, and is refused for what it is.
+enum class SealUsage { Seal, NoKeyUsage, NoSignature, Fiel };
+
+SealUsage sealUsageOf(X509* certificate) {
+  const uint32_t usage = X509_get_key_usage(certificate);
   constexpr uint32_t kEncipherment = KU_KEY_ENCIPHERMENT | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT;
-  return usage != UINT32_MAX && (usage & KU_DIGITAL_SIGNATURE) && !(usage & kEncipherment);
+  if (usage == UINT32_MAX) return SealUsage::NoKeyUsage;
+  if (!(usage & KU_DIGITAL_SIGNATURE)) return SealUsage::NoSignature;
+  return usage & kEncipherment ? SealUsage::Fiel : SealUsage::Seal;
 }
 
 // Whether the decryption just failed because the key's scheme (PBE with MD5 and DES, RC2, ...) is
@@ -76,22 +86,36 @@ EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std
   return key;
 }
 
-// Fecha carries no zone; it is the issuer's time in Mexico, taken as UTC-6 (central time).
-bool parseIssueDate(std::string_view fecha, time_t& when) {
-  std::tm parts{};
+// Fecha carries no zone: it is the issuer's wall-clock time somewhere in Mexico, whose zones run
+// from UTC-5 (Quintana Roo) to UTC-8 (Baja California). The instants it can stand for are the
+// wall clock read as UTC plus five to eight hours.
+constexpr time_t kEarliestOffset = 5 * 3600;
+constexpr time_t kLatestOffset = 8 * 3600;
+// Stamping services accept a document whose Fecha is at most 72 hours old.
+constexpr time_t kStampingWindowSeconds = 72 * 3600;
+
+// The wall clock of "YYYY-MM-DDThh:mm:ss" read as UTC; nothing for another form or a date that
+// does not exist (a 30 February is not quietly taken for 1 March).
+std::optional<time_t> wallClockSeconds(std::string_view fecha) {
   int year, month, day, hour, minute, second;
   char tail;
   if (std::sscanf(std::string(fecha).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
                   &tail) != 6)
-    return false;
+    return std::nullopt;
+  std::tm parts{};
   parts.tm_year = year - 1900;
   parts.tm_mon = month - 1;
   parts.tm_mday = day;
   parts.tm_hour = hour;
   parts.tm_min = minute;
   parts.tm_sec = second;
-  when = timegm(&parts) + 6 * 3600;
-  return when != static_cast<time_t>(-1);
+  const time_t when = timegm(&parts);
+  if (when == static_cast<time_t>(-1) && !(year == 1969 && month == 12 && day == 31)) return std::nullopt;
+  std::tm back{};
+  if (!gmtime_r(&when, &back) || back.tm_year != year - 1900 || back.tm_mon != month - 1 || back.tm_mday != day ||
+      back.tm_hour != hour || back.tm_min != minute || back.tm_sec != second)
+    return std::nullopt;
+  return when;
 }
 
 std::string asn1TimeText(const ASN1_TIME* time) {
@@ -118,10 +142,22 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
     raise(kind::ESealError,
           "La llave privada \"" + keyName + "\" no corresponde al certificado \"" + certificateName + "\".");
   }
-  if (!isSealCertificate(csd->certificate_.get()))
-    raise(kind::ESealError,
-          "El certificado \"" + certificateName +
-              "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
+  switch (sealUsageOf(csd->certificate_.get())) {
+    case SealUsage::Seal:
+      break;
+    case SealUsage::NoKeyUsage:
+      raise(kind::ESealError, "El certificado \"" + certificateName +
+                                  "\" no declara el uso de su llave (extensión keyUsage), así que no se sabe si es "
+                                  "un certificado de sello digital (CSD); un CSD la declara con firma digital.");
+    case SealUsage::NoSignature:
+      raise(kind::ESealError, "El uso de llave del certificado \"" + certificateName +
+                                  "\" no permite la firma digital; los CFDI se sellan con un certificado de sello "
+                                  "digital (CSD).");
+    case SealUsage::Fiel:
+      raise(kind::ESealError,
+            "El certificado \"" + certificateName +
+                "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
+  }
   csd->number_ = sealing::certificateNumber(csd->certificate_.get());
   csd->certificateBase64_ = base64Encode(certificateDer);
   csd->rfc_ = holderRfc(csd->certificate_.get());
@@ -129,22 +165,46 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
 }
 
 void Csd::checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const {
-  time_t when = 0;
-  if (!parseIssueDate(fecha, when))
+  const auto wallClock = wallClockSeconds(fecha);
+  if (!wallClock)
     raise(kind::ESealError,
           "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
+  // Refused only when no Mexican zone puts the Fecha inside the certificate's validity.
+  time_t earliest = *wallClock + kEarliestOffset;
+  time_t latest = *wallClock + kLatestOffset;
   const ASN1_TIME* notBefore = X509_get0_notBefore(certificate_.get());
   const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());
-  if (X509_cmp_time(notBefore, &when) >= 0 || X509_cmp_time(notAfter, &when) <= 0)
+  if (X509_cmp_time(notBefore, &latest) >= 0 || X509_cmp_time(notAfter, &earliest) <= 0)
     raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" no es vigente en la fecha del comprobante " +
-                                std::string(fecha) + ": vale de " + asn1TimeText(notBefore) + " a " +
-                                asn1TimeText(notAfter) + ".");
+                                std::string(fecha) + " en ninguna zona horaria de México (UTC-5 a UTC-8): vale de " +
+                                asn1TimeText(notBefore) + " a " + asn1TimeText(notAfter) + ".");
   std::string issuer(emisorRfc);
   std::transform(issuer.begin(), issuer.end(), issuer.begin(), [](unsigned char c) { return std::toupper(c); });
   if (issuer != rfc_)
     raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" es del RFC " +
                                 (rfc_.empty() ? "(ninguno)" : rfc_) + " y el emisor del comprobante (Emisor/@Rfc) es " +
                                 std::string(emisorRfc) + ".");
+}
+
+void Csd::warnIfNotStampable(std::string_view fecha) const {
+  const auto wallClock = wallClockSeconds(fecha);
+  if (!wallClock) return;  // checkCanSeal refuses it
+  const time_t current = std::chrono::system_clock::to_time_t(fe::now());
+  if (*wallClock + kEarliestOffset > current) {
+    fe::warn("La Fecha " + std::string(fecha) +
+             " del comprobante está en el futuro en todas las zonas horarias de México: los servicios de timbrado "
+             "la rechazan.");
+    return;
+  }
+  if (current - (*wallClock + kLatestOffset) <= kStampingWindowSeconds) return;
+  std::string message = "La Fecha " + std::string(fecha) +
+                        " del comprobante tiene más de 72 horas: los servicios de timbrado solo aceptan comprobantes "
+                        "de 72 horas o menos.";
+  time_t now = current;
+  const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());
+  if (X509_cmp_time(notAfter, &now) <= 0)
+    message += " Además, el certificado \"" + certificateName_ + "\" venció el " + asn1TimeText(notAfter) + ".";
+  fe::warn(message);
 }
 
 std::string Csd::sign(std::string_view cadenaOriginal) const {

@@ -25,8 +25,14 @@ class Csd {
   const std::string& rfc() const { return rfc_; }
 
   // Throws ESealError unless this certificate may seal a document with this Fecha
-  // ("YYYY-MM-DDThh:mm:ss", Mexican time) issued by `emisorRfc`.
+  // ("YYYY-MM-DDThh:mm:ss", Mexican time in any of its zones, UTC-5 to UTC-8) issued by
+  // `emisorRfc`.
   void checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const;
+
+  // Warns (fe::warn) when no stamping service would take a document with this Fecha now: one in
+  // the future, or more than 72 hours old (saying so when the certificate has expired since). Tests
+  // and archives seal old dates, so it is never a refusal.
+  void warnIfNotStampable(std::string_view fecha) const;
 
   // Sello: base64 of the RSA-SHA256 signature of `cadenaOriginal`.
   std::string sign(std::string_view cadenaOriginal) const;

@@ -9,8 +9,11 @@
 namespace fe::sealing {
 
 // The sealed XML text (UTF-8). Only the three attributes change; the rest of the text stays as
-// it was. Throws ESealError when the CSD may not seal this document (its Fecha, its issuer), and
-// EDOMParseError for text that is not a CFDI. `source` names the document in errors.
-std::string sealXmlText(std::string_view xml, const Csd& csd, const std::string& source);
+// it was. Throws ESealError when the CSD may not seal this document (its Fecha, its issuer), or
+// when the document is already stamped and `resealStamped` is false: its TimbreFiscalDigital
+// certifies the seal it has, and a new seal leaves the stamp certifying another one. Throws
+// EDOMParseError for text that is not a CFDI. `source` names the document in errors. Warns when
+// no stamping service would take the Fecha now, and when a stamped document is sealed anew.
+std::string sealXmlText(std::string_view xml, const Csd& csd, const std::string& source, bool resealStamped = false);
 
 }  // namespace fe::sealing

@@ -1,14 +1,13 @@
 #include "validation/amount.h"
 
-#include <cstdlib>
+#include <algorithm>
 
 namespace fe::validation {
 namespace {
 
-constexpr int64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+constexpr Micros kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 constexpr int kMaxDecimals = 6;
-// Past this the sums of a document could overflow; no real amount comes near it.
-constexpr int64_t kMaxUnits = 1'000'000'000'000LL;
+constexpr size_t kMaxIntegerDigits = 18;  // [0-9]{1,18} in the schemas' amount types
 
 struct CurrencyDecimals {
   std::string_view code;
@@ -31,14 +30,15 @@ std::optional<Amount> parseAmount(std::string_view text) {
   size_t point = text.find('.');
   std::string_view whole = text.substr(0, point);
   std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-  if (whole.empty() || (point != std::string_view::npos && fraction.empty()) || fraction.size() > kMaxDecimals)
+  if (whole.empty() || whole.size() > kMaxIntegerDigits || (point != std::string_view::npos && fraction.empty()) ||
+      fraction.size() > kMaxDecimals)
     return std::nullopt;
-  int64_t units = 0;
+  Micros units = 0;
   for (char c : whole) {
-    if (c < '0' || c > '9' || units > kMaxUnits) return std::nullopt;
+    if (c < '0' || c > '9') return std::nullopt;
     units = units * 10 + (c - '0');
   }
-  int64_t millionths = 0;
+  Micros millionths = 0;
   for (char c : fraction) {
     if (c < '0' || c > '9') return std::nullopt;
     millionths = millionths * 10 + (c - '0');
@@ -46,23 +46,29 @@ std::optional<Amount> parseAmount(std::string_view text) {
   millionths *= kPowers[kMaxDecimals - fraction.size()];
   amount.micros = (units * kPowers[kMaxDecimals] + millionths) * (negative ? -1 : 1);
   amount.decimals = static_cast<int>(fraction.size());
+  const size_t lastSignificant = fraction.find_last_not_of('0');
+  amount.significantDecimals = lastSignificant == std::string_view::npos ? 0 : static_cast<int>(lastSignificant + 1);
   return amount;
 }
 
-int64_t roundedTo(int64_t micros, int decimals) {
-  const int64_t step = kPowers[kMaxDecimals - decimals];
-  const int64_t magnitude = (std::llabs(micros) + step / 2) / step * step;
+Micros roundedTo(Micros micros, int decimals) {
+  const Micros step = kPowers[kMaxDecimals - decimals];
+  const Micros magnitude = ((micros < 0 ? -micros : micros) + step / 2) / step * step;
   return micros < 0 ? -magnitude : magnitude;
 }
 
-std::string amountText(int64_t micros, int decimals) {
-  const int64_t rounded = roundedTo(micros, decimals);
-  const int64_t magnitude = std::llabs(rounded);
-  std::string text = (rounded < 0 ? "-" : "") + std::to_string(magnitude / kPowers[kMaxDecimals]);
-  if (decimals > 0) {
-    std::string fraction = std::to_string(magnitude % kPowers[kMaxDecimals] + kPowers[kMaxDecimals]).substr(1);
-    text += "." + fraction.substr(0, static_cast<size_t>(decimals));
+std::string amountText(Micros micros, int decimals) {
+  const Micros rounded = roundedTo(micros, decimals);
+  Micros magnitude = rounded < 0 ? -rounded : rounded;
+  // Digits from the right: six decimals, then the units (at least one digit).
+  std::string digits;
+  for (int place = 0; place < kMaxDecimals + 1 || magnitude > 0; ++place) {
+    digits += static_cast<char>('0' + static_cast<int>(magnitude % 10));
+    magnitude /= 10;
   }
+  std::reverse(digits.begin(), digits.end());
+  std::string text = (rounded < 0 ? "-" : "") + digits.substr(0, digits.size() - kMaxDecimals);
+  if (decimals > 0) text += "." + digits.substr(digits.size() - kMaxDecimals, static_cast<size_t>(decimals));
   return text;
 }
 

@@ -17,8 +17,8 @@ using sealing::localName;
 
 // Sums `attributeName` over the child elements named `childName` of `parent`; nothing when one of
 // them is not a number.
-std::optional<int64_t> sumOf(const xmlNode* parent, std::string_view childName, const char* attributeName) {
-  int64_t sum = 0;
+std::optional<Micros> sumOf(const xmlNode* parent, std::string_view childName, const char* attributeName) {
+  Micros sum = 0;
   for (const xmlNode* child = parent ? parent->children : nullptr; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE || localName(child) != childName ||
         sealing::namespaceOf(child) != sealing::namespaceOf(parent))
@@ -35,22 +35,29 @@ std::optional<int64_t> sumOf(const xmlNode* parent, std::string_view childName, 
 class ArithmeticChecker {
  public:
   ArithmeticChecker(const xmlNode* root, Findings& findings)
-      : root_(root), findings_(findings), decimals_(currencyDecimals(attribute(root, "Moneda").value_or("MXN"))) {}
+      : root_(root),
+        locales_(childElement(childElement(root, "Complemento"), "ImpuestosLocales", "http://www.sat.gob.mx/implocal")),
+        findings_(findings),
+        decimals_(currencyDecimals(attribute(root, "Moneda").value_or("MXN"))) {}
 
   // The declared value (0 when absent), or nothing when it is not a number.
-  std::optional<int64_t> declared(const xmlNode* node, const char* name) {
+  std::optional<Micros> declared(const xmlNode* node, const char* name) {
     auto text = node ? attribute(node, name) : std::nullopt;
     if (!text) return 0;
     auto amount = parseAmount(*text);
     if (!amount) return std::nullopt;
-    if (amount->decimals > decimals_)
+    // The local-tax amounts are xs:decimal with two fraction digits, which counts the digits of the
+    // value: "77.400000" is 77.4 there. The document's own amounts are written with exactly the
+    // currency's decimals.
+    const int written = node == locales_ ? amount->significantDecimals : amount->decimals;
+    if (written > decimals_)
       findings_.push_back({"arithmetic.decimals", placeOf(node, name),
                            std::string(name) + " \"" + *text + "\" tiene mas decimales que los " +
                                std::to_string(decimals_) + " de la moneda del comprobante."});
     return amount->micros;
   }
 
-  void compare(const xmlNode* node, const char* name, const char* code, std::optional<int64_t> expected,
+  void compare(const xmlNode* node, const char* name, const char* code, std::optional<Micros> expected,
                const std::string& what) {
     auto value = declared(node, name);
     if (!value || !expected || roundedTo(*value, decimals_) == roundedTo(*expected, decimals_)) return;
@@ -73,8 +80,7 @@ class ArithmeticChecker {
       compare(impuestos, "TotalImpuestosRetenidos", "arithmetic.taxes",
               sumOf(childElement(impuestos, "Retenciones"), "Retencion", "Importe"), "la suma de sus retenciones");
     }
-    const xmlNode* locales =
-        childElement(childElement(root_, "Complemento"), "ImpuestosLocales", "http://www.sat.gob.mx/implocal");
+    const xmlNode* locales = locales_;
     if (locales) {
       compare(locales, "TotaldeTraslados", "arithmetic.taxes", sumOf(locales, "TrasladosLocales", "Importe"),
               "la suma de sus traslados locales");
@@ -83,7 +89,7 @@ class ArithmeticChecker {
     }
 
     // Total = SubTotal - Descuento + transferred - withheld + local transferred - local withheld.
-    std::optional<int64_t> expected = 0;
+    std::optional<Micros> expected = 0;
     for (auto [node, name, sign] :
          {std::tuple{root_, "SubTotal", 1}, std::tuple{root_, "Descuento", -1},
           std::tuple{impuestos, "TotalImpuestosTrasladados", 1}, std::tuple{impuestos, "TotalImpuestosRetenidos", -1},
@@ -102,6 +108,7 @@ class ArithmeticChecker {
 
  private:
   const xmlNode* root_;
+  const xmlNode* locales_;
   Findings& findings_;
   int decimals_;
 };

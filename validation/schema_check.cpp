@@ -1,15 +1,25 @@
 // The schema check: the document against the bundle of published schemas for its version, which
 // imports the standard, the stamp and the complements this system writes or reads, and checks
 // our addenda's position strictly and its content laxly.
+//
+// Compiling a whole bundle costs most of a second and tens of megabytes (Carta Porte and Comercio
+// Exterior alone are most of it), though a document uses two or three of its schemas. So a
+// document is checked against the bundle cut down to the standard and the imports of the
+// namespaces it uses. The result is the same: an element of a namespace no schema declares fails
+// the standard's strict wildcards either way. Each cut is compiled once per process.
 #include "common/error.h"
 #include "sealing/sat_resources.h"
 #include "validation/checks.h"
 
 #include <libxml/xmlschemas.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace fe::validation {
 namespace {
@@ -25,22 +35,82 @@ const char* bundleFor(const xmlNode* root) {
 
 void ignoreMessage(void*, xmlErrorPtr) {}
 
-// Compiled once per process; a compiled schema serves any number of validations at once.
-xmlSchema* compiledBundle(const char* name) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> compiled;
-  std::lock_guard lock(mutex);
-  if (auto found = compiled.find(name); found != compiled.end()) return found->second.get();
-  sealing::useOfflineSatResources();
-  const std::string path = sealing::satFile(name);
-  std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(xmlSchemaNewParserCtxt(path.c_str()),
-                                                                                  xmlSchemaFreeParserCtxt);
-  if (!parser) raise(kind::EOutOfMemory, "Memoria insuficiente");
-  xmlSchemaSetParserStructuredErrors(parser.get(), ignoreMessage, nullptr);
-  xmlSchema* schema = xmlSchemaParse(parser.get());
-  if (!schema) raise(kind::EFileError, "No se puede leer el esquema \"" + path + "\".");
-  return compiled.emplace(name, schema).first->second.get();
+struct Import {
+  std::string ns;
+  std::string location;  // inside the sat folder
+};
+
+// The bundle's imports, in its order; the first is the standard itself.
+std::vector<Import> importsOf(const std::string& bundlePath) {
+  std::ifstream in(bundlePath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!in) raise(kind::EFileError, "No se puede leer el esquema \"" + bundlePath + "\".");
+  const std::string bundle = text.str();
+  const auto valueOf = [&](size_t from, size_t to, const std::string& name) {
+    const size_t at = bundle.find(name + "=\"", from);
+    if (at == std::string::npos || at > to) return std::string();
+    const size_t start = at + name.size() + 2;
+    return bundle.substr(start, bundle.find('"', start) - start);
+  };
+  std::vector<Import> imports;
+  for (size_t at = bundle.find("<xs:import"); at != std::string::npos; at = bundle.find("<xs:import", at + 1)) {
+    const size_t end = bundle.find("/>", at);
+    imports.push_back({valueOf(at, end, "namespace"), valueOf(at, end, "schemaLocation")});
+  }
+  if (imports.empty()) raise(kind::EFileError, "El esquema \"" + bundlePath + "\" no importa ningun esquema.");
+  return imports;
 }
+
+void collectNamespaces(const xmlNode* node, std::set<std::string>& namespaces) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (node->ns && node->ns->href) namespaces.insert(reinterpret_cast<const char*>(node->ns->href));
+    collectNamespaces(node->children, namespaces);
+  }
+}
+
+// A bundle text importing the standard and the imports of `namespaces`, with absolute locations
+// (it is parsed from memory, so it has no folder of its own to resolve them against).
+std::string cutBundle(const std::vector<Import>& imports, const std::set<std::string>& namespaces) {
+  std::string text = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:local:cfdi-bundle\">";
+  for (size_t i = 0; i < imports.size(); ++i) {
+    if (i > 0 && !namespaces.count(imports[i].ns)) continue;
+    text += "<xs:import namespace=\"" + imports[i].ns + "\" schemaLocation=\"" +
+            sealing::satFile(imports[i].location) + "\"/>";
+  }
+  return text + "</xs:schema>";
+}
+
+class CompiledSchemas {
+ public:
+  // The schema for a document of `bundle` using `namespaces`; compiled on first use.
+  xmlSchema* forDocument(const char* bundle, const std::set<std::string>& namespaces) {
+    std::lock_guard lock(mutex_);
+    auto& imports = imports_[bundle];
+    if (imports.empty()) {
+      sealing::useOfflineSatResources();
+      imports = importsOf(sealing::satFile(bundle));
+    }
+    std::string key = bundle;
+    for (size_t i = 1; i < imports.size(); ++i)
+      if (namespaces.count(imports[i].ns)) key += " " + imports[i].ns;
+    if (auto found = compiled_.find(key); found != compiled_.end()) return found->second.get();
+    const std::string text = cutBundle(imports, namespaces);
+    std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
+        xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())), xmlSchemaFreeParserCtxt);
+    if (!parser) raise(kind::EOutOfMemory, "Memoria insuficiente");
+    xmlSchemaSetParserStructuredErrors(parser.get(), ignoreMessage, nullptr);
+    xmlSchema* schema = xmlSchemaParse(parser.get());
+    if (!schema) raise(kind::EFileError, "No se puede leer el esquema \"" + sealing::satFile(bundle) + "\".");
+    return compiled_.emplace(key, schema).first->second.get();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::vector<Import>> imports_;
+  std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> compiled_;
+};
 
 std::string trimmedMessage(const char* message) {
   std::string text = message ? message : "";
@@ -51,7 +121,12 @@ std::string trimmedMessage(const char* message) {
 }  // namespace
 
 void checkSchema(xmlDoc* document, Findings& findings) {
-  xmlSchema* schema = compiledBundle(bundleFor(xmlDocGetRootElement(document)));
+  // A compiled schema serves any number of validations at once.
+  static CompiledSchemas schemas;
+  const xmlNode* root = xmlDocGetRootElement(document);
+  std::set<std::string> namespaces;
+  collectNamespaces(root, namespaces);
+  xmlSchema* schema = schemas.forDocument(bundleFor(root), namespaces);
   std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> context(xmlSchemaNewValidCtxt(schema),
                                                                                  xmlSchemaFreeValidCtxt);
   if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");

@@ -98,7 +98,7 @@ void checkStampSeal(xmlDoc* document, const StampCertificates& certificates, Fin
       findings.push_back({"stamp.sello-sat-unverified", placeOf(stamp, "NoCertificadoSAT"),
                           "No se pudo verificar el SelloSAT sin conexión: el certificado " + number +
                               " no está entre los conocidos (agregue su .cer a la carpeta de certificados).",
-                          true});
+                          "", true});
       return;
   }
 }

@@ -38,7 +38,8 @@ TEST_F(SealCommands, SealThenValidateAndPrintTheCadena) {
   std::string xml = sealableSample("cfdi40_factura.xml");
   xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
   writeFile(folder / "doc.xml", xml, 0644);
-  auto sealed = runShell(kCommand + " seal " + quoted(folder / "doc.xml") + sealOptions(folder));
+  // Standard output only: the 2024 Fecha is over 72 hours old, which standard error warns about.
+  auto sealed = runShell(kCommand + " seal " + quoted(folder / "doc.xml") + sealOptions(folder), true);
   ASSERT_EQ(sealed.status, 0) << sealed.out;
   EXPECT_EQ(sealed.out, (folder / "doc.xml").string() + "\n");
   EXPECT_EQ(fs::status(folder / "doc.xml").permissions() & fs::perms::all,
@@ -51,6 +52,24 @@ TEST_F(SealCommands, SealThenValidateAndPrintTheCadena) {
   auto cadena = runShell(kCommand + " cadena " + quoted(folder / "doc.xml"));
   EXPECT_EQ(cadena.status, 0) << cadena.out;
   EXPECT_EQ(cadena.out.rfind("||4.0|FB|501|2024-06-15T10:00:00|03|30001000000500003416|", 0), 0u) << cadena.out;
+}
+
+// Sealing a stamped CFDI would leave its stamp certifying another seal: refused, the file left as it
+// was, unless --force, which seals with a warning on standard error.
+TEST_F(SealCommands, StampedCfdiIsSealedOnlyWhenForced) {
+  const std::string stamped =
+      fe::sealing::setRootAttribute(readFile(kSamples / "cfdi40_factura.xml"), "Fecha", "2024-06-15T10:00:00", {});
+  writeFile(folder / "doc.xml", stamped, 0644);
+  const std::string seal = kCommand + " seal " + quoted(folder / "doc.xml") + sealOptions(folder);
+  const auto refused = runShell(seal);
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.out.find("ya está timbrado"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.out.find("--force"), std::string::npos) << refused.out;
+  EXPECT_EQ(readFile(folder / "doc.xml"), stamped);
+  const auto forced = runShell(seal + " --force");
+  EXPECT_EQ(forced.status, 0) << forced.out;
+  EXPECT_NE(forced.out.find("ya está timbrado"), std::string::npos) << forced.out;
+  EXPECT_NE(readFile(folder / "doc.xml"), stamped);
 }
 
 TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {

@@ -1,5 +1,6 @@
 // GeneraXMLyPDF and ArmaXML as a whole: the text form, encodings, the output path and document
 // name, what is (not) written after a failure, and the PDF step seam.
+#include "generator/namespace_check.h"
 #include "generator_test_support.h"
 
 namespace fe::generator::test {
@@ -115,6 +116,32 @@ TEST(AssemblyTest, ErrorMessagesComeBackInWindows1252) {
   TDataModuleGeneraCFDI33 generator;
   const std::string text = generator.GeneraXMLyPDF(layout({"100||||2021-13-01||||||||||||"}), "", "/tmp", "x");
   EXPECT_NE(text.find(cp("año-mes-dia")), std::string::npos) << text;
+}
+
+// The last check before saving: a prefix that no declaration on the element or above binds.
+TEST(AssemblyTest, UndeclaredPrefixesAreRefused) {
+  const struct {
+    const char* xml;
+    const char* error;  // "" when the document passes
+  } cases[] = {
+      {"<a xmlns:n=\"u\"><n:b n:c=\"1\"/></a>", ""},
+      {"<a xml:lang=\"es\"><b/></a>", ""},
+      {"<a><n:b/></a>", "El elemento \"n:b\" usa el prefijo \"n\", que el documento no declara."},
+      {"<a><b n:c=\"1\"/></a>", "El elemento \"n:c\" usa el prefijo \"n\", que el documento no declara."},
+      // A declaration reaches its descendants only.
+      {"<a><b xmlns:n=\"u\"/><n:c/></a>", "El elemento \"n:c\" usa el prefijo \"n\", que el documento no declara."},
+  };
+  for (const auto& c : cases) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(c.xml));
+    std::string error;
+    try {
+      requireDeclaredPrefixes(document.document_element());
+    } catch (const Error& e) {
+      error = e.message();
+    }
+    EXPECT_EQ(error, c.error) << c.xml;
+  }
 }
 
 }  // namespace

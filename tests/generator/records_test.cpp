@@ -33,10 +33,11 @@ const RecordCase kCases[] = {
       "RegimenFiscalReceptor=\"616\" UsoCFDI=\"S01\"/>",
       "Importe=\"100.00\" ObjetoImp=\"02\"/>"},
      {"cfd/3", "FacAtrAdquirente"}},
-    {"Cfdi40Accepts33Counts",
-     {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|", "130|XAXX010101000||||S01", C},
-     {"Version=\"4.0\"", "<cfdi:Receptor Rfc=\"XAXX010101000\" UsoCFDI=\"S01\" Nombre=\"\"/>"},
-     {"Exportacion", "ObjetoImp"}},
+    // The issuer's one new segment is optional: the 3.3 form still makes a 4.0 issuer.
+    {"Cfdi40AcceptsTheIssuers33Count",
+     {H40, "120|AAA010101AAA|Emisor|601", C40},
+     {"Version=\"4.0\"", "<cfdi:Emisor Rfc=\"AAA010101AAA\" Nombre=\"Emisor\" RegimenFiscal=\"601\"/>"},
+     {"FacAtrAdquirente"}},
     {"GlobalInformation",
      {H40, "105|01|05|2023"},
      {"<cfdi:InformacionGlobal Periodicidad=\"01\" Meses=\"05\" Año=\"2023\"/>"},
@@ -47,6 +48,25 @@ const RecordCase kCases[] = {
       "UUID=\"U3\"/>"
       "</cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"07\"><cfdi:CfdiRelacionado "
       "UUID=\"U2\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    // A 110 groups by its own type in 4.0: it never re-labels the UUIDs a 111 placed.
+    {"RelatedRecordJoinsItsOwnTypeIn40",
+     {H40, "111|01|A", "111|07|B", "110|04|C", "110|01|D"},
+     {"<cfdi:CfdiRelacionados TipoRelacion=\"01\"><cfdi:CfdiRelacionado UUID=\"A\"/><cfdi:CfdiRelacionado "
+      "UUID=\"D\"/></cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"07\"><cfdi:CfdiRelacionado "
+      "UUID=\"B\"/></cfdi:CfdiRelacionados><cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
+      "UUID=\"C\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    {"RelatedRecordsOfTwoTypesMakeTwoGroupsIn40",
+     {H40, "110|01|A", "110|04|C"},
+     {"<cfdi:CfdiRelacionados TipoRelacion=\"01\"><cfdi:CfdiRelacionado UUID=\"A\"/></cfdi:CfdiRelacionados>"
+      "<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado UUID=\"C\"/></cfdi:CfdiRelacionados>"},
+     {}},
+    // 4.0 allows any number of property accounts; each 1040 adds one behind the last.
+    {"PropertyAccountsAddUpIn40",
+     {H40, C40, "1030|21  47  3807  8003832||||", "1040|111|", "1040|222|", "1900|01010101||1|||P|"},
+     {"<cfdi:InformacionAduanera NumeroPedimento=\"21  47  3807  8003832\"/><cfdi:CuentaPredial Numero=\"111\"/>"
+      "<cfdi:CuentaPredial Numero=\"222\"/><cfdi:Parte "},
      {}},
     {"ThirdPartyOnTheLastConcept",
      {H40, C40, "1010|100.00|002|Tasa|0.160000|16.00", "1050|JUFA7608212V6|ADRIANA JUAREZ|612|29133"},
@@ -139,6 +159,10 @@ const RecordCase kCases[] = {
      {H, C, "1030|21  47  3807  8003832||||"},
      {"<cfdi:InformacionAduanera NumeroPedimento=\"21  47  3807  8003832\"/>"},
      {}},
+    {"SecondPropertyAccountReplacesTheFirstIn33",
+     {H, C, "1040|111|", "1040|222|"},
+     {"<cfdi:CuentaPredial Numero=\"222\"/>"},
+     {"111"}},
     {"EmptyPropertyAccountAddsNothing", {H, C, "1040||x"}, {}, {"CuentaPredial"}},
     {"PartWritesRequiredFieldsAlways",
      {H, C, "1900|01010101||1|Pieza|Tornillo|1.00|1.00", "1900|||||||"},
@@ -181,10 +205,6 @@ const RecordCase kCases[] = {
      {"xmlns:nomina12=\"http://www.sat.gob.mx/nomina12\"",
       "http://www.sat.gob.mx/nomina12 http://www.sat.gob.mx/sitio_internet/cfd/nomina/nomina12.xsd"},
      {"Complemento", "Nomina "}},
-    {"PayrollWithoutFlagKeepsN12Tags",
-     {H, C, "3101|CURP||", "3103||||||||||||||||||"},
-     {"<cfdi:EmisorN12 Curp=\"CURP\"/><cfdi:ReceptorN12/>"},
-     {"xmlns:nomina12"}},
     {"PayrollRenamedWithFlag",
      {H, C, "3000|1.2|O|2021-06-15||||||", "3101|CURP||", "3102|IP|", "3103||||||||||||||||||"},
      {"<nomina12:Nomina Version=\"1.2\" TipoNomina=\"O\" FechaPago=\"2021-06-15\"><nomina12:Emisor "
@@ -192,8 +212,8 @@ const RecordCase kCases[] = {
       "OrigenRecurso=\"IP\"/></nomina12:Emisor><nomina12:Receptor/></nomina12:Nomina>"},
      {"N12", "FechaInicialPago", "nomina:", "CuentaBancaria"}},
     {"AccountFilledStaysFirst",
-     {H, C, "3103|CURP||||||||||||||0123456789|||"},
-     {"<cfdi:ReceptorN12 CuentaBancaria=\"0123456789\" Curp=\"CURP\"/>"},
+     {H, C, "3000|||||||||", "3103|CURP||||||||||||||0123456789|||"},
+     {"<nomina12:Receptor CuentaBancaria=\"0123456789\" Curp=\"CURP\"/>"},
      {}},
     {"ReceiverAccentedNames",
      {H, C, "3000|||||||||", "3103||||P1W||||||||||||||", "3110|1|6|||"},
@@ -206,8 +226,8 @@ const RecordCase kCases[] = {
       "ImportePagado=\"900.00\"/></nomina12:Percepcion>"},
      {}},
     {"EmptySubcontractingStillAdded",
-     {H, C, "3104||"},
-     {"<cfdi:ReceptorN12><cfdi:SubContratacion/></cfdi:ReceptorN12>"},
+     {H, C, "3000|||||||||", "3104||"},
+     {"<nomina12:Receptor><nomina12:SubContratacion/></nomina12:Receptor>"},
      {}},
     {"RetirementBehindPerceptions",
      {H, C, "3000|||||||||", "3106|001|A|a|1|0", "3109|1||||0", "3110|1||||0"},
@@ -230,7 +250,7 @@ const RecordCase kCases[] = {
      {"cfdi:Compensacion"}},
     {"ValueWithNominaPrefixStays", {H, "130||nomina: Juan|||P01", "3000|||||||||"}, {"Nombre=\"nomina: Juan\""}, {}},
     {"EmptyPerFieldRecordsCreateNothing",
-     {H, C, "3101|||", "3102||", "3105|||||", "3109|||||", "3111||"},
+     {H, C, "3000|||||||||", "3101|||", "3102||", "3105|||||", "3109|||||", "3111||"},
      {},
      {"Complemento"}},
 
@@ -278,11 +298,6 @@ const RecordCase kCases[] = {
      {"<servicioparcial:parcialesconstruccion><servicioparcial:Inmueble "
       "Calle=\"Calle\"/></servicioparcial:parcialesconstruccion>"},
      {}},
-    {"LocalTaxesWithoutFlag",
-     {H, C, "3502|A|1.00|1.00", "3503|B|2.00|2.00"},
-     {"<cfdi:ImpuestosLocales><cfdi:RetencionesLocales ImpLocRetenido=\"A\"",
-      "<cfdi:TrasladosLocales ImpLocTrasladado=\"B\""},
-     {"xmlns:implocal"}},
     {"LocalTaxesWithFlag",
      {H, C, "3501|1.0|1.00|2.00", "3503|B|2.00|2.00"},
      {"<implocal:ImpuestosLocales version=\"1.0\" TotaldeRetenciones=\"1.00\" "
@@ -374,7 +389,7 @@ TEST(RecordsTest, EmptyDateIsNowLocal) {
 
 TEST(RecordsTest, FlagsResetPerRun) {
   TDataModuleGeneraCFDI33 generator;
-  generator.ArmaXML(splitLines(layout({H40, C, "3000|||||||||", addendaLine({})})), "");
+  generator.ArmaXML(splitLines(layout({H40, C40, "3000|||||||||", addendaLine({})})), "");
   const std::string second = generator.ArmaXML(splitLines(layout({H, C})), "");
   EXPECT_EQ(second.find("nomina12"), std::string::npos);
   EXPECT_EQ(second.find("cfd/4"), std::string::npos);

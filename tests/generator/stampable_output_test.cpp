@@ -111,8 +111,8 @@ const Case kCases[] = {
     {.name = "PayrollWithoutRecord3000Fails",
      .example = "nomina",
      .edits = {{3000, -1, ""}},
-     .error = "Exception Mensaje del error: El elemento \"nomina:Percepciones\" usa el prefijo \"nomina\", que el "
-              "documento no declara. Los registros 3101 a 3116 de la nomina requieren el registro 3000. "},
+     .error = "Exception Mensaje del error: La linea 5 del codigo 3101 requiere el registro 3000 en una linea "
+              "anterior. "},
     {.name = "EmptyDocumentNameIsRefused",
      .example = "factura",
      .edits = {},

@@ -1,6 +1,8 @@
 // Sealing: an independent proof of the seal with xsltproc and openssl, the refusals, what changes
 // in the text, the password's sources and the cache of loaded CSDs.
+#include "common/clock.h"
 #include "common/error.h"
+#include "common/warnings.h"
 #include "sealing/cadena_original.h"
 #include "sealing/credentials.h"
 #include "sealing/openssl_support.h"
@@ -112,6 +114,95 @@ TEST(Seal, RefusesWithAClearErrorThatNeverShowsThePassword) {
       fe::sealing::sealXmlText(xml, *csd, "doc.xml");
     };
     EXPECT_TRUE(throwsErrorHiding(c.password, seal, fe::kind::ESealError, c.expected)) << c.what;
+  }
+}
+
+// A certificate whose key usage is not a CSD's, made by the test (self-signed, key 0600 PKCS#8).
+std::string keyUsageRefusal(const ScratchDir& folder, const std::string& extension) {
+  const fs::path pem = folder.path() / "k.pem", key = folder.path() / "k.key", cer = folder.path() / "k.cer";
+  const auto made = runShell("openssl genrsa -out " + quoted(pem) + " 2048 2>/dev/null && openssl pkcs8 -topk8 -in " +
+                             quoted(pem) + " -outform DER -out " + quoted(key) + " -passout pass:" + kPassword +
+                             " && openssl req -x509 -new -key " + quoted(pem) + " -subj /CN=x -days 1 -outform DER" +
+                             " -config /dev/null " + extension + " -out " + quoted(cer));
+  EXPECT_EQ(made.status, 0) << made.out;
+  try {
+    Csd::fromFiles(readFile(cer), readFile(key), kPassword, "k.cer", "k.key");
+  } catch (const fe::Error& e) {
+    return e.message();
+  }
+  return "";
+}
+
+TEST(Seal, KeyUsageThatIsNotACsdsSaysWhatIsWrong) {
+  const ScratchDir folder;
+  EXPECT_NE(keyUsageRefusal(folder, "").find("no declara el uso de su llave (extensión keyUsage)"), std::string::npos);
+  EXPECT_NE(keyUsageRefusal(folder, "-addext keyUsage=keyEncipherment").find("no permite la firma digital"),
+            std::string::npos);
+  EXPECT_NE(keyUsageRefusal(folder, "-addext keyUsage=digitalSignature,keyEncipherment").find("e.firma (FIEL)"),
+            std::string::npos);
+}
+
+// Fecha is Mexican wall-clock time in one of the zones UTC-5 to UTC-8: the seal is refused only
+// when none of them puts it inside the certificate's validity (18 May 2023 to 18 May 2027,
+// 11:43:51 UTC), and a date that does not exist is refused.
+TEST(Seal, FechaIsCheckedInEveryMexicanZone) {
+  const struct {
+    const char* fecha;
+    bool sealed;
+  } cases[] = {
+      {"2023-05-18T04:00:00", true},   // 12:00 UTC at UTC-8 only
+      {"2023-05-18T03:40:00", false},  // 11:40 UTC at the latest
+      {"2027-05-18T06:40:00", true},   // 11:40 UTC at UTC-5 only
+      {"2027-05-18T06:50:00", false},  // 11:50 UTC at the earliest
+      {"2024-02-30T10:00:00", false},  // no such day
+      {"2024-06-15T24:30:00", false},
+  };
+  const fe::ScopedNow fixed(std::chrono::system_clock::from_time_t(1718488800));  // 2024-06-15T22:00:00Z
+  const fe::WarningSink quiet([](std::string_view) {});
+  for (const auto& c : cases) {
+    const std::string xml = fe::sealing::setRootAttribute(sealableSample("cfdi40_factura.xml"), "Fecha", c.fecha, {});
+    bool sealed = true;
+    try {
+      fe::sealing::sealXmlText(xml, *testCsd(), "doc.xml");
+    } catch (const fe::Error& e) {
+      sealed = false;
+      EXPECT_EQ(e.kindName(), fe::kind::ESealError) << c.fecha;
+    }
+    EXPECT_EQ(sealed, c.sealed) << c.fecha;
+  }
+}
+
+// A stamped CFDI is refused unless forced; a Fecha no stamping service would take now is sealed
+// with a warning.
+TEST(Seal, StampedDocumentsAndUnstampableDatesAreNamed) {
+  const std::string stamped =
+      fe::sealing::setRootAttribute(readFile(kSamples / "cfdi40_factura.xml"), "Fecha", "2024-06-15T10:00:00", {});
+  EXPECT_TRUE(throwsErrorHiding(kPassword, [&] { fe::sealing::sealXmlText(stamped, *testCsd(), "doc.xml"); },
+                                fe::kind::ESealError, "ya está timbrado (UUID D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE)"));
+  const struct {
+    const char* what;
+    const std::string* xml;
+    time_t now;
+    std::vector<std::string> warnings;  // pieces, one warning each, in order
+  } cases[] = {
+      {"two hours old", nullptr, 1718488800, {}},
+      {"in the future", nullptr, 1718445600, {"está en el futuro en todas las zonas horarias de México"}},
+      {"four days old", nullptr, 1718841600, {"tiene más de 72 horas"}},
+      {"old and the certificate expired since", nullptr, 1830297600, {"tiene más de 72 horas", "venció el 2027-05-18"}},
+      {"stamped and forced", &stamped, 1718488800, {"ya está timbrado"}},
+  };
+  for (const auto& c : cases) {
+    const fe::ScopedNow fixed(std::chrono::system_clock::from_time_t(c.now));
+    std::vector<std::string> warnings;
+    const fe::WarningSink sink([&](std::string_view message) { warnings.emplace_back(message); });
+    const std::string xml = c.xml ? *c.xml : sealableSample("cfdi40_factura.xml");
+    EXPECT_NO_THROW(fe::sealing::sealXmlText(xml, *testCsd(), "doc.xml", c.xml != nullptr)) << c.what;
+    ASSERT_EQ(warnings.size(), c.warnings.empty() ? 0u : 1u) << c.what;
+    size_t from = 0;
+    for (const auto& piece : c.warnings) {
+      from = warnings[0].find(piece, from);
+      EXPECT_NE(from, std::string::npos) << c.what << ": " << warnings[0];
+    }
   }
 }
 

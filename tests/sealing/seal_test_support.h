@@ -28,9 +28,17 @@ inline constexpr const char* kCertificateNumber = "30001000000500003416";
 inline const fs::path kSamples = fs::path(FE_SOURCE_DIR) / "resources/samples";
 inline const fs::path kShippedSat = fs::path(FE_SOURCE_DIR) / "resources/sat";
 
-// A sample with its Fecha moved into the test certificate's validity, ready to be sealed.
+// A stamped sample as it stood before stamping: its TimbreFiscalDigital taken out (sealing a
+// stamped CFDI is refused) and its Fecha moved into the test certificate's validity.
+inline std::string unstampedSample(const std::string& name) {
+  std::string xml = readFile(kSamples / name);
+  const size_t stamp = xml.find("<tfd:TimbreFiscalDigital");
+  if (stamp != std::string::npos) xml.erase(stamp, xml.find("/>", stamp) + 2 - stamp);
+  return xml;
+}
+
 inline std::string sealableSample(const std::string& name) {
-  return sealing::setRootAttribute(readFile(kSamples / name), "Fecha", "2024-06-15T10:00:00", {});
+  return sealing::setRootAttribute(unstampedSample(name), "Fecha", "2024-06-15T10:00:00", {});
 }
 
 inline std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }

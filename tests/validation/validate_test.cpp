@@ -116,6 +116,42 @@ TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {
   }
 }
 
+// The 4.0 bundle imports every complement the generator writes into 4.0 documents (the school
+// and the partial construction complements were missing), and checking a document against only
+// the schemas of its namespaces gives the whole bundle's answers.
+TEST(Validate, SchemaChecksTheComplementsOfThe40Bundle) {
+  const std::string valid = readFile(kSamples / "cfdi40_factura.xml");
+  const auto inserted = [&](const std::string& before, const std::string& piece) {
+    std::string xml = valid;
+    const size_t at = xml.find(before);
+    EXPECT_NE(at, std::string::npos) << before;
+    return at == std::string::npos ? xml : xml.insert(at, piece);
+  };
+  const std::string iedu = "<cfdi:ComplementoConcepto><iedu:instEducativas xmlns:iedu=\"http://www.sat.gob.mx/iedu\" "
+                           "version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"GOMA800101HDFNRN09\" "
+                           "nivelEducativo=\"Primaria\" autRVOE=\"1234\"/></cfdi:ComplementoConcepto>";
+  const std::string partial =
+      "<servicioparcial:parcialesconstruccion "
+      "xmlns:servicioparcial=\"http://www.sat.gob.mx/servicioparcialconstruccion\" Version=\"1.0\" "
+      "NumPerLicoAut=\"LIC-1\"><servicioparcial:Inmueble Calle=\"Uno\" Municipio=\"Monterrey\" Estado=\"19\" "
+      "CodigoPostal=\"64000\"/></servicioparcial:parcialesconstruccion>";
+  const struct {
+    const char* what;
+    std::string xml;
+    bool schemaValid;
+  } cases[] = {
+      {"school complement", inserted("<cfdi:Parte ", iedu), true},
+      {"partial construction", inserted("</cfdi:Complemento>", partial), true},
+      {"a complement no schema declares", inserted("</cfdi:Complemento>", "<x:Otro xmlns:x=\"urn:x\"/>"), false},
+      {"a wrong school complement",
+       inserted("<cfdi:Parte ", std::regex_replace(iedu, std::regex("Primaria"), "Kinder")), false},
+  };
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "doc.xml");
+    EXPECT_EQ(findCode(findings, "schema") == nullptr, c.schemaValid) << c.what << ":\n" << codesOf(findings);
+  }
+}
+
 TEST(Amount, ParsesExactlyAndRoundsHalfAwayFromZero) {
   using namespace fe::validation;
   EXPECT_EQ(parseAmount("1160.00")->micros, 1160000000);
@@ -198,6 +234,93 @@ TEST(Validate, RefusesWhatThePrintedDocumentRefusesWithTheSameMessage) {
     } catch (const fe::Error& e) {
       EXPECT_EQ(e.message(), malformed->message) << c.what;
     }
+  }
+}
+
+// The schema allows 18 integer digits and six decimals: parsing, rounding, text and sums are exact
+// over that whole range.
+TEST(Amount, EighteenIntegerDigitsAreExact) {
+  using namespace fe::validation;
+  const struct {
+    const char* text;
+    int decimals;
+    const char* shown;  // nullptr: not an amount
+  } cases[] = {
+      {"9999999999999.99", 2, "9999999999999.99"},
+      {"12345678901234.00", 2, "12345678901234.00"},
+      {"999999999999999999.999999", 6, "999999999999999999.999999"},
+      {"999999999999999999.999999", 2, "1000000000000000000.00"},
+      {"-9223372036854.775808", 6, "-9223372036854.775808"},
+      {"77.400000", 2, "77.40"},
+      {"1999999999999999999", 0, nullptr},  // 19 integer digits
+  };
+  for (const auto& c : cases) {
+    const auto amount = parseAmount(c.text);
+    if (!c.shown) {
+      EXPECT_FALSE(amount) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(amount) << c.text;
+    EXPECT_EQ(amountText(amount->micros, c.decimals), c.shown) << c.text;
+  }
+  EXPECT_EQ(parseAmount("77.400000")->significantDecimals, 1);
+  EXPECT_EQ(parseAmount("77.000000")->significantDecimals, 0);
+}
+
+// The arithmetic check on amounts past 64 bits of millionths, and the decimals of local taxes.
+TEST(Validate, ArithmeticIsExactAndLocalTaxesKeepTheirTrailingZeros) {
+  const auto document = [](const std::string& rootAttributes, const std::string& conceptos,
+                           const std::string& complemento) {
+    return "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" "
+           "xmlns:implocal=\"http://www.sat.gob.mx/implocal\" Version=\"4.0\" Moneda=\"MXN\" " +
+           rootAttributes + "><cfdi:Conceptos>" + conceptos + "</cfdi:Conceptos><cfdi:Complemento>" + complemento +
+           "</cfdi:Complemento></cfdi:Comprobante>";
+  };
+  const std::string twoHuge = "<cfdi:Concepto Importe=\"9223372036854.775808\"/><cfdi:Concepto "
+                              "Importe=\"9223372036854.775808\"/>";
+  const std::string locales = "<implocal:ImpuestosLocales version=\"1.0\" TotaldeRetenciones=\"0.00\" "
+                              "TotaldeTraslados=\"77.400000\"><implocal:TrasladosLocales ImpLocTrasladado=\"ISH\" "
+                              "TasadeTraslado=\"3.00\" Importe=\"77.40\"/></implocal:ImpuestosLocales>";
+  const struct {
+    const char* what;
+    std::string xml;
+    const char* code;
+    const char* message;  // nullptr: no finding of this code
+  } cases[] = {
+      {"two concepts that overflowed 64 bits into 0.00",
+       document("SubTotal=\"0.00\" Total=\"0.00\"", twoHuge, ""), "arithmetic.subtotal",
+       "SubTotal es 0.00 y la suma de los Importe de los conceptos es 18446744073709.55."},
+      {"13 integer digits", document("SubTotal=\"9999999999999.99\" Total=\"9999999999999.99\"",
+                                     "<cfdi:Concepto Importe=\"1.00\"/>", ""),
+       "arithmetic.subtotal", "SubTotal es 9999999999999.99 y la suma de los Importe de los conceptos es 1.00."},
+      {"14 integer digits", document("SubTotal=\"1.00\" Total=\"1.00\"",
+                                     "<cfdi:Concepto Importe=\"12345678901234.00\"/>", ""),
+       "arithmetic.subtotal", "SubTotal es 1.00 y la suma de los Importe de los conceptos es 12345678901234.00."},
+      {"18 integer digits that add up",
+       document("SubTotal=\"999999999999999999.00\" Total=\"999999999999999999.00\"",
+                "<cfdi:Concepto Importe=\"999999999999999998.00\"/><cfdi:Concepto Importe=\"1.00\"/>", ""),
+       "arithmetic.subtotal", nullptr},
+      {"local total with trailing zeros", document("SubTotal=\"1.00\" Total=\"78.40\"",
+                                                   "<cfdi:Concepto Importe=\"1.00\"/>", locales),
+       "arithmetic.decimals", nullptr},
+      {"local total with a third decimal",
+       document("SubTotal=\"1.00\" Total=\"78.40\"", "<cfdi:Concepto Importe=\"1.00\"/>",
+                std::regex_replace(locales, std::regex("77.400000"), "77.401")),
+       "arithmetic.decimals",
+       "TotaldeTraslados \"77.401\" tiene mas decimales que los 2 de la moneda del comprobante."},
+      {"document total with trailing zeros", document("SubTotal=\"1.00\" Total=\"1.0000\"",
+                                                      "<cfdi:Concepto Importe=\"1.00\"/>", ""),
+       "arithmetic.decimals", "Total \"1.0000\" tiene mas decimales que los 2 de la moneda del comprobante."},
+  };
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "doc.xml");
+    const auto* finding = findCode(findings, c.code);
+    if (!c.message) {
+      EXPECT_FALSE(finding) << c.what << ":\n" << codesOf(findings);
+      continue;
+    }
+    ASSERT_TRUE(finding) << c.what << ":\n" << codesOf(findings);
+    EXPECT_EQ(finding->message, c.message) << c.what;
   }
 }
 
