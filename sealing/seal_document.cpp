@@ -15,7 +15,9 @@ namespace {
 const xmlNode* stampOf(const xmlNode* root) {
   for (const xmlNode* complemento = root->children; complemento; complemento = complemento->next)
     if (complemento->type == XML_ELEMENT_NODE && localName(complemento) == "Complemento")
-      if (const xmlNode* stamp = childElement(complemento, "TimbreFiscalDigital")) return stamp;
+      if (const xmlNode* stamp =
+              childElement(complemento, "TimbreFiscalDigital", "http://www.sat.gob.mx/TimbreFiscalDigital"))
+        return stamp;
   return nullptr;
 }
 

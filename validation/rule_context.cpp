@@ -4,6 +4,21 @@
 #include "validation/amount.h"
 
 namespace fe::validation {
+namespace {
+
+// Whether `node` is the child element `name` of `parent` in the document's own terms: in the
+// parent's namespace, or, under Complemento and ComplementoConcepto, in one of the tax
+// authority's complement namespaces. An element of any other namespace placed first is a decoy.
+bool isChildNamed(const xmlNode* parent, const xmlNode* node, std::string_view name) {
+  if (node->type != XML_ELEMENT_NODE || sealing::localName(node) != name) return false;
+  const std::string_view space = sealing::namespaceOf(node);
+  if (space == sealing::namespaceOf(parent)) return true;
+  const std::string_view parentName = sealing::localName(parent);
+  return (parentName == "Complemento" || parentName == "ComplementoConcepto") &&
+         space.rfind("http://www.sat.gob.mx/", 0) == 0;
+}
+
+}  // namespace
 
 RuleContext::RuleContext(const xmlNode* root, const catalogs::SatCatalogs& catalogs)
     : root_(root),
@@ -39,7 +54,11 @@ int RuleContext::decimalsOfAttribute(const xmlNode* element, const char* name) {
 const xmlNode* RuleContext::child(const xmlNode* parent, std::string_view path) {
   while (parent && !path.empty()) {
     const size_t slash = path.find('/');
-    parent = sealing::childElement(parent, path.substr(0, slash));
+    const std::string_view name = path.substr(0, slash);
+    const xmlNode* found = nullptr;
+    for (const xmlNode* node = parent->children; node && !found; node = node->next)
+      if (isChildNamed(parent, node, name)) found = node;
+    parent = found;
     path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   }
   return parent;
@@ -53,7 +72,7 @@ std::vector<const xmlNode*> RuleContext::children(const xmlNode* parent, std::st
   const std::string_view name = path.substr(0, slash);
   const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
   for (const xmlNode* node = parent->children; node; node = node->next) {
-    if (node->type != XML_ELEMENT_NODE || sealing::localName(node) != name) continue;
+    if (!isChildNamed(parent, node, name)) continue;
     if (rest.empty()) {
       found.push_back(node);
     } else {

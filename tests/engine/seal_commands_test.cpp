@@ -103,7 +103,7 @@ TEST_F(SealCommands, ValidateAppliesThePublishedRulesUnlessToldNot) {
       << text.out;
   EXPECT_NE(text.out.find(" [CFDI40161]\n"), std::string::npos) << text.out;
   auto json = runShell(kCommand + " validate --json " + quoted(folder / "uso.xml"));
-  EXPECT_NE(json.out.find("\"official\": \"CFDI40161\"}"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"official\": \"CFDI40161\", \"severity\": \"error\"}"), std::string::npos) << json.out;
   auto without = runShell(kCommand + " validate --rules none " + quoted(folder / "uso.xml"));
   EXPECT_EQ(without.out.find("rules."), std::string::npos) << without.out;
   EXPECT_NE(without.out.find("[seal.signature]"), std::string::npos) << without.out;  // the edit broke the seal

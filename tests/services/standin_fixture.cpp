@@ -130,12 +130,15 @@ services::StampingSettings Standin::settings(services::ServiceKind service) cons
 std::string freshSealedInvoice(int hoursAgo) {
   std::string xml = readFile(kSamples / "cfdi40_factura.xml");
   xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
-  const auto when = std::chrono::system_clock::to_time_t(now() - std::chrono::hours(hoursAgo));
+  // Fecha is the issuer's local time: central Mexico (UTC-6), whatever zone the test machine keeps.
+  const auto when = std::chrono::system_clock::to_time_t(now() - std::chrono::hours(hoursAgo + 6));
   std::tm local{};
-  localtime_r(&when, &local);
+  gmtime_r(&when, &local);
   char fecha[32];
   std::strftime(fecha, sizeof fecha, "%Y-%m-%dT%H:%M:%S", &local);
   xml = sealing::setRootAttribute(xml, "Fecha", fecha, {});
+  // A global invoice names the year of its period, which the rules hold to the Fecha's.
+  xml = std::regex_replace(xml, std::regex("A\xC3\xB1o=\"[0-9]{4}\""), "A\xC3\xB1o=\"" + std::string(fecha, 4) + "\"");
   static const auto csd = sealing::Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword,
                                                   kCertificate.string(), kKey.string());
   return sealing::sealXmlText(xml, *csd, "factura");
