@@ -7,6 +7,8 @@
 #include <regex>
 
 namespace fe::validation::checks {
+
+std::string textOr(const xmlNode* element, const char* name) { return RuleContext::text(element, name).value_or(""); }
 namespace {
 
 long double units(int64_t micros) { return static_cast<long double>(micros) / 1e6L; }

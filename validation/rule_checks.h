@@ -8,6 +8,9 @@
 
 namespace fe::validation::checks {
 
+// The attribute's value, or "" when the element or the attribute is missing.
+std::string textOr(const xmlNode* element, const char* name);
+
 // rule.attribute, when present, is a key of rule.catalog in force on Fecha.
 bool inCatalog(const RuleContext& context, const xmlNode* element, const Rule& rule);
 // The same for the catalogues too large to ship (c_ClaveProdServ, c_CodigoPostal): without the

@@ -20,8 +20,6 @@ constexpr const char* kConceptWithholding = "Conceptos/Concepto/Impuestos/Retenc
 constexpr const char* kTransfer = "Impuestos/Traslados/Traslado";
 constexpr const char* kWithholding = "Impuestos/Retenciones/Retencion";
 
-std::string textOr(E element, const char* name) { return RuleContext::text(element, name).value_or(""); }
-
 bool tipoIn(C context, std::string_view kinds) {
   return !context.tipo().empty() && kinds.find(context.tipo()) != std::string_view::npos;
 }

@@ -28,7 +28,6 @@ constexpr const char* kPagoWithholding = "Complemento/Pagos/Pago/ImpuestosP/Rete
 constexpr const char* kConcept = "Conceptos/Concepto";
 constexpr int64_t kOne = 1000000;
 
-std::string textOr(E element, const char* name) { return RuleContext::text(element, name).value_or(""); }
 const xmlNode* parentOf(E element) { return element ? element->parent : nullptr; }
 // The DoctoRelacionado or Pago an element of their taxes belongs to (ImpuestosDR/TrasladosDR/X).
 const xmlNode* ownerOf(E tax) { return parentOf(parentOf(parentOf(tax))); }
