@@ -2,8 +2,7 @@
 
 #include "common/error.h"
 #include "report/data/catalog_texts.h"
-#include "report/data/schema_33.h"
-#include "report/data/schema_40.h"
+#include "report/data/report_schemas.h"
 #include "report/data/transformation.h"
 
 #include <filesystem>

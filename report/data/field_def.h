@@ -1,6 +1,6 @@
 #pragma once
 // Declared fields of a report dataset: name, type, width, calculated or not. Schemas are tables of
-// these (see schema_33.h, schema_40.h); templates bind to them by name.
+// these (see report_schemas.cpp); templates bind to them by name.
 
 #include <string>
 

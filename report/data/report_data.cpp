@@ -6,8 +6,8 @@ namespace fe::report {
 
 Dataset& Pipeline::dataset() const { return *dataSource->dataSet; }
 
-ReportData::ReportData(const SchemaSpec& schema) : schemaName_(schema.name) {
-  for (const DatasetSpec& ds : schema.datasets)
+ReportData::ReportData(const ReportSchema& schema) : schemaName_(schema.name) {
+  for (const DatasetShape& ds : schema.datasets)
     datasets_.push_back(std::make_unique<Dataset>(ds.name, expandFieldRuns(ds.fields)));
   for (const DatasetLink& link : schema.links) {
     Dataset& ds = dataset(link.dataset);

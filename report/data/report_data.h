@@ -20,7 +20,7 @@ namespace fe::report {
 
 class ReportData {
  public:
-  explicit ReportData(const SchemaSpec& schema);
+  explicit ReportData(const ReportSchema& schema);
   ReportData(const ReportData&) = delete;
   ReportData& operator=(const ReportData&) = delete;
 

@@ -18,9 +18,10 @@ struct FieldRun {
   bool calculated = false;
 };
 
-struct DatasetSpec {
+// A dataset as one schema declares it.
+struct DatasetShape {
   const char* name;
-  std::span<const FieldRun> fields;  // empty: the dataset accepts whatever its packet brings
+  std::vector<FieldRun> fields;  // empty: the dataset accepts whatever its packet brings
 };
 
 // One row of a schema's dataset tree. `master` empty: filled directly by a transformation.
@@ -35,9 +36,10 @@ struct DatasetLink {
   const char* userName;
 };
 
-struct SchemaSpec {
-  const char* name;                   // "CFDI 3.3", for messages
-  std::vector<DatasetSpec> datasets;  // in declaration order
+// The datasets of one report module and how they hang together.
+struct ReportSchema {
+  const char* name;                    // "CFDI 3.3", for messages
+  std::vector<DatasetShape> datasets;  // in declaration order
   std::vector<DatasetLink> links;
 };
 

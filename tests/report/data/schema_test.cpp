@@ -1,7 +1,6 @@
 // The two schemas that templates bind to: dataset sizes, pipelines, names, and the variants.
 #include "report/data/cfdi_report_data.h"
-#include "report/data/schema_33.h"
-#include "report/data/schema_40.h"
+#include "report/data/report_schemas.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +70,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
-  for (const SchemaSpec* schema : {&schema33Engine(), &schema33Studio(), &schema40()}) {
+  for (const ReportSchema* schema : {&schema33Engine(), &schema33Studio(), &schema40()}) {
     ReportData data(*schema);
     for (const auto& ds : data.datasets()) {
       std::set<std::string> seen;
