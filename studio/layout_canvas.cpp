@@ -2,6 +2,7 @@
 
 #include "report/render/report_walk.h"
 #include "studio/design_component_painter.h"
+#include "studio/layout_edits.h"
 #include "studio/palette_drag.h"
 #include "studio/template_document.h"
 
@@ -30,98 +31,10 @@ constexpr double kGutter = 12;         // px around the page
 constexpr double kHandle = 6;          // px, the resize handle at a component's corner
 constexpr int kNudgeMergeId = 1;       // arrow-key nudges of one selection merge into one undo step
 
-const char* defaultPrefix(ComponentKind kind) {
-  switch (kind) {
-    case ComponentKind::Label:
-      return "ppLabel";
-    case ComponentKind::Memo:
-      return "ppMemo";
-    case ComponentKind::DBText:
-      return "ppDBText";
-    case ComponentKind::DBMemo:
-      return "ppDBMemo";
-    case ComponentKind::Image:
-      return "ppImage";
-    case ComponentKind::Line:
-      return "ppLine";
-    case ComponentKind::Rectangle:
-      return "ppShape";
-    case ComponentKind::SystemVariable:
-      return "ppSystemVariable";
-    case ComponentKind::DBCalc:
-      return "ppDBCalc";
-    case ComponentKind::SubReport:
-      return "ppSubReport";
-  }
-  return "ppComponent";
-}
-
-// A new component of a kind with the size and contents it usually starts with.
-Component newComponent(ComponentKind kind, const std::string& name) {
-  Component c;
-  c.kind = kind;
-  c.name = c.userName = name;
-  c.width = 30;
-  c.height = 5;
-  // As the template format has them: only memos wrap and grow unless told otherwise.
-  c.wordWrap = kind == ComponentKind::Memo || kind == ComponentKind::DBMemo;
-  switch (kind) {
-    case ComponentKind::Label:
-      c.text = name;
-      break;
-    case ComponentKind::Memo:
-      c.text = name, c.height = 15, c.stretch = true;
-      break;
-    case ComponentKind::DBMemo:
-      c.height = 15, c.stretch = true;
-      break;
-    case ComponentKind::DBCalc:
-      c.align = Align::Right;
-      break;
-    case ComponentKind::Image:
-      c.width = c.height = 25;
-      break;
-    case ComponentKind::Line:
-      c.width = 50, c.height = 1;
-      break;
-    case ComponentKind::Rectangle:
-      c.width = 50, c.height = 20;
-      break;
-    case ComponentKind::SubReport:
-      c.width = 100, c.height = 10, c.stretch = true;
-      c.subReport = std::make_shared<SubReport>();
-      c.subReport->section.detail.height = 6;
-      break;
-    default:
-      break;
-  }
-  return c;
-}
-
-Band* bandOf(Report& report, const std::vector<BandSlot>& bandList, const std::string& name, Component** found) {
-  for (const auto& slot : bandList) {
-    Band* band = slot.locate(report);
-    if (!band) continue;
-    for (auto& c : band->components)
-      if (c.name == name) {
-        *found = &c;
-        return band;
-      }
-  }
-  return nullptr;
-}
-
-// Whether `band` is one of the bands inside `c` (a subreport), at any depth: a subreport cannot
-// be moved into itself.
-bool holdsBand(const Component& c, const Band* band) {
-  if (!c.subReport) return false;
-  bool held = false;
-  forEachBand(static_cast<const Section&>(c.subReport->section), [&](const Band& b) {
-    held = held || &b == band || std::any_of(b.components.begin(), b.components.end(), [band](const Component& inner) {
-             return holdsBand(inner, band);
-           });
-  });
-  return held;
+ComponentNames namesOf(const QStringList& selection) {
+  ComponentNames names;
+  for (const QString& name : selection) names.push_back(name.toStdString());
+  return names;
 }
 
 }  // namespace
@@ -423,13 +336,7 @@ void LayoutCanvas::applyDrag(QPointF point) {
   else if (mode == DragMode::Resize) nudgeSelection(0, 0, dx, dy);
   else if (mode == DragMode::BandHeight) {
     const BandSlot slot = slots_[static_cast<size_t>(dragSlot_)];
-    document_.edit("Alto de banda", [&slot, dy](Report& r) {
-      Band* band = slot.locate(r);
-      // A band never hides its own components: it shrinks down to the lowest one's bottom.
-      double lowest = 0;
-      for (const auto& c : band->components) lowest = std::max(lowest, c.y + c.height);
-      band->height = std::max({0.0, lowest, band->height + dy});
-    });
+    document_.edit("Alto de banda", [&slot, dy](Report& r) { resizeBand(r, slot, dy); });
   }
   update();
 }
@@ -440,52 +347,20 @@ void LayoutCanvas::nudgeSelection(double dx, double dy, double dw, double dh) {
     return;
   }
   if (selection_.isEmpty()) return;
-  const QStringList names = selection_;
+  const ComponentNames names = namesOf(selection_);
   const auto bandList = slots_;
-  document_.edit("Cambiar tamaño", [&](Report& r) {
-    for (const QString& name : names) {
-      Component* c = nullptr;
-      Band* band = bandOf(r, bandList, name.toStdString(), &c);
-      if (!band) continue;
-      c->width = std::max(0.5, c->width + dw);
-      c->height = std::max(0.5, c->height + dh);
-      keepInside(*c, *band, printableWidth(r));
-    }
-  });
+  document_.edit("Cambiar tamaño", [&](Report& r) { resizeComponents(r, bandList, names, dw, dh); });
 }
 
 void LayoutCanvas::moveSelection(double dx, double dy, int targetSlot) {
   if (selection_.isEmpty()) return;
-  const QStringList names = selection_;
+  const ComponentNames names = namesOf(selection_);
   const auto bandList = slots_;
   // Where each band's area starts on the canvas, in millimetres, to carry a component's place
   // over from its band to the one it is dropped on.
   std::vector<double> tops;
   for (size_t i = 0; i < slots_.size(); ++i) tops.push_back(bandRect(static_cast<int>(i)).top() / scale());
-  document_.edit("Mover", [&](Report& r) {
-    Band* target = targetSlot >= 0 ? bandList[static_cast<size_t>(targetSlot)].locate(r) : nullptr;
-    for (const QString& name : names) {
-      Component* c = nullptr;
-      Band* band = bandOf(r, bandList, name.toStdString(), &c);
-      if (!band) continue;
-      c->x += dx;
-      c->y += dy;
-      if (!target || target == band || holdsBand(*c, target)) {
-        keepInside(*c, *band, printableWidth(r));
-        continue;
-      }
-      size_t from = 0;
-      while (from < bandList.size() && bandList[from].locate(r) != band) ++from;
-      Component moved = *c;
-      moved.y += tops[from] - tops[static_cast<size_t>(targetSlot)];
-      keepInside(moved, *target, printableWidth(r));
-      std::erase_if(band->components, [&name](const Component& k) { return k.name == name.toStdString(); });
-      // Located again: removing from a band may have moved the target (a band of a subreport
-      // that sits in the same band).
-      target = bandList[static_cast<size_t>(targetSlot)].locate(r);
-      target->components.push_back(std::move(moved));
-    }
-  });
+  document_.edit("Mover", [&](Report& r) { moveComponents(r, bandList, names, dx, dy, targetSlot, tops); });
 }
 
 void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
@@ -512,21 +387,15 @@ void LayoutCanvas::keyPressEvent(QKeyEvent* event) {
       return;
   }
   if (selection_.isEmpty()) return;
-  const QStringList names = selection_;
+  const ComponentNames names = namesOf(selection_);
   const auto bandList = slots_;
   const bool resize = event->modifiers() & Qt::ShiftModifier;
   // One undo step per run of key presses on the same selection.
   document_.edit(
       resize ? "Cambiar tamaño" : "Mover",
       [&](Report& r) {
-        for (const QString& name : names) {
-          Component* c = nullptr;
-          Band* band = bandOf(r, bandList, name.toStdString(), &c);
-          if (!band) continue;
-          if (resize) c->width = std::max(0.5, c->width + dx), c->height = std::max(0.5, c->height + dy);
-          else c->x += dx, c->y += dy;
-          keepInside(*c, *band, printableWidth(r));
-        }
+        if (resize) resizeComponents(r, bandList, names, dx, dy);
+        else moveComponents(r, bandList, names, dx, dy);
       },
       kNudgeMergeId + (resize ? 1 : 0));
 }
@@ -546,16 +415,9 @@ void LayoutCanvas::cancelOrDeselect() {
 
 void LayoutCanvas::deleteSelection() {
   if (selection_.isEmpty()) return;
-  const QStringList names = selection_;
+  const ComponentNames names = namesOf(selection_);
   const auto bandList = slots_;
-  document_.edit("Eliminar", [&](Report& r) {
-    for (const auto& slot : bandList) {
-      Band* band = slot.locate(r);
-      if (!band) continue;
-      std::erase_if(band->components,
-                    [&names](const Component& c) { return names.contains(QString::fromStdString(c.name)); });
-    }
-  });
+  document_.edit("Eliminar", [&](Report& r) { deleteComponents(r, bandList, names); });
   setSelection({});
 }
 
@@ -568,110 +430,33 @@ void LayoutCanvas::copySelection() {
 
 void LayoutCanvas::paste() {
   if (clipboard_.empty() || slots_.empty()) return;
-  // Pasted copies land in the band of the first selected component, or the detail band, a little
-  // below and right of the originals so that they are seen.
-  int target = -1;
-  Report& report = document_.report();
-  if (!selection_.isEmpty()) {
-    Component* c = nullptr;
-    if (Band* band = bandOf(report, slots_, selection_.first().toStdString(), &c))
-      for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i].locate(report) == band) target = static_cast<int>(i);
-  }
-  if (target < 0)
-    for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].depth == 0 && slots_[i].caption == "Detalle") target = static_cast<int>(i);
-  if (target < 0) target = 0;
+  const int target =
+      pasteTarget(document_.report(), slots_, selection_.isEmpty() ? std::string() : selection_.first().toStdString());
   const BandSlot slot = slots_[static_cast<size_t>(target)];
-  QStringList pasted;
+  ComponentNames pasted;
   const auto copies = clipboard_;
   const double offset = std::max(gridStep_, 2.0);
-  document_.edit("Pegar", [&](Report& r) {
-    for (Component c : copies) {
-      c.name = freeComponentName(r, defaultPrefix(c.kind));
-      c.userName = c.name;
-      c.x += offset;
-      c.y += offset;
-      if (c.subReport) {
-        Report holder;
-        holder.body.detail.components.push_back(c);
-        c = cloneReport(holder).body.detail.components.front();
-      }
-      slot.locate(r)->components.push_back(c);
-      pasted << QString::fromStdString(c.name);
-    }
-  });
-  setSelection(pasted);
+  document_.edit("Pegar", [&](Report& r) { pasted = pasteComponents(r, slot, copies, offset); });
+  QStringList names;
+  for (const std::string& name : pasted) names << QString::fromStdString(name);
+  setSelection(names);
 }
 
 void LayoutCanvas::alignSelection(AlignEdge edge) {
-  if (selection_.size() < 2) return;
-  Report& report = document_.report();
-  Component* anchor = report.findComponent(selection_.first().toStdString());
-  if (!anchor) return;
-  const Component reference = *anchor;
-  const QStringList names = selection_.mid(1);
-  document_.edit("Alinear", [&](Report& r) {
-    for (const QString& name : names) {
-      Component* c = r.findComponent(name.toStdString());
-      if (!c) continue;
-      switch (edge) {
-        case AlignEdge::Left:
-          c->x = reference.x;
-          break;
-        case AlignEdge::Right:
-          c->x = reference.x + reference.width - c->width;
-          break;
-        case AlignEdge::Top:
-          c->y = reference.y;
-          break;
-        case AlignEdge::Bottom:
-          c->y = reference.y + reference.height - c->height;
-          break;
-        case AlignEdge::Width:
-          c->width = reference.width;
-          break;
-        case AlignEdge::Height:
-          c->height = reference.height;
-          break;
-        case AlignEdge::CenterHorizontal:
-          c->x = reference.x + (reference.width - c->width) / 2;
-          break;
-        case AlignEdge::CenterVertical:
-          c->y = reference.y + (reference.height - c->height) / 2;
-          break;
-      }
-      c->x = std::max(0.0, c->x);
-      c->y = std::max(0.0, c->y);
-    }
-  });
+  if (selection_.size() < 2 || !document_.report().findComponent(selection_.first().toStdString())) return;
+  const ComponentNames names = namesOf(selection_);
+  document_.edit("Alinear", [&](Report& r) { alignComponents(r, names, edge); });
 }
 
 void LayoutCanvas::distributeSelection(Qt::Orientation orientation) {
-  if (selection_.size() < 3) return;
-  Report& report = document_.report();
+  const ComponentNames names = namesOf(selection_);
   const bool horizontal = orientation == Qt::Horizontal;
-  struct Item {
-    std::string name;
-    double start, length;
-  };
-  std::vector<Item> items;
-  for (const QString& name : selection_)
-    if (const Component* c = report.findComponent(name.toStdString()))
-      items.push_back({c->name, horizontal ? c->x : c->y, horizontal ? c->width : c->height});
-  if (items.size() < 3) return;
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.start < b.start; });
-  double occupied = 0;
-  for (const auto& item : items) occupied += item.length;
-  const double span = items.back().start + items.back().length - items.front().start;
-  const double gap = (span - occupied) / static_cast<double>(items.size() - 1);
-  document_.edit(horizontal ? "Distribuir horizontalmente" : "Distribuir verticalmente", [&](Report& r) {
-    double at = items.front().start;
-    for (const auto& item : items) {
-      if (Component* c = r.findComponent(item.name)) (horizontal ? c->x : c->y) = std::max(0.0, at);
-      at += item.length + gap;
-    }
-  });
+  // Nothing to undo when there are not three components to space.
+  Report& report = document_.report();
+  if (std::count_if(names.begin(), names.end(), [&](const std::string& n) { return report.findComponent(n); }) < 3)
+    return;
+  document_.edit(horizontal ? "Distribuir horizontalmente" : "Distribuir verticalmente",
+                 [&](Report& r) { distributeComponents(r, names, horizontal); });
 }
 
 void LayoutCanvas::bringSelectionToFront() { reorderSelection(true); }
@@ -679,20 +464,10 @@ void LayoutCanvas::sendSelectionToBack() { reorderSelection(false); }
 
 void LayoutCanvas::reorderSelection(bool toFront) {
   if (selection_.isEmpty()) return;
-  const QStringList names = selection_;
+  const ComponentNames names = namesOf(selection_);
   const auto bandList = slots_;
-  document_.edit(toFront ? "Traer al frente" : "Enviar al fondo", [&](Report& r) {
-    for (const auto& slot : bandList) {
-      Band* band = slot.locate(r);
-      if (!band) continue;
-      // Components print in their band's order: the last one is drawn on top.
-      auto selected = [&names](const Component& c) { return names.contains(QString::fromStdString(c.name)); };
-      if (toFront)
-        std::stable_partition(band->components.begin(), band->components.end(),
-                              [&](const Component& c) { return !selected(c); });
-      else std::stable_partition(band->components.begin(), band->components.end(), selected);
-    }
-  });
+  document_.edit(toFront ? "Traer al frente" : "Enviar al fondo",
+                 [&](Report& r) { reorderComponents(r, bandList, names, toFront); });
 }
 
 void LayoutCanvas::selectAll() {

@@ -3,11 +3,13 @@
 // with its components drawn where and how they will print. Components are selected with the mouse
 // (Ctrl or Shift adds), moved and resized by dragging or with the arrow keys (Shift resizes), and
 // snap to the grid; a band's height follows its bottom edge. Fields dropped from the data tree
-// become data texts bound to them. Every change goes through the TemplateDocument, so it undoes.
+// become data texts bound to them. The edits themselves are layout_edits.h's; every change goes
+// through the TemplateDocument, so it undoes.
 
 #include "report/render/report_model.h"
 #include "report/render/text_shaper.h"
 #include "studio/design_component_painter.h"
+#include "studio/layout_edits.h"
 #include "studio/report_tree.h"
 
 #include <QList>
@@ -68,7 +70,7 @@ class LayoutCanvas : public QWidget {
   void cutSelection();
   void paste();
   void selectAll();
-  enum class AlignEdge { Left, Right, Top, Bottom, Width, Height, CenterHorizontal, CenterVertical };
+  using AlignEdge = fe::studio::AlignEdge;
   void alignSelection(AlignEdge edge);  // to the first selected component
   // Equal gaps between the selected components, between the outermost two (three or more).
   void distributeSelection(Qt::Orientation orientation);
