@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
@@ -29,6 +31,22 @@ QString selectedFilter(const FileDialogRequest& request) {
   return index >= 0 && index < entries.size() ? entries[index] : QString();
 }
 
+// The file list's "Fecha de modificación" column: Qt writes it in the system's locale, which on a
+// desktop set to English gives "14 Dec 2026"; the studio speaks the Spanish of Mexico throughout.
+class SpanishDates : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kModifiedColumn = 3;
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || index.column() != kModifiedColumn || !files)
+      return QIdentityProxyModel::data(index, role);
+    const QDateTime modified = files->lastModified(mapToSource(index));
+    if (!modified.isValid()) return QIdentityProxyModel::data(index, role);
+    return QLocale(QLocale::Spanish, QLocale::Mexico).toString(modified, QLocale::ShortFormat);
+  }
+};
+
 std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
   QFileDialog dialog(parent);
   configureFileDialog(dialog, request, save);
@@ -39,6 +57,9 @@ std::optional<QString> runFileDialog(QWidget* parent, const FileDialogRequest& r
 }  // namespace
 
 void configureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+  // The desktop's own dialog would speak the desktop's language; Qt's speaks ours.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (!dialog.proxyModel()) dialog.setProxyModel(new SpanishDates(&dialog));
   dialog.setWindowTitle(request.title);
   if (!request.initialDir.isEmpty()) dialog.setDirectory(request.initialDir);
   const QString filter = qtFilterFromPairs(request.filter);

@@ -17,8 +17,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using fe::studio::TFormTestNimboFormato;
 
@@ -140,6 +142,34 @@ class MainWindowTest : public QObject {
     fe::studio::configureFileDialog(dialog, sample, false);
     QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
     QCOMPARE(dialog.nameFilters(), (QStringList{"Archivo XML (*.xml)", "Todos los archivos (*.*)"}));
+  }
+
+  // The file list's dates are Spanish whatever the desktop's locale (the tests run in "C", whose
+  // dates read "14 Dec 2026").
+  void fileDialogDatesAreSpanish() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("factura.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QDateTime modified(QDate(2026, 12, 14), QTime(10, 30));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    QFileDialog dialog;
+    fe::studio::configureFileDialog(dialog, {"Archivo XML|*.xml", 1, {}, folder.path()}, false);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* list = dialog.findChild<QTreeView*>("treeView");
+    QVERIFY(list);
+    QString shown;
+    QTRY_VERIFY([&] {
+      const QModelIndex root = list->rootIndex();
+      for (int row = 0; row < list->model()->rowCount(root); ++row)
+        if (list->model()->index(row, 0, root).data().toString() == "factura.xml")
+          shown = list->model()->index(row, 3, root).data().toString();
+      return !shown.isEmpty();
+    }());
+    QCOMPARE(shown, QLocale(QLocale::Spanish, QLocale::Mexico).toString(modified, QLocale::ShortFormat));
+    QVERIFY2(shown.startsWith("14/12/"), qPrintable(shown));
   }
 
   // Qt's own texts (dialog buttons, file dialogs) and the system's messages speak Spanish.

@@ -1,5 +1,5 @@
 // Takes the screenshots in docs/ (main window, designer, the property sheet of each kind, the
-// outline, a subreport being edited, preview) over the bundled 4.0 invoice template and sample. Run under a real
+// outline, a subreport being edited, preview, the file dialog) over the bundled 4.0 invoice template and sample. Run under a real
 // display or Xvfb: studio_screenshots <output folder> [template sample] (another template and 4.0 sample, to look at
 // their preview).
 #include "studio/canvas_view.h"
@@ -16,8 +16,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -127,5 +129,17 @@ int main(int argc, char* argv[]) {
   designer.showPreview();
   designer.preview()->setZoom(0.9);
   save(designer, out + "/studio-preview.png");
+
+  // The open dialog over the bundled templates, in its detailed view: types and dates in Spanish.
+  QFileDialog files;
+  fe::studio::configureFileDialog(files, {"Plantilla XML|*.xml", 1, {}, FE_SOURCE_DIR "/resources/templates"}, false);
+  files.setViewMode(QFileDialog::Detail);
+  files.resize(760, 420);
+  files.show();
+  for (int i = 0; i < 50; ++i) {  // the file list is read by a thread of its own
+    QApplication::processEvents();
+    QThread::msleep(20);
+  }
+  save(files, out + "/studio-file-dialog.png");
   return 0;
 }
