@@ -1,6 +1,7 @@
 #include "studio/template_writer.h"
 
 #include "common/error.h"
+#include "report/render/component_attributes.h"
 #include "report/render/picture_io.h"
 #include "report/render/template_loader.h"
 #include "studio/template_merge.h"
@@ -23,21 +24,6 @@ namespace fe::studio {
 using namespace fe::report;
 
 namespace {
-
-std::string number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", value);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
-
-std::string colour(uint32_t argb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", argb & 0xFFFFFFu);
-  return text;
-}
 
 const char* kindTag(ComponentKind kind) {
   switch (kind) {
@@ -63,38 +49,6 @@ const char* kindTag(ComponentKind kind) {
       return "subreport";
   }
   return "label";
-}
-
-const char* variableName(SystemVariableKind v) {
-  switch (v) {
-    case SystemVariableKind::PageNumber:
-      return "pageNumber";
-    case SystemVariableKind::PageCount:
-      return "pageCount";
-    case SystemVariableKind::PageNofM:
-      return "pageNofM";
-    case SystemVariableKind::PrintDate:
-      return "printDate";
-    case SystemVariableKind::PrintDateTime:
-      return "printDateTime";
-  }
-  return "pageNumber";
-}
-
-const char* calculationName(CalcKind calc) {
-  switch (calc) {
-    case CalcKind::Sum:
-      return "sum";
-    case CalcKind::Count:
-      return "count";
-    case CalcKind::Average:
-      return "average";
-    case CalcKind::Minimum:
-      return "min";
-    case CalcKind::Maximum:
-      return "max";
-  }
-  return "sum";
 }
 
 // A picture that came embedded in the template goes back embedded, as base64 PNG.
@@ -130,7 +84,7 @@ class Writer {
   }
 
   void band(pugi::xml_node n, const Band& b) {
-    n.append_attribute("height") = number(b.height).c_str();
+    n.append_attribute("height") = measureText(b.height).c_str();
     if (b.dynamicHeight != (b.kind == BandKind::Detail)) n.append_attribute("dynamic") = b.dynamicHeight;
     if (!b.visible) n.append_attribute("visible") = false;
     std::set<std::string> names;
@@ -139,104 +93,55 @@ class Writer {
   }
 
  private:
-  // `bandNames`: the component names of the component's band, the only ones it may move with.
+  // Every attribute of the component's kind, from the attribute table, in its order; only what
+  // differs from the loader's defaults. `bandNames`: the component names of the component's band,
+  // the only ones it may move with.
   void component(pugi::xml_node n, const Component& c, const std::set<std::string>& bandNames) {
-    if (!c.name.empty()) n.append_attribute("name") = c.name.c_str();
-    if (!c.userName.empty() && c.userName != c.name) n.append_attribute("userName") = c.userName.c_str();
-    if (!c.onPrint.empty()) n.append_attribute("onPrint") = c.onPrint.c_str();
-    n.append_attribute("x") = number(c.x).c_str();
-    n.append_attribute("y") = number(c.y).c_str();
-    n.append_attribute("width") = number(c.width).c_str();
-    n.append_attribute("height") = number(c.height).c_str();
-    if (!c.visible) n.append_attribute("visible") = false;
-    if (!c.row.empty()) n.append_attribute("row") = c.row.c_str();
-    // A component moved to another band, or whose partner was deleted, no longer moves with it: a
-    // name from outside the band would make the template unreadable.
-    if (!c.shiftRelativeTo.empty() && c.shiftRelativeTo != c.name && bandNames.count(c.shiftRelativeTo))
-      n.append_attribute("shiftRelativeTo") = c.shiftRelativeTo.c_str();
-    if (!c.stretchTo.empty() && c.stretchTo != c.name && bandNames.count(c.stretchTo))
-      n.append_attribute("stretchTo") = c.stretchTo.c_str();
-    switch (c.kind) {
-      case ComponentKind::Image:
-        image(n, c);
-        break;
-      case ComponentKind::Line:
-      case ComponentKind::Rectangle:
-        shape(n, c);
-        break;
-      case ComponentKind::SubReport:
-        // Without a pipeline a subreport is a block that prints once; the attribute is left out.
-        if (c.subReport && !c.subReport->section.pipeline.empty())
-          n.append_attribute("pipeline") = c.subReport->section.pipeline.c_str();
-        if (c.subReport && !c.subReport->printIf.field.empty())
-          n.append_attribute(c.subReport->printIf.whenEmpty ? "printUnless" : "printIf") =
-              (c.subReport->printIf.pipeline + "." + c.subReport->printIf.field).c_str();
-        if (c.subReport) section(n, c.subReport->section);
-        else n.append_child("detail").append_attribute("height") = "0";
-        break;
-      default:
-        text(n, c);
-        break;
+    for (const ComponentAttribute& a : componentAttributes()) {
+      if (!appliesTo(a, c.kind)) continue;
+      if (!a.get) {
+        writeByHand(n, c, a.name);
+        continue;
+      }
+      const std::string value = a.get(c);
+      if (value.empty() && a.type == AttributeType::Text) continue;
+      if (!(a.alwaysWritten & kindBit(c.kind)) && value == a.fallback(c)) continue;
+      // A component moved to another band, or whose partner was deleted, no longer moves with it:
+      // a name from outside the band would make the template unreadable.
+      const std::string_view name = a.name;
+      if ((name == "shiftRelativeTo" || name == "stretchTo") && (value == c.name || !bandNames.count(value))) continue;
+      n.append_attribute(a.name) = value.c_str();
     }
+    if (c.kind != ComponentKind::SubReport) return;
+    if (c.subReport) section(n, c.subReport->section);
+    else n.append_child("detail").append_attribute("height") = "0";
   }
 
-  void text(pugi::xml_node n, const Component& c) {
-    if (c.font.family != "Arial") n.append_attribute("font") = c.font.family.c_str();
-    if (c.font.size != 10) n.append_attribute("size") = number(c.font.size).c_str();
-    if (c.font.bold) n.append_attribute("bold") = true;
-    if (c.font.italic) n.append_attribute("italic") = true;
-    if ((c.font.color & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.font.color).c_str();
-    const Align defaultAlign = c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left;
-    if (c.align != defaultAlign)
-      n.append_attribute("align") = c.align == Align::Center ? "center" : c.align == Align::Right ? "right" : "left";
-    const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
-    if (c.wordWrap != multiLine) n.append_attribute("wrap") = c.wordWrap;
-    if (c.stretch != multiLine) n.append_attribute("stretch") = c.stretch;
-    if (c.shrinkToFit) n.append_attribute("shrink") = true;
-    if (c.collapseBlanks != (c.kind == ComponentKind::DBText && !c.wordWrap))
-      n.append_attribute("collapse") = c.collapseBlanks;
-    if (!c.transparent) n.append_attribute("background") = colour(c.backColor).c_str();
-    if (!c.displayFormat.empty()) n.append_attribute("format") = c.displayFormat.c_str();
-    if (!c.pipeline.empty()) n.append_attribute("pipeline") = c.pipeline.c_str();
-    if (!c.field.empty()) n.append_attribute("field") = c.field.c_str();
-    if (c.kind == ComponentKind::SystemVariable) n.append_attribute("type") = variableName(c.variable);
-    if (c.kind == ComponentKind::DBCalc) {
-      if (c.calc != CalcKind::Sum) n.append_attribute("calc") = calculationName(c.calc);
-      if (c.resetOn != ResetOn::Report) n.append_attribute("reset") = c.resetOn == ResetOn::Page ? "page" : "group";
-      if (!c.resetGroup.empty()) n.append_attribute("group") = c.resetGroup.c_str();
-    }
-    // Memo texts keep their line breaks as element text; captions stay attributes.
-    if (c.text.find('\n') != std::string::npos) n.text() = c.text.c_str();
-    else if (!c.text.empty()) n.append_attribute("text") = c.text.c_str();
-  }
-
-  void shape(pugi::xml_node n, const Component& c) {
-    if (c.kind == ComponentKind::Line && c.lineSide != LineSide::Top) {
-      const char* side = c.lineSide == LineSide::Bottom  ? "bottom"
-                         : c.lineSide == LineSide::Left  ? "left"
-                         : c.lineSide == LineSide::Right ? "right"
-                                                         : "top";
-      n.append_attribute("side") = side;
-    }
-    // The loader's default: no outline for a filled rectangle, a thin one otherwise.
-    const double defaultPen = c.kind == ComponentKind::Rectangle && c.fillColor ? 0 : 0.25;
-    if (c.penWidth != defaultPen) n.append_attribute("pen") = number(c.penWidth).c_str();
-    if ((c.penColor & 0xFFFFFFu) != 0) n.append_attribute("color") = colour(c.penColor).c_str();
-    if (c.fillColor) n.append_attribute("fill") = colour(c.fillColor).c_str();
-    if (c.stretchWithBand) n.append_attribute("stretchWithBand") = true;
-  }
-
-  void image(pugi::xml_node n, const Component& c) {
-    if (!c.keepAspect) n.append_attribute("keepAspect") = false;
-    if (!c.center) n.append_attribute("center") = false;
-    if (c.picture && !c.picture->smooth) n.append_attribute("smooth") = false;
-    // Files are stored relative to the template so that a folder of templates can move.
-    if (!c.imageFile.empty()) {
-      std::error_code ec;
-      const auto relative = std::filesystem::relative(c.imageFile, folder_, ec);
-      n.append_attribute("file") = (ec || relative.empty() ? c.imageFile : relative.string()).c_str();
-    } else if (c.picture && !c.picture->bitmap.empty()) {
-      n.text() = embeddedPng(c.picture->bitmap).c_str();
+  // The attributes the table leaves to the loader and the writer.
+  void writeByHand(pugi::xml_node n, const Component& c, std::string_view attribute) {
+    if (attribute == "text") {
+      // Memo texts keep their line breaks as element text; captions stay attributes.
+      if (c.text.find('\n') != std::string::npos) n.text() = c.text.c_str();
+      else if (!c.text.empty()) n.append_attribute("text") = c.text.c_str();
+    } else if (attribute == "smooth") {
+      if (c.picture && !c.picture->smooth) n.append_attribute("smooth") = false;
+    } else if (attribute == "file") {
+      // Files are stored relative to the template so that a folder of templates can move.
+      if (!c.imageFile.empty()) {
+        std::error_code ec;
+        const auto relative = std::filesystem::relative(c.imageFile, folder_, ec);
+        n.append_attribute("file") = (ec || relative.empty() ? c.imageFile : relative.string()).c_str();
+      } else if (c.picture && !c.picture->bitmap.empty()) {
+        n.text() = embeddedPng(c.picture->bitmap).c_str();
+      }
+    } else if (attribute == "pipeline") {
+      // Without a pipeline a subreport is a block that prints once; the attribute is left out.
+      if (c.subReport && !c.subReport->section.pipeline.empty())
+        n.append_attribute("pipeline") = c.subReport->section.pipeline.c_str();
+    } else if (attribute == "printIf" || attribute == "printUnless") {
+      const FieldCondition* condition = c.subReport ? &c.subReport->printIf : nullptr;
+      if (condition && !condition->field.empty() && condition->whenEmpty == (attribute == "printUnless"))
+        n.append_attribute(attribute.data()) = (condition->pipeline + "." + condition->field).c_str();
     }
   }
 
@@ -252,13 +157,13 @@ std::string templateText(const Report& report, const std::string& templatePath) 
   root.append_attribute("version") = "1";
   pugi::xml_node page = root.append_child("page");
   page.append_attribute("paper") = report.page.paper.c_str();
-  page.append_attribute("width") = number(report.page.width).c_str();
-  page.append_attribute("height") = number(report.page.height).c_str();
+  page.append_attribute("width") = measureText(report.page.width).c_str();
+  page.append_attribute("height") = measureText(report.page.height).c_str();
   if (report.page.landscape) page.append_attribute("orientation") = "landscape";
-  page.append_attribute("marginTop") = number(report.page.marginTop).c_str();
-  page.append_attribute("marginBottom") = number(report.page.marginBottom).c_str();
-  page.append_attribute("marginLeft") = number(report.page.marginLeft).c_str();
-  page.append_attribute("marginRight") = number(report.page.marginRight).c_str();
+  page.append_attribute("marginTop") = measureText(report.page.marginTop).c_str();
+  page.append_attribute("marginBottom") = measureText(report.page.marginBottom).c_str();
+  page.append_attribute("marginLeft") = measureText(report.page.marginLeft).c_str();
+  page.append_attribute("marginRight") = measureText(report.page.marginRight).c_str();
   if (report.page.continuous) page.append_attribute("continuous") = true;
   for (const auto& p : report.parameters) {
     pugi::xml_node param = root.append_child("parameter");

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/file_stamp.h"
 #include "common/xml_position.h"
+#include "report/render/component_attributes.h"
 #include "report/render/picture_io.h"
 #include "report/render/report_walk.h"
 
@@ -21,13 +22,6 @@
 namespace fe::report {
 namespace {
 
-// Attributes each element accepts; anything else is an error.
-const std::set<std::string> kPlaced = {"name",  "userName", "onPrint", "x",   "y",
-                                       "width", "height",   "visible", "row", "shiftRelativeTo"};
-const std::set<std::string> kTextual = {"font",    "size",   "bold",       "italic", "color",    "align", "wrap",
-                                        "stretch", "shrink", "background", "format", "pipeline", "field", "text",
-                                        "collapse"};
-
 const std::map<std::string, ComponentKind> kComponentKinds = {
     {"label", ComponentKind::Label},    {"memo", ComponentKind::Memo},
     {"dbtext", ComponentKind::DBText},  {"dbmemo", ComponentKind::DBMemo},
@@ -40,28 +34,7 @@ const std::map<std::string, ComponentKind> kComponentKinds = {
 // three levels deep.
 constexpr int kMaxSubreportDepth = 32;
 
-const std::map<std::string, SystemVariableKind> kVariables = {{"pageNumber", SystemVariableKind::PageNumber},
-                                                              {"pageCount", SystemVariableKind::PageCount},
-                                                              {"pageNofM", SystemVariableKind::PageNofM},
-                                                              {"printDate", SystemVariableKind::PrintDate},
-                                                              {"printDateTime", SystemVariableKind::PrintDateTime}};
-
-const std::map<std::string, CalcKind> kCalculations = {{"sum", CalcKind::Sum},
-                                                       {"count", CalcKind::Count},
-                                                       {"average", CalcKind::Average},
-                                                       {"min", CalcKind::Minimum},
-                                                       {"max", CalcKind::Maximum}};
-
 const std::map<std::string, bool> kOrientations = {{"portrait", false}, {"landscape", true}};
-
-const std::map<std::string, Align> kAlignments = {
-    {"left", Align::Left}, {"center", Align::Center}, {"right", Align::Right}};
-
-const std::map<std::string, ResetOn> kResetScopes = {
-    {"report", ResetOn::Report}, {"page", ResetOn::Page}, {"group", ResetOn::Group}};
-
-const std::map<std::string, LineSide> kLineSides = {
-    {"top", LineSide::Top}, {"bottom", LineSide::Bottom}, {"left", LineSide::Left}, {"right", LineSide::Right}};
 
 // The bands a <body> or <subreport> may hold, and which flag says the template has it (the detail
 // band is always printed, so it has none).
@@ -281,26 +254,12 @@ class Loader {
     if (kindIt == kComponentKinds.end()) fail(n, "componente <" + std::string(n.name()) + "> desconocido");
     Component c;
     c.kind = kindIt->second;
-    c.name = n.attribute("name").value();
-    c.userName = n.attribute("userName").as_string(c.name.c_str());
-    c.onPrint = n.attribute("onPrint").value();
-    c.x = number(n, "x", 0);
-    c.y = number(n, "y", 0);
-    c.width = number(n, "width", 0);
-    c.height = number(n, "height", 0);
-    c.visible = flag(n, "visible", true);
-    c.row = n.attribute("row").value();
-    c.shiftRelativeTo = n.attribute("shiftRelativeTo").value();
+    readAttributes(n, c);
     switch (c.kind) {
       case ComponentKind::Image:
         readImage(n, c);
         break;
-      case ComponentKind::Line:
-      case ComponentKind::Rectangle:
-        readShape(n, c);
-        break;
       case ComponentKind::SubReport:
-        checkAttributes(n, kPlaced, {"pipeline", "printIf", "printUnless"});
         c.subReport = std::make_shared<SubReport>();
         c.subReport->printIf = fieldCondition(n);
         // Without a pipeline the subreport is a child block that prints once: a part of a band
@@ -311,58 +270,52 @@ class Loader {
         readSection(n, c.subReport->section);
         --subreportDepth_;
         break;
+      case ComponentKind::Line:
+      case ComponentKind::Rectangle:
+        break;
       default:
-        readText(n, c);
+        c.text = n.attribute("text") ? n.attribute("text").value() : n.text().get();
         break;
     }
     return c;
   }
 
-  void readText(pugi::xml_node n, Component& c) {
-    std::set<std::string> extra = kTextual;
-    if (c.kind == ComponentKind::SystemVariable) extra.insert("type");
-    if (c.kind == ComponentKind::DBCalc) extra.insert({"calc", "reset", "group"});
-    checkAttributes(n, kPlaced, extra);
-    c.font.family = n.attribute("font").as_string("Arial");
-    c.font.size = number(n, "size", 10);
-    c.font.bold = flag(n, "bold", false);
-    c.font.italic = flag(n, "italic", false);
-    c.font.color = color(n, "color", 0xFF000000);
-    c.align = choice(n, "align", kAlignments, c.kind == ComponentKind::DBCalc ? Align::Right : Align::Left);
-    const bool multiLine = c.kind == ComponentKind::Memo || c.kind == ComponentKind::DBMemo;
-    c.wordWrap = flag(n, "wrap", multiLine);
-    c.stretch = flag(n, "stretch", multiLine);
-    c.shrinkToFit = flag(n, "shrink", false);
-    c.collapseBlanks = flag(n, "collapse", c.kind == ComponentKind::DBText && !c.wordWrap);
-    c.transparent = !n.attribute("background");
-    c.backColor = color(n, "background", 0xFFFFFFFF);
-    c.displayFormat = n.attribute("format").value();
-    c.text = n.attribute("text") ? n.attribute("text").value() : n.text().get();
-    const bool usesData =
-        c.kind == ComponentKind::DBText || c.kind == ComponentKind::DBMemo || c.kind == ComponentKind::DBCalc;
-    if (usesData) {
-      c.pipeline = required(n, "pipeline");
-      c.field = required(n, "field");
+  // Every attribute of the component's kind from the attribute table: the given ones first, then
+  // the defaults of the others, some of which follow what was given (a filled rectangle's pen).
+  void readAttributes(pugi::xml_node n, Component& c) const {
+    const auto attributes = componentAttributes();
+    for (pugi::xml_attribute a : n.attributes()) {
+      const bool known = std::any_of(attributes.begin(), attributes.end(), [&](const ComponentAttribute& row) {
+        return appliesTo(row, c.kind) && std::string_view(row.name) == a.name();
+      });
+      if (!known) fail(n, "atributo \"" + std::string(a.name()) + "\" desconocido en <" + n.name() + ">");
     }
-    if (c.kind == ComponentKind::SystemVariable) {
-      if (!n.attribute("type")) fail(n, "falta el atributo \"type\" en <sysvar>");
-      c.variable = choice(n, "type", kVariables, SystemVariableKind::PageNumber);
+    std::vector<const ComponentAttribute*> absent;
+    for (const ComponentAttribute& row : attributes) {
+      if (!appliesTo(row, c.kind) || !row.set) continue;
+      const pugi::xml_attribute a = n.attribute(row.name);
+      if (!a) {
+        if (row.required & kindBit(c.kind)) required(n, row.name);
+        absent.push_back(&row);
+        continue;
+      }
+      switch (row.type) {
+        case AttributeType::Measure:
+          number(n, row.name, 0);
+          break;
+        case AttributeType::Flag:
+          flag(n, row.name, false);
+          break;
+        case AttributeType::Colour:
+          color(n, row.name, 0);
+          break;
+        case AttributeType::Text:
+        case AttributeType::Choice:
+          break;
+      }
+      if (!row.set(c, a.value())) fail(n, "valor \"" + std::string(a.value()) + "\" no válido para " + row.name);
     }
-    if (c.kind == ComponentKind::DBCalc) {
-      c.calc = choice(n, "calc", kCalculations, CalcKind::Sum);
-      c.resetOn = choice(n, "reset", kResetScopes, ResetOn::Report);
-      c.resetGroup = n.attribute("group").value();
-    }
-  }
-
-  void readShape(pugi::xml_node n, Component& c) {
-    checkAttributes(n, kPlaced, {"side", "pen", "color", "fill", "stretchWithBand", "stretchTo"});
-    c.lineSide = choice(n, "side", kLineSides, LineSide::Top);
-    c.penWidth = number(n, "pen", c.kind == ComponentKind::Rectangle && n.attribute("fill") ? 0 : 0.25);
-    c.penColor = color(n, "color", 0xFF000000);
-    c.fillColor = color(n, "fill", 0);
-    c.stretchWithBand = flag(n, "stretchWithBand", false);
-    c.stretchTo = n.attribute("stretchTo").value();
+    for (const ComponentAttribute* row : absent) row->set(c, row->fallback(c));
   }
 
   // printIf="PIPELINE.FIELD" (prints when the field is filled) or printUnless (when it is empty).
@@ -382,9 +335,6 @@ class Loader {
   }
 
   void readImage(pugi::xml_node n, Component& c) {
-    checkAttributes(n, kPlaced, {"file", "keepAspect", "center", "smooth"});
-    c.keepAspect = flag(n, "keepAspect", true);
-    c.center = flag(n, "center", true);
     const bool smooth = flag(n, "smooth", true);
     std::optional<Picture> picture;
     // A picture drawn without smoothing keeps its pixels: scaling would blur its edges.
