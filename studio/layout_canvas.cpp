@@ -274,8 +274,7 @@ void LayoutCanvas::mouseMoveEvent(QMouseEvent* event) {
 bool LayoutCanvas::dragBegun(QPointF point) {
   // A press and release closer than the platform's drag distance is a click, which selects and
   // changes nothing, even when the component lies off the grid.
-  if (!dragStarted_ && (point - dragStart_).manhattanLength() >= QApplication::startDragDistance())
-    dragStarted_ = true;
+  if (!dragStarted_ && (point - dragStart_).manhattanLength() >= QApplication::startDragDistance()) dragStarted_ = true;
   return dragStarted_ || dragMode_ == DragMode::BandHeight;
 }
 

@@ -121,10 +121,10 @@ class LayoutCanvas : public QWidget {
   double snap(double mm) const;
   int slotAt(QPointF point) const;
   void applyDrag(QPointF point);
-  QPointF snappedDelta(QPointF point) const;                 // millimetres
-  bool dragBegun(QPointF point);
+  QPointF snappedDelta(QPointF point) const;  // millimetres
+  bool dragBegun(QPointF point);  // whether the pointer went far enough from the press to drag
   // A new component of `kind` as the palette and the data tree place it.
-  fe::report::Component startingComponent(fe::report::ComponentKind kind, const std::string& name) const;  // whether the pointer went far enough from the press to drag
+  fe::report::Component startingComponent(fe::report::ComponentKind kind, const std::string& name) const;
   void moveSelection(double dx, double dy, int targetSlot);  // -1: each stays in its band
 
   TemplateDocument& document_;

@@ -46,7 +46,11 @@ const SchemaRun kDocumentFields[] = {
     {kAll, {"ImporteconLetraIngles ImporteConLetra ImporteLetra ImporteIngles", kString, 255, kCalc}},
     {kAll, {"fechahora", kString, 20, kCalc}},
     {kAll, {"CadenaOriginal CadenaOriginalCCDS CadenaOriginalCFDI", kString, 99999, kCalc}},
-    {k33, {"Concepto Retencion Traslado CfdiRelacionado Cargo Propietario Destinatario Mercancia Customs lineItem TotalAllowanceCharge Contabilidad Leyenda_2 DescInmueble DatosEnajenanteCopSC DatosAdquirienteCopSC VehiculosUsadosEnajenadoPermAlFa SPEI_Tercero InformacionAduanera", kDataset}},
+    {k33,
+     {"Concepto Retencion Traslado CfdiRelacionado Cargo Propietario Destinatario Mercancia Customs lineItem "
+      "TotalAllowanceCharge Contabilidad Leyenda_2 DescInmueble DatosEnajenanteCopSC DatosAdquirienteCopSC "
+      "VehiculosUsadosEnajenadoPermAlFa SPEI_Tercero InformacionAduanera",
+      kDataset}},
     {k33, {"Version1 Serie1 Folio1", kString, kCommonWidth}},
     {kEngine33, {"Fecha1", kDate}},
     // FormatStudio's copy receives the issue date as the document's text.
@@ -81,14 +85,22 @@ const SchemaRun kDocumentFields[] = {
     {k40, {"TotalImpuestosRetenidos", kBcd}},
     {kAll, {"TotalImpuestosTrasladados", kBcd}},
     {k40, {"CfdiRelacionados Concepto Retencion Traslado Complemento NSCuerpo", kDataset}},
-    {k40, {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto RegimenFiscalReceptorTexto TipoDeComprobanteTexto ExportacionTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc}},
+    {k40,
+     {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto RegimenFiscalReceptorTexto "
+      "TipoDeComprobanteTexto ExportacionTexto FechaEmisionTexto FechaTimbradoTexto TituloComprobante",
+      kString, 255, kCalc}},
 };
 
 // The complements' fields: part of cdsXML in 3.3, their own dataset (ClientDataSetComplementos) in
 // 4.0, with the stamp, the payroll header and many names changed between the two.
 const SchemaRun kComplementFields[] = {
     {k33, {"TimbreFiscalDigital_Version UUID FechaTimbrado", kString, kCommonWidth}},
-    {k40, {"SubContratacion Percepcion Deduccion OtroPago Incapacidad Pago Cargo Propietario Destinatario Mercancia ConceptoConsumoDeCombustibles Customs lineItem TotalAllowanceCharge ConceptoEstadoDeCuentaCombustibl Contabilidad DescInmueble DatosEnajenanteCopSC DatosAdquirienteCopSC VehiculosUsadosEnajenadoPermAlFa SPEI_Tercero Concepto InformacionAduanera", kDataset}},
+    {k40,
+     {"SubContratacion Percepcion Deduccion OtroPago Incapacidad Pago Cargo Propietario Destinatario Mercancia "
+      "ConceptoConsumoDeCombustibles Customs lineItem TotalAllowanceCharge ConceptoEstadoDeCuentaCombustibl "
+      "Contabilidad DescInmueble DatosEnajenanteCopSC DatosAdquirienteCopSC VehiculosUsadosEnajenadoPermAlFa "
+      "SPEI_Tercero Concepto InformacionAduanera",
+      kDataset}},
     {k40, {"Donatarias_version noAutorizacion", kString, kCommonWidth}},
     {k40, {"fechaAutorizacion", kDate}},
     {k40, {"leyenda Version1 TimbreFiscalDigital_UUID FechaTimbrado1", kString, kCommonWidth}},
@@ -117,7 +129,10 @@ const SchemaRun kComplementFields[] = {
     {k40, {"CuentaBancaria", kString, 40}},
     {kAll, {"SalarioBaseCotApor SalarioDiarioIntegrado", kBcd}},
     {kAll, {"ClaveEntFed", kString, kCommonWidth}},
-    {kAll, {"TotalSueldos TotalSeparacionIndemnizacion TotalJubilacionPensionRetiro TotalGravado TotalExento TotalUnaExhibicion TotalParcialidad MontoDiario IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado", kBcd}},
+    {kAll,
+     {"TotalSueldos TotalSeparacionIndemnizacion TotalJubilacionPensionRetiro TotalGravado TotalExento "
+      "TotalUnaExhibicion TotalParcialidad MontoDiario IngresoAcumulable1 IngresoNoAcumulable1 TotalPagado",
+      kBcd}},
     {k33, {"NumAniosServicio", kInteger}},
     {k40, {"NumAñosServicio", kInteger}},
     {kAll, {"UltimoSueldoMensOrd IngresoAcumulable2 IngresoNoAcumulable2 TotalOtrasDeducciones", kBcd}},
@@ -127,9 +142,15 @@ const SchemaRun kComplementFields[] = {
     {k33, {"leyenda_1 version", kString, kCommonWidth}},
     {k40, {"TotalImpuestosRetenidos", kBcd}},
     {k40, {"Pagos_Version", kString, kCommonWidth}},
-    {k40, {"TotalRetencionesIVA TotalRetencionesISR TotalRetencionesIEPS TotalTrasladosBaseIVA16 TotalTrasladosImpuestoIVA16 TotalTrasladosBaseIVA8 TotalTrasladosImpuestoIVA8 TotalTrasladosBaseIVA0 TotalTrasladosImpuestoIVA0 TotalTrasladosBaseIVAExento MontoTotalPagos", kBcd}},
+    {k40,
+     {"TotalRetencionesIVA TotalRetencionesISR TotalRetencionesIEPS TotalTrasladosBaseIVA16 "
+      "TotalTrasladosImpuestoIVA16 TotalTrasladosBaseIVA8 TotalTrasladosImpuestoIVA8 TotalTrasladosBaseIVA0 "
+      "TotalTrasladosImpuestoIVA0 TotalTrasladosBaseIVAExento MontoTotalPagos",
+      kBcd}},
     {k40, {"version1_1", kString, kCommonWidth}},
-    {kAll, {"fechadeTransito tipoTransito Via TipoId NumeroId Nacionalidad EmpresaTransporte IdTransporte Aerolineas_Version", kString, kCommonWidth}},
+    {kAll,
+     {"fechadeTransito tipoTransito Via TipoId NumeroId Nacionalidad EmpresaTransporte IdTransporte Aerolineas_Version",
+      kString, kCommonWidth}},
     {kAll, {"TUA TotalCargos", kBcd}},
     {kAll, {"Version2", kString, kCommonWidth}},
     {k33, {"Serie2", kString, kCommonWidth}},
@@ -169,14 +190,17 @@ const SchemaRun kComplementFields[] = {
     {kAll, {"Domicilio_NumeroExterior_1 Domicilio_NumeroInterior_1", kString, 55}},
     {kAll, {"Domicilio_Colonia_1 Domicilio_Localidad_1", kString, kCommonWidth}},
     {kAll, {"Domicilio_Referencia_1", kString, 250}},
-    {kAll, {"Domicilio_Municipio_1 Domicilio_Estado_1 Domicilio_Pais_1 Domicilio_CodigoPostal_1", kString, kCommonWidth}},
+    {kAll,
+     {"Domicilio_Municipio_1 Domicilio_Estado_1 Domicilio_Pais_1 Domicilio_CodigoPostal_1", kString, kCommonWidth}},
     {k40, {"version2_1 tipoOperacion1 numeroDeCuenta1", kString, kCommonWidth}},
     {k40, {"subTotal1 total1", kBcd}},
     {kAll, {"type1 contentVersion documentStructureVersion documentStatus entityType", kString, kCommonWidth}},
     {kAll, {"code", kString, 3}},
     {k33, {"text1", kString, 255}},
     {k40, {"text", kString, 255}},
-    {kAll, {"text_1 text_2 text_3 text_4 text_5 text_6 text_7 text_8 text_9 text_10 text_11 text_12 text_13 text_14", kString, 255}},
+    {kAll,
+     {"text_1 text_2 text_3 text_4 text_5 text_6 text_7 text_8 text_9 text_10 text_11 text_12 text_13 text_14", kString,
+      255}},
     {k33, {"referenceIdentification_type1", kString, kCommonWidth}},
     {k40, {"type2", kString, kCommonWidth}},
     {kAll, {"ReferenceDate", kDate}},
@@ -191,7 +215,17 @@ const SchemaRun kComplementFields[] = {
     {kAll, {"type3", kString, kCommonWidth}},
     {k33, {"nameAndAddress_name2 nameAndAddress_streetAddressOn2 nameAndAddress_city2", kString, 35}},
     {k33, {"nameAndAddress_postalCode2", kString, 9}},
-    {k40, {"referenceIdentification referenceIdentification_1 referenceIdentification_2 referenceIdentification_3 referenceIdentification_4 referenceIdentification_5 referenceIdentification_6 referenceIdentification_7 referenceIdentification_8 referenceIdentification_9 referenceIdentification_1_1 referenceIdentification_1_2 referenceIdentification_1_3 referenceIdentification_1_4 referenceIdentification_1_5 referenceIdentification_1_6 referenceIdentification_1_7 referenceIdentification_1_8 referenceIdentification_1_9 referenceIdentification_1_10 referenceIdentification_2_1 referenceIdentification_2_2 referenceIdentification_2_3 referenceIdentification_2_4 referenceIdentification_2_5 referenceIdentification_2_6 referenceIdentification_2_7 referenceIdentification_2_8 referenceIdentification_2_9 referenceIdentification_2_10", kString, 35}},
+    {k40,
+     {"referenceIdentification referenceIdentification_1 referenceIdentification_2 referenceIdentification_3 "
+      "referenceIdentification_4 referenceIdentification_5 referenceIdentification_6 referenceIdentification_7 "
+      "referenceIdentification_8 referenceIdentification_9 referenceIdentification_1_1 referenceIdentification_1_2 "
+      "referenceIdentification_1_3 referenceIdentification_1_4 referenceIdentification_1_5 referenceIdentification_1_6 "
+      "referenceIdentification_1_7 referenceIdentification_1_8 referenceIdentification_1_9 "
+      "referenceIdentification_1_10 referenceIdentification_2_1 referenceIdentification_2_2 "
+      "referenceIdentification_2_3 referenceIdentification_2_4 referenceIdentification_2_5 referenceIdentification_2_6 "
+      "referenceIdentification_2_7 referenceIdentification_2_8 referenceIdentification_2_9 "
+      "referenceIdentification_2_10",
+      kString, 35}},
     {k40, {"ReferenceDate_1", kDate}},
     {k40, {"gln", kString, kCommonWidth}},
     {k40, {"text_15", kString, 35}},
@@ -265,7 +299,8 @@ const SchemaRun kComplementFields[] = {
     {kAll, {"FechaAdquisicion", kDate}},
     {k33, {"CaracteristicasDeObraoPieza", kString, kCommonWidth}},
     {k40, {"CaracterísticasDeObraoPieza", kString, kCommonWidth}},
-    {kAll, {"PagoEnEspecie_Version CvePIC FolioSolDon PzaArtNombre PzaArtTecn PzaArtAProd PzaArtDim", kString, kCommonWidth}},
+    {kAll,
+     {"PagoEnEspecie_Version CvePIC FolioSolDon PzaArtNombre PzaArtTecn PzaArtAProd PzaArtDim", kString, kCommonWidth}},
     {k33, {"PFintegranteCoordinado_version", kString, kCommonWidth}},
     {k40, {"version3_1", kString, kCommonWidth}},
     {kAll, {"ClaveVehicular Placa", kString, kCommonWidth}},
@@ -311,7 +346,10 @@ const SchemaRun kComplementFields[] = {
     {kAll, {"Colonia Localidad", kString, kCommonWidth}},
     {kAll, {"Referencia", kString, 250}},
     {kAll, {"Municipio Estado CodigoPostal", kString, kCommonWidth}},
-    {k40, {"version4_1 TimbreFiscalDigital_UUID_1 FechaTimbrado2 selloCFD_1 noCertificadoSAT_1 selloSAT_1 ValesDeDespensa_version tipoOperacion3", kString, kCommonWidth}},
+    {k40,
+     {"version4_1 TimbreFiscalDigital_UUID_1 FechaTimbrado2 selloCFD_1 noCertificadoSAT_1 selloSAT_1 "
+      "ValesDeDespensa_version tipoOperacion3",
+      kString, kCommonWidth}},
     {k40, {"registroPatronal_1", kString, 20}},
     {k40, {"numeroDeCuenta3", kString, kCommonWidth}},
     {k40, {"ValesDeDespensa_total", kBcd}},
@@ -326,9 +364,12 @@ const SchemaRun kComplementFields[] = {
     {k33, {"RegimenFiscal", kString, kCommonWidth}},
     {k33, {"NSCuerpo SubContratacion", kDataset}},
     {k33, {"CuentaBancaria", kString, 40}},
-    {k33, {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto TipoDeComprobanteTexto", kString, 255, kCalc}},
+    {k33,
+     {"FormaPagoTexto MetodoPagoTexto UsoCFDITexto RegimenFiscalTexto TipoDeComprobanteTexto", kString, 255, kCalc}},
     {k40, {"Leyenda_2", kDataset}},
-    {kAll, {"TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto RiesgoPuestoTexto", kString, 255, kCalc}},
+    {kAll,
+     {"TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto RiesgoPuestoTexto",
+      kString, 255, kCalc}},
     {k33, {"FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc}},
 };
 
@@ -394,21 +435,37 @@ const SchemaRun kClientDataSetNimboSysFields[] = {
     {kAll, {"Emisor_RFC", kString, 15}},
     {kAll, {"Emisor_Razon_Social Emisor_Domicilio Emisor_Colonia Emisor_Localidad", kString, kAddendaWidth}},
     {kAll, {"Emisor_CP", kString, 10}},
-    {kAll, {"Emisor_Telefono Emisor_Fax Emisor_Email Emisor_Contacto Emisor_Clave_suc Emisor_Nombre_suc Emisor_Domicilio_suc Emisor_Colonia_suc Emisor_Localidad_suc", kString, kAddendaWidth}},
+    {kAll,
+     {"Emisor_Telefono Emisor_Fax Emisor_Email Emisor_Contacto Emisor_Clave_suc Emisor_Nombre_suc Emisor_Domicilio_suc "
+      "Emisor_Colonia_suc Emisor_Localidad_suc",
+      kString, kAddendaWidth}},
     {kAll, {"Emisor_CP_suc", kString, 10}},
-    {kAll, {"Emisor_Telefono_suc Emisor_Fax_suc Emisor_Email_suc Emisor_Contacto_suc Emisor_Texto_1 Emisor_Texto_2 Emisor_Texto_3 Emisor_Texto_4 Emisor_Texto_5", kString, kAddendaWidth}},
+    {kAll,
+     {"Emisor_Telefono_suc Emisor_Fax_suc Emisor_Email_suc Emisor_Contacto_suc Emisor_Texto_1 Emisor_Texto_2 "
+      "Emisor_Texto_3 Emisor_Texto_4 Emisor_Texto_5",
+      kString, kAddendaWidth}},
     {kAll, {"Emisor_Numerico_1 Emisor_Numerico_2 Emisor_Numerico_3 Emisor_Numerico_4 Emisor_Numerico_5", kBcd}},
     {kAll, {"Emisor_Fecha_1 Emisor_Fecha_2 Emisor_Fecha_3 Emisor_Fecha_4 Emisor_Fecha_5", kDate}},
     {kAll, {"Receptor_Numero Receptor_Clave Receptor_Nombre", kString, kAddendaWidth}},
     {kAll, {"Receptor_RFC", kString, 15}},
     {kAll, {"Receptor_Razon_Social Receptor_Domicilio Receptor_Colonia Receptor_Localidad", kString, kAddendaWidth}},
     {kAll, {"Receptor_CP", kString, 10}},
-    {kAll, {"Receptor_Telefono Receptor_Fax Receptor_Email Receptor_Contacto Receptor_Clave_suc Receptor_Nombre_suc Receptor_Domicilio_suc Receptor_Colonia_suc Receptor_Localidad_suc", kString, kAddendaWidth}},
+    {kAll,
+     {"Receptor_Telefono Receptor_Fax Receptor_Email Receptor_Contacto Receptor_Clave_suc Receptor_Nombre_suc "
+      "Receptor_Domicilio_suc Receptor_Colonia_suc Receptor_Localidad_suc",
+      kString, kAddendaWidth}},
     {kAll, {"Receptor_CP_suc", kString, 10}},
-    {kAll, {"Receptor_Telefono_suc Receptor_Fax_suc Receptor_Email_suc Receptor_Contacto_suc Receptor_Domicilio_env Receptor_Colonia_env Receptor_Localidad_env", kString, kAddendaWidth}},
+    {kAll,
+     {"Receptor_Telefono_suc Receptor_Fax_suc Receptor_Email_suc Receptor_Contacto_suc Receptor_Domicilio_env "
+      "Receptor_Colonia_env Receptor_Localidad_env",
+      kString, kAddendaWidth}},
     {kAll, {"Receptor_CP_env", kString, 10}},
-    {kAll, {"Receptor_Telefono_env Receptor_Fax_env Receptor_Email_env Receptor_Contacto_env Receptor_Texto_1 Receptor_Texto_2 Receptor_Texto_3 Receptor_Texto_4 Receptor_Texto_5", kString, kAddendaWidth}},
-    {kAll, {"Receptor_Numerico_1 Receptor_Numerico_2 Receptor_Numerico_3 Receptor_Numerico_4 Receptor_Numerico_5", kBcd}},
+    {kAll,
+     {"Receptor_Telefono_env Receptor_Fax_env Receptor_Email_env Receptor_Contacto_env Receptor_Texto_1 "
+      "Receptor_Texto_2 Receptor_Texto_3 Receptor_Texto_4 Receptor_Texto_5",
+      kString, kAddendaWidth}},
+    {kAll,
+     {"Receptor_Numerico_1 Receptor_Numerico_2 Receptor_Numerico_3 Receptor_Numerico_4 Receptor_Numerico_5", kBcd}},
     {kAll, {"Receptor_Fecha_1 Receptor_Fecha_2 Receptor_Fecha_3 Receptor_Fecha_4 Receptor_Fecha_5", kDate}},
     {kAll, {"Documento_Tipo_Documento Documento_Folio Documento_Almacen Documento_Surtio", kString, kAddendaWidth}},
     {kAll, {"Documento_Fecha Documento_Fecha_Vencimiento Documento_Fecha_Entrega", kDate}},
@@ -417,20 +474,42 @@ const SchemaRun kClientDataSetNimboSysFields[] = {
     {kAll, {"Documento_Moneda", kString, kAddendaWidth}},
     {kAll, {"Documento_Tipo_de_Cambio", kBcd}},
     {kAll, {"Documento_Observaciones Documento_Division Documento_Departamento", kString, kAddendaWidth}},
-    {kAll, {"Documento_Unidades Documento_Importe Documento_Impuesto Documento_Total Documento_Importe_Sin_Descuento Documento_Descuento Documento_Importe_Descuento Documento_Anticipo Documento_Importe_Anticipo Documento_Pendiente_Unidades Documento_Pendiente_Importe Documento_Pendiente_Impuesto Documento_Pendiente_Total Documento_Descuento_Pronto_Pago Documento_Plazo_Pronto_Pago Documento_N_bultos", kBcd}},
-    {kAll, {"Documento_Texto_1 Documento_Texto_2 Documento_Texto_3 Documento_Texto_4 Documento_Texto_5", kString, kAddendaWidth}},
-    {kAll, {"Documento_Numerico_1 Documento_Numerico_2 Documento_Numerico_3 Documento_Numerico_4 Documento_Numerico_5", kBcd}},
+    {kAll,
+     {"Documento_Unidades Documento_Importe Documento_Impuesto Documento_Total Documento_Importe_Sin_Descuento "
+      "Documento_Descuento Documento_Importe_Descuento Documento_Anticipo Documento_Importe_Anticipo "
+      "Documento_Pendiente_Unidades Documento_Pendiente_Importe Documento_Pendiente_Impuesto Documento_Pendiente_Total "
+      "Documento_Descuento_Pronto_Pago Documento_Plazo_Pronto_Pago Documento_N_bultos",
+      kBcd}},
+    {kAll,
+     {"Documento_Texto_1 Documento_Texto_2 Documento_Texto_3 Documento_Texto_4 Documento_Texto_5", kString,
+      kAddendaWidth}},
+    {kAll,
+     {"Documento_Numerico_1 Documento_Numerico_2 Documento_Numerico_3 Documento_Numerico_4 Documento_Numerico_5",
+      kBcd}},
     {kAll, {"Documento_Fecha_1 Documento_Fecha_2 Documento_Fecha_3 Documento_Fecha_4 Documento_Fecha_5", kDate}},
-    {kAll, {"Detalle_Codigo Detalle_Descripcion Detalle_Color Detalle_Talla Detalle_Unidad_de_Medida Detalle_Lote Detalle_Serie Detalle_Pedimento", kString, kAddendaWidth}},
+    {kAll,
+     {"Detalle_Codigo Detalle_Descripcion Detalle_Color Detalle_Talla Detalle_Unidad_de_Medida Detalle_Lote "
+      "Detalle_Serie Detalle_Pedimento",
+      kString, kAddendaWidth}},
     {kAll, {"Detalle_Fecha_Pedimento Detalle_Fecha_Recepcion", kDate}},
-    {kAll, {"Detalle_Aduana Detalle_Origen Detalle_Recepcion Detalle_Observaciones Detalle_Categoria_1 Detalle_Categoria_2 Detalle_Categoria_3 Detalle_Categoria_4 Detalle_Categoria_5 Detalle_Categoria_6 Detalle_Categoria_7 Detalle_Categoria_8 Detalle_Categoria_9 Detalle_Categoria_10 Detalle_Codigo_Cliente Detalle_Descripcion_Cliente Detalle_Codigo_Proveedor Detalle_Descripcion_Proveedor Detalle_Descripcion_Ingles Detalle_Importador Detalle_Domicilio_Impotador", kString, kAddendaWidth}},
+    {kAll,
+     {"Detalle_Aduana Detalle_Origen Detalle_Recepcion Detalle_Observaciones Detalle_Categoria_1 Detalle_Categoria_2 "
+      "Detalle_Categoria_3 Detalle_Categoria_4 Detalle_Categoria_5 Detalle_Categoria_6 Detalle_Categoria_7 "
+      "Detalle_Categoria_8 Detalle_Categoria_9 Detalle_Categoria_10 Detalle_Codigo_Cliente Detalle_Descripcion_Cliente "
+      "Detalle_Codigo_Proveedor Detalle_Descripcion_Proveedor Detalle_Descripcion_Ingles Detalle_Importador "
+      "Detalle_Domicilio_Impotador",
+      kString, kAddendaWidth}},
     {kAll, {"Detalle_RFC_Importador", kString, 15}},
     {kAll, {"Detalle_Localidad_Importador", kString, kAddendaWidth}},
     {kAll, {"Detalle_Peso Detalle_Alto Detalle_Ancho Detalle_Profundidad Detalle_Volumen", kBcd}},
     {kAll, {"Detalle_Marca Detalle_Tamano_Empaque Detalle_Unidades_Por_Empaque", kString, kAddendaWidth}},
     {kAll, {"Detalle_Equivalencia", kBcd}},
     {kAll, {"Detalle_Barcode", kString, kAddendaWidth}},
-    {kAll, {"Detalle_N_Bulto Detalle_Precio Detalle_Precio_Unitario Detalle_Impuesto_Unitario Detalle_Total_Unitario Detalle_Descuento Detalle_Importe_Descuento Detalle_Unidades Detalle_Importe_Sin_Descuento Detalle_Importe Detalle_Impuesto Detalle_Total", kBcd}},
+    {kAll,
+     {"Detalle_N_Bulto Detalle_Precio Detalle_Precio_Unitario Detalle_Impuesto_Unitario Detalle_Total_Unitario "
+      "Detalle_Descuento Detalle_Importe_Descuento Detalle_Unidades Detalle_Importe_Sin_Descuento Detalle_Importe "
+      "Detalle_Impuesto Detalle_Total",
+      kBcd}},
     {kAll, {"Detalle_Texto_1 Detalle_Texto_2 Detalle_Texto_3 Detalle_Texto_4 Detalle_Texto_5", kString, kAddendaWidth}},
     {kAll, {"Detalle_Numerico_1 Detalle_Numerico_2 Detalle_Numerico_3 Detalle_Numerico_4 Detalle_Numerico_5", kBcd}},
     {kAll, {"Detalle_Fecha_1 Detalle_Fecha_2 Detalle_Fecha_3 Detalle_Fecha_4 Detalle_Fecha_5", kDate}},
@@ -561,7 +640,8 @@ const SchemaRun kClientDataSetCFDI33Fields[] = {
     {kAll, {"Receptor_Nombre", kString, 254}},
     {kAll, {"ResidenciaFiscal", kString, kCommonWidth}},
     {kAll, {"NumRegIdTrib", kString, 40}},
-    {kAll, {"UsoCFDI Pagos_Version TimbreFiscalDigital_Version UUID FechaTimbrado RfcProvCertif", kString, kCommonWidth}},
+    {kAll,
+     {"UsoCFDI Pagos_Version TimbreFiscalDigital_Version UUID FechaTimbrado RfcProvCertif", kString, kCommonWidth}},
     {kAll, {"Leyenda", kString, 150}},
     {kAll, {"SelloCFD NoCertificadoSAT SelloSAT", kString, kCommonWidth}},
 };
@@ -592,7 +672,6 @@ const SchemaRun kClientDataSetPagoTrasladoPFields[] = {
     {kAll, {"TasaOCuotaP ImporteP", kBcd}},
     {kAll, {"ImpuestoPTexto", kString, 255, kCalc}},
 };
-
 
 struct DatasetRow {
   Schemas schemas;

@@ -72,20 +72,20 @@ std::string flagText(bool value) { return value ? "true" : "false"; }
 bool multiLine(const Component& c) { return c.kind == K::Memo || c.kind == K::DBMemo; }
 
 // Accessors of one member, by type.
-#define FE_TEXT(member)                                                 \
-  [](const Component& c) { return std::string(c.member); },            \
+#define FE_TEXT(member)                                     \
+  [](const Component& c) { return std::string(c.member); }, \
       [](Component& c, std::string_view v) { return c.member = v, true; }
-#define FE_MEASURE(member)                                         \
-  [](const Component& c) { return measureText(c.member); },       \
+#define FE_MEASURE(member)                                  \
+  [](const Component& c) { return measureText(c.member); }, \
       [](Component& c, std::string_view v) { return c.member = toNumber(v), true; }
-#define FE_FLAG(member)                                         \
-  [](const Component& c) { return flagText(c.member); },       \
+#define FE_FLAG(member)                                  \
+  [](const Component& c) { return flagText(c.member); }, \
       [](Component& c, std::string_view v) { return c.member = v == "true", true; }
-#define FE_COLOUR(member)                                        \
-  [](const Component& c) { return colourText(c.member); },      \
+#define FE_COLOUR(member)                                  \
+  [](const Component& c) { return colourText(c.member); }, \
       [](Component& c, std::string_view v) { return c.member = toColour(v), true; }
-#define FE_CHOICE(options, member)                                            \
-  [](const Component& c) { return optionText(options, c.member); },          \
+#define FE_CHOICE(options, member)                                  \
+  [](const Component& c) { return optionText(options, c.member); }, \
       [](Component& c, std::string_view v) { return setOption(options, v, c.member); }
 #define FE_IS(text) [](const Component&) { return std::string(text); }
 
@@ -163,6 +163,12 @@ const ComponentAttribute kAttributes[] = {
     {"printUnless", AttributeType::Text, kSubReport, 0, 0, nullptr, nullptr, nullptr, "DatosFactura.Folio"},
 };
 // clang-format on
+#undef FE_TEXT
+#undef FE_MEASURE
+#undef FE_FLAG
+#undef FE_COLOUR
+#undef FE_CHOICE
+#undef FE_IS
 
 }  // namespace
 

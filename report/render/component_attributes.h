@@ -25,9 +25,9 @@ constexpr KindSet kindBit(ComponentKind kind) { return 1u << static_cast<unsigne
 struct ComponentAttribute {
   const char* name;
   AttributeType type;
-  KindSet kinds;             // the kinds that accept it
-  KindSet required = 0;      // the kinds that must have it
-  KindSet alwaysWritten = 0; // the kinds that get it written even at its default
+  KindSet kinds;              // the kinds that accept it
+  KindSet required = 0;       // the kinds that must have it
+  KindSet alwaysWritten = 0;  // the kinds that get it written even at its default
   // The value as the template writes it. Null for the few the loader and the writer handle
   // themselves (texts that may be element text, picture files, subreport conditions).
   std::string (*get)(const Component&) = nullptr;

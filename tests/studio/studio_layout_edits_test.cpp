@@ -36,8 +36,8 @@ std::string contents(const Band& band) {
   std::string text;
   for (const Component& c : band.components) {
     char item[96];
-    std::snprintf(item, sizeof item, "%s%s %g,%g %gx%g", text.empty() ? "" : " | ", c.name.c_str(), c.x, c.y,
-                  c.width, c.height);
+    std::snprintf(item, sizeof item, "%s%s %g,%g %gx%g", text.empty() ? "" : " | ", c.name.c_str(), c.x, c.y, c.width,
+                  c.height);
     text += item;
   }
   return text;
@@ -64,43 +64,70 @@ class LayoutEditsTest : public QObject {
     };
     const char* const kHeader = "H 0,0 50x5";
     const Case cases[] = {
-        {"mover dos", [](Report& r, auto& b) { moveComponents(r, b, {"A", "B"}, 5, 2); }, kHeader,
-         "A 15,7 20x5 | B 45,12 30x5 | C 100,2 10x10"},
+        {"mover dos",
+         [](Report& r, auto& b) {
+           moveComponents(r, b, {"A", "B"}, 5, 2);
+         },
+         kHeader, "A 15,7 20x5 | B 45,12 30x5 | C 100,2 10x10"},
         {"mover fuera de la banda se queda dentro",
-         [](Report& r, auto& b) { moveComponents(r, b, {"A", "C"}, -20, 25); }, kHeader,
-         "A 0,25 20x5 | B 40,10 30x5 | C 80,20 10x10"},
+         [](Report& r, auto& b) {
+           moveComponents(r, b, {"A", "C"}, -20, 25);
+         },
+         kHeader, "A 0,25 20x5 | B 40,10 30x5 | C 80,20 10x10"},
         {"mover a otra banda conserva el lugar en la página",
          [](Report& r, auto& b) {
            // The detail's area starts 25 mm below the header's on the canvas.
            moveComponents(r, b, {"A"}, 0, -20, slotOf(b, "Encabezado de página"), {0, 25});
          },
          "H 0,0 50x5 | A 10,10 20x5", "B 40,10 30x5 | C 100,2 10x10"},
-        {"un nombre desconocido no cambia nada", [](Report& r, auto& b) { moveComponents(r, b, {"Z"}, 5, 5); },
-         kHeader, "A 10,5 20x5 | B 40,10 30x5 | C 100,2 10x10"},
+        {"un nombre desconocido no cambia nada", [](Report& r, auto& b) { moveComponents(r, b, {"Z"}, 5, 5); }, kHeader,
+         "A 10,5 20x5 | B 40,10 30x5 | C 100,2 10x10"},
         {"cambiar tamaño no baja de 0.5 mm", [](Report& r, auto& b) { resizeComponents(r, b, {"B"}, 10, -10); },
          kHeader, "A 10,5 20x5 | B 40,10 40x0.5 | C 100,2 10x10"},
         {"cambiar tamaño no sale de la página", [](Report& r, auto& b) { resizeComponents(r, b, {"C"}, 300, 0); },
          kHeader, "A 10,5 20x5 | B 40,10 30x5 | C 0,2 196x10"},
-        {"alinear a la izquierda del primero", [](Report& r, auto&) { alignComponents(r, {"C", "A", "B"}, AlignEdge::Left); },
+        {"alinear a la izquierda del primero",
+         [](Report& r, auto&) {
+           alignComponents(r, {"C", "A", "B"}, AlignEdge::Left);
+         },
          kHeader, "A 100,5 20x5 | B 100,10 30x5 | C 100,2 10x10"},
         {"alinear a la derecha no deja x negativa",
-         [](Report& r, auto&) { alignComponents(r, {"A", "B"}, AlignEdge::Right); }, kHeader,
-         "A 10,5 20x5 | B 0,10 30x5 | C 100,2 10x10"},
-        {"centrar verticalmente", [](Report& r, auto&) { alignComponents(r, {"C", "A"}, AlignEdge::CenterVertical); },
+         [](Report& r, auto&) {
+           alignComponents(r, {"A", "B"}, AlignEdge::Right);
+         },
+         kHeader, "A 10,5 20x5 | B 0,10 30x5 | C 100,2 10x10"},
+        {"centrar verticalmente",
+         [](Report& r, auto&) {
+           alignComponents(r, {"C", "A"}, AlignEdge::CenterVertical);
+         },
          kHeader, "A 10,4.5 20x5 | B 40,10 30x5 | C 100,2 10x10"},
-        {"igualar alto", [](Report& r, auto&) { alignComponents(r, {"C", "A", "B"}, AlignEdge::Height); }, kHeader,
-         "A 10,5 20x10 | B 40,10 30x10 | C 100,2 10x10"},
+        {"igualar alto",
+         [](Report& r, auto&) {
+           alignComponents(r, {"C", "A", "B"}, AlignEdge::Height);
+         },
+         kHeader, "A 10,5 20x10 | B 40,10 30x10 | C 100,2 10x10"},
         {"distribuir horizontalmente",
-         [](Report& r, auto&) { distributeComponents(r, {"C", "A", "B"}, true); }, kHeader,
-         "A 10,5 20x5 | B 50,10 30x5 | C 100,2 10x10"},
-        {"distribuir con dos no hace nada", [](Report& r, auto&) { distributeComponents(r, {"A", "C"}, true); },
+         [](Report& r, auto&) {
+           distributeComponents(r, {"C", "A", "B"}, true);
+         },
+         kHeader, "A 10,5 20x5 | B 50,10 30x5 | C 100,2 10x10"},
+        {"distribuir con dos no hace nada",
+         [](Report& r, auto&) {
+           distributeComponents(r, {"A", "C"}, true);
+         },
          kHeader, "A 10,5 20x5 | B 40,10 30x5 | C 100,2 10x10"},
         {"enviar al fondo", [](Report& r, auto& b) { reorderComponents(r, b, {"C"}, false); }, kHeader,
          "C 100,2 10x10 | A 10,5 20x5 | B 40,10 30x5"},
-        {"traer al frente", [](Report& r, auto& b) { reorderComponents(r, b, {"A", "B"}, true); }, kHeader,
-         "C 100,2 10x10 | A 10,5 20x5 | B 40,10 30x5"},
-        {"eliminar", [](Report& r, auto& b) { deleteComponents(r, b, {"B", "H"}); }, "",
-         "A 10,5 20x5 | C 100,2 10x10"},
+        {"traer al frente",
+         [](Report& r, auto& b) {
+           reorderComponents(r, b, {"A", "B"}, true);
+         },
+         kHeader, "C 100,2 10x10 | A 10,5 20x5 | B 40,10 30x5"},
+        {"eliminar",
+         [](Report& r, auto& b) {
+           deleteComponents(r, b, {"B", "H"});
+         },
+         "", "A 10,5 20x5 | C 100,2 10x10"},
         {"pegar junto al original",
          [](Report& r, auto& b) {
            const int target = pasteTarget(r, b, "H");
@@ -117,16 +144,16 @@ class LayoutEditsTest : public QObject {
       Report report = sample();
       const std::vector<BandSlot> bands = bandSlots(report);
       c.edit(report, bands);
-      QVERIFY2(contents(report.pageHeader) == c.header, (std::string(c.what) + ": " + contents(report.pageHeader)).c_str());
-      QVERIFY2(contents(report.body.detail) == c.detail, (std::string(c.what) + ": " + contents(report.body.detail)).c_str());
+      QVERIFY2(contents(report.pageHeader) == c.header,
+               (std::string(c.what) + ": " + contents(report.pageHeader)).c_str());
+      QVERIFY2(contents(report.body.detail) == c.detail,
+               (std::string(c.what) + ": " + contents(report.body.detail)).c_str());
     }
   }
 
   // A band never hides its own components: it shrinks down to the lowest one's bottom.
   void bandHeightStopsAtTheLowestComponent() {
-    const struct {
-      double dy, height;
-    } cases[] = {{5, 35}, {-10, 20}, {-100, 15}};
+    const struct { double dy, height; } cases[] = {{5, 35}, {-10, 20}, {-100, 15}};
     for (const auto& c : cases) {
       Report report = sample();
       const std::vector<BandSlot> bands = bandSlots(report);

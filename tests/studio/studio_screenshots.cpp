@@ -1,7 +1,7 @@
 // Takes the screenshots in docs/ (main window, designer, the property sheet of each kind, the
-// outline, a subreport being edited, preview, the file dialog) over the bundled 4.0 invoice template and sample. Run under a real
-// display or Xvfb: studio_screenshots <output folder> [template sample] (another template and 4.0 sample, to look at
-// their preview).
+// outline, a subreport being edited, preview, the file dialog) over the bundled 4.0 invoice template and sample. Run
+// under a real display or Xvfb: studio_screenshots <output folder> [template sample] (another template and 4.0 sample,
+// to look at their preview).
 #include "studio/canvas_view.h"
 #include "studio/designer_component.h"
 #include "studio/designer_window.h"

@@ -113,6 +113,10 @@ TEST(Schemas, Cfdi33FieldsKeepTheirTypeWidthAndPlace) {
       {"ClientDataSetPago", "FechaPago", FieldType::String, 399, false, 1},
       {"ClientDataSet1PagoDoctoRelacionado", "NumParcialidad", FieldType::Integer, 0, false, 6},
       {"ClientDataSetOtroPago12", "Anio", FieldType::SmallInt, 0, false, 6},
+      // The schema's common width, and a width of its own that 4.0 shares.
+      {"ClientDataSetOtroPago12", "TipoOtroPago", FieldType::String, 399, false, 0},
+      {"ClientDataSetHorasExtra12", "TipoHoras", FieldType::String, 399, false, 1},
+      {"ClientDataSetPercepcion12", "TipoPercepcion", FieldType::String, 31, false, 0},
   };
   for (const auto& c : cases) {
     const Field& f = data.dataset(c.dataset).fieldByName(c.field);
@@ -139,6 +143,10 @@ TEST(Schemas, Cfdi40FieldsKeepTheirTypeWidthAndPlace) {
       {"ClientDataSetNimboSys", "Emisor_RFC", FieldType::String, 15, false, 3},
       {"ClientDataSetNimboSys", "Emisor_CP", FieldType::String, 10, false, 8},
       {"ClientDataSetPago", "FechaPago", FieldType::Date, 0, false, 0},
+      {"ClientDataSetOtroPago12", "TipoOtroPago", FieldType::String, 31, false, 0},
+      {"ClientDataSetOtroPago12", "Año", FieldType::SmallInt, 0, false, 6},
+      {"ClientDataSetHorasExtra12", "TipoHoras", FieldType::String, 31, false, 1},
+      {"ClientDataSetPercepcion12", "TipoPercepcion", FieldType::String, 31, false, 0},
   };
   for (const auto& c : cases) {
     const Field& f = data.dataset(c.dataset).fieldByName(c.field);
