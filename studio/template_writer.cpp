@@ -25,32 +25,6 @@ using namespace fe::report;
 
 namespace {
 
-const char* kindTag(ComponentKind kind) {
-  switch (kind) {
-    case ComponentKind::Label:
-      return "label";
-    case ComponentKind::Memo:
-      return "memo";
-    case ComponentKind::DBText:
-      return "dbtext";
-    case ComponentKind::DBMemo:
-      return "dbmemo";
-    case ComponentKind::Image:
-      return "image";
-    case ComponentKind::Line:
-      return "line";
-    case ComponentKind::Rectangle:
-      return "rect";
-    case ComponentKind::SystemVariable:
-      return "sysvar";
-    case ComponentKind::DBCalc:
-      return "dbcalc";
-    case ComponentKind::SubReport:
-      return "subreport";
-  }
-  return "label";
-}
-
 // A picture that came embedded in the template goes back embedded, as base64 PNG.
 std::string embeddedPng(const Bitmap32& bitmap) {
   QImage image(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width, bitmap.height, bitmap.width * 4,
@@ -89,7 +63,7 @@ class Writer {
     if (!b.visible) n.append_attribute("visible") = false;
     std::set<std::string> names;
     for (const auto& c : b.components) names.insert(c.name);
-    for (const auto& c : b.components) component(n.append_child(kindTag(c.kind)), c, names);
+    for (const auto& c : b.components) component(n.append_child(componentTag(c.kind)), c, names);
   }
 
  private:

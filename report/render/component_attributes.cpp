@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <iterator>
 
 namespace fe::report {
 
@@ -16,6 +17,11 @@ constexpr KindSet kImage = kindBit(K::Image);
 constexpr KindSet kVariable = kindBit(K::SystemVariable);
 constexpr KindSet kCalc = kindBit(K::DBCalc);
 constexpr KindSet kSubReport = kindBit(K::SubReport);
+
+// In ComponentKind's order.
+constexpr const char* kTags[] = {"label", "memo", "dbtext", "dbmemo", "image",
+                                 "line",  "rect", "sysvar", "dbcalc", "subreport"};
+static_assert(std::size(kTags) == static_cast<size_t>(K::SubReport) + 1);
 
 template <typename E>
 struct Option {
@@ -173,6 +179,14 @@ const ComponentAttribute kAttributes[] = {
 }  // namespace
 
 std::span<const ComponentAttribute> componentAttributes() { return kAttributes; }
+
+const char* componentTag(ComponentKind kind) { return kTags[static_cast<size_t>(kind)]; }
+
+std::optional<ComponentKind> componentKindOf(std::string_view tag) {
+  for (size_t i = 0; i < std::size(kTags); ++i)
+    if (tag == kTags[i]) return static_cast<ComponentKind>(i);
+  return std::nullopt;
+}
 
 std::string measureText(double value) {
   char text[32];

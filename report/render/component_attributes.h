@@ -5,6 +5,7 @@
 
 #include "report/render/report_model.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,10 @@ struct ComponentAttribute {
   std::string (*fallback)(const Component&) = nullptr;
   const char* sample = "";  // a value other than the default, for tests (flags: the other one)
 };
+
+// The element of each kind: "label", "dbtext"..., and the kind of an element (nullopt: none).
+const char* componentTag(ComponentKind kind);
+std::optional<ComponentKind> componentKindOf(std::string_view tag);
 
 // In the order the designer writes them.
 std::span<const ComponentAttribute> componentAttributes();

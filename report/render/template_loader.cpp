@@ -22,13 +22,6 @@
 namespace fe::report {
 namespace {
 
-const std::map<std::string, ComponentKind> kComponentKinds = {
-    {"label", ComponentKind::Label},    {"memo", ComponentKind::Memo},
-    {"dbtext", ComponentKind::DBText},  {"dbmemo", ComponentKind::DBMemo},
-    {"image", ComponentKind::Image},    {"line", ComponentKind::Line},
-    {"rect", ComponentKind::Rectangle}, {"sysvar", ComponentKind::SystemVariable},
-    {"dbcalc", ComponentKind::DBCalc},  {"subreport", ComponentKind::SubReport}};
-
 // Subreports nest by recursion here, in the layout and in the renderer; each level costs a few
 // kilobytes of stack, and a host's thread may have as little as 1 MB. Real templates nest two or
 // three levels deep.
@@ -250,10 +243,10 @@ class Loader {
   }
 
   Component readComponent(pugi::xml_node n) {
-    auto kindIt = kComponentKinds.find(n.name());
-    if (kindIt == kComponentKinds.end()) fail(n, "componente <" + std::string(n.name()) + "> desconocido");
+    const std::optional<ComponentKind> kind = componentKindOf(n.name());
+    if (!kind) fail(n, "componente <" + std::string(n.name()) + "> desconocido");
     Component c;
-    c.kind = kindIt->second;
+    c.kind = *kind;
     readAttributes(n, c);
     switch (c.kind) {
       case ComponentKind::Image:

@@ -12,12 +12,6 @@ using namespace fe::report;
 
 namespace {
 
-const char* tagOf(ComponentKind kind) {
-  static const char* const kTags[] = {"label", "memo", "dbtext", "dbmemo", "image",
-                                      "line",  "rect", "sysvar", "dbcalc", "subreport"};
-  return kTags[static_cast<int>(kind)];
-}
-
 // A report whose detail band holds "otro" and then the component under test with `attributes`,
 // plus whatever its kind requires unless `attribute` is that one.
 std::string templateWith(ComponentKind kind, const std::string& attribute, const std::string& value) {
@@ -38,8 +32,8 @@ std::string templateWith(ComponentKind kind, const std::string& attribute, const
   if (kind == ComponentKind::Image && attribute == "smooth") add("file", "logo.png");
   const std::string inner = kind == ComponentKind::SubReport ? "<detail height=\"5\"/>" : "";
   return std::string("<report><page/><body><detail height=\"50\">") +
-         "<label name=\"otro\" x=\"0\" y=\"0\" width=\"5\" height=\"5\"/><" + tagOf(kind) + attributes + ">" + inner +
-         "</" + tagOf(kind) + "></detail></body></report>";
+         "<label name=\"otro\" x=\"0\" y=\"0\" width=\"5\" height=\"5\"/><" + componentTag(kind) + attributes + ">" +
+         inner + "</" + componentTag(kind) + "></detail></body></report>";
 }
 
 }  // namespace
@@ -65,7 +59,7 @@ class TemplateAttributesTest : public QObject {
           const Report plain = parseTemplate(templateWith(kind, "row", "r"), path);
           sample = a.fallback(plain.body.detail.components.back()) == "true" ? "false" : "true";
         }
-        const std::string what = std::string(a.name) + " en <" + tagOf(kind) + ">";
+        const std::string what = std::string(a.name) + " en <" + componentTag(kind) + ">";
         QVERIFY2(!sample.empty(), what.c_str());
         std::string saved;
         try {
