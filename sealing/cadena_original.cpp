@@ -1,5 +1,6 @@
 #include "sealing/cadena_original.h"
 
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "sealing/libxml_document.h"
 #include "sealing/sat_resources.h"
@@ -18,16 +19,6 @@
 
 namespace fe::sealing {
 namespace {
-
-struct VersionStylesheet {
-  std::string_view version;
-  std::string_view path;  // inside the sat folder
-};
-
-constexpr VersionStylesheet kStylesheets[] = {
-    {"3.3", "www.sat.gob.mx/sitio_internet/cfd/3/cadenaoriginal_3_3/cadenaoriginal_3_3.xslt"},
-    {"4.0", "www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/cadenaoriginal_4_0.xslt"},
-};
 
 // libxslt reports through one process-wide function. Its messages are kept per thread, so that a
 // failure can quote them; the published stylesheets declare version 2.0 and draw a harmless
@@ -87,9 +78,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
 }  // namespace
 
 std::string_view cadenaStylesheetFor(std::string_view version) {
-  for (const auto& entry : kStylesheets)
-    if (entry.version == version) return entry.path;
-  return {};
+  const CfdiVersion* row = cfdiVersionNumbered(version);
+  return row ? row->cadenaStylesheet : std::string_view();
 }
 
 std::string cadenaOriginal(xmlDoc* document) {
@@ -98,7 +88,8 @@ std::string cadenaOriginal(xmlDoc* document) {
   std::string_view stylesheetPath = cadenaStylesheetFor(version);
   if (stylesheetPath.empty())
     raise(kind::ESealError, "El comprobante tiene la version \"" + version +
-                                "\", para la que no hay cadena original (se admiten 3.3 y 4.0).");
+                                "\", para la que no hay cadena original (se admiten " +
+                                cfdiVersionList(" y ") + ").");
   return cadenaWithStylesheet(document, stylesheetPath);
 }
 
