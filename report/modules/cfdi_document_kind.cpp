@@ -60,7 +60,7 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
     std::ifstream in(xmlPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     raise(kind::EDOMParseError,
-          "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, parsed.description()));
+          "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }
   const pugi::xml_node root = doc.document_element();
   if (!root) raise(kind::EDOMParseError, format("El archivo \"%s\" no tiene elemento raíz", xmlPath.c_str()));
