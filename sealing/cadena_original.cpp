@@ -20,9 +20,11 @@
 namespace fe::sealing {
 namespace {
 
-// libxslt reports through one process-wide function. Its messages are kept per thread, so that a
-// failure can quote them; the published stylesheets declare version 2.0 and draw a harmless
-// "only 1.1 features" note on every compilation, which must not reach the user's terminal.
+// A transformation's messages, kept per thread through the error function of its own context, so
+// that a failure can quote them. Compilation has no context: libxslt reports it through its one
+// process-wide function, which is the host's and which we leave alone; our copies of the
+// stylesheets compile without a message (sealing/local_sat_copy.cmake), so only a damaged
+// installation reaches it.
 thread_local std::string xsltMessages;
 
 void collectXsltMessage(void*, const char* format, ...) {
@@ -56,11 +58,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
   static std::map<std::string, std::unique_ptr<xsltStylesheet, StylesheetFree>, std::less<>> compiled;
   std::lock_guard lock(mutex);
   if (auto found = compiled.find(relativePath); found != compiled.end()) return found->second.get();
-  useOfflineSatResources();
-  xsltSetGenericErrorFunc(nullptr, collectXsltMessage);
-  xsltMessages.clear();
   const std::string path = satFile(std::string(relativePath));
-  // Parsed without network access, like everything the stylesheet includes.
+  // Parsed without network access; what it includes are relative paths of the same local copy.
   XmlDocPtr source(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!source) raise(kind::ETransformError, "No se puede leer la hoja de estilo \"" + path + "\".");
   xsltStylesheet* sheet = xsltParseStylesheetDoc(source.get());
@@ -69,7 +68,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
       source.release();  // the stylesheet owns the document and frees it
       xsltFreeStylesheet(sheet);
     }
-    raise(kind::ETransformError, "La hoja de estilo \"" + path + "\" no se puede compilar: " + xsltMessages);
+    raise(kind::ETransformError, "La hoja de estilo \"" + path +
+                                     "\" no se puede compilar; reinstale la carpeta sat que acompaña a la biblioteca.");
   }
   source.release();  // now owned by the stylesheet
   return compiled.emplace(std::string(relativePath), sheet).first->second.get();

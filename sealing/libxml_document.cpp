@@ -3,7 +3,6 @@
 #include "common/error.h"
 #include "common/xml_position.h"
 #include "common/xml_text_check.h"
-#include "sealing/sat_resources.h"
 
 #include <libxml/parser.h>
 
@@ -18,7 +17,9 @@ namespace fe::sealing {
 XmlDocPtr parseXml(std::string_view text, const std::string& source) {
   // Refused before libxml2 sees them, in the printed document's words (common/xml_text_check.h).
   if (const auto fault = firstXmlTextFault(text)) raise(kind::EDOMParseError, xmlTextFaultMessage(text, source, *fault));
-  useOfflineSatResources();
+  // libxml2 wants its one-time set-up done before threads share it; it changes no handler.
+  static const bool initialized = (xmlInitParser(), true);
+  (void)initialized;
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     raise(kind::EDOMParseError, "El XML \"" + source + "\" es demasiado grande.");
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);

@@ -89,10 +89,7 @@ class CompiledSchemas {
   xmlSchema* forDocument(const char* bundle, const std::set<std::string>& namespaces) {
     std::lock_guard lock(mutex_);
     auto& imports = imports_[bundle];
-    if (imports.empty()) {
-      sealing::useOfflineSatResources();
-      imports = importsOf(sealing::satFile(bundle));
-    }
+    if (imports.empty()) imports = importsOf(sealing::satFile(bundle));
     std::string key = bundle;
     for (size_t i = 1; i < imports.size(); ++i)
       if (namespaces.count(imports[i].ns)) key += " " + imports[i].ns;
