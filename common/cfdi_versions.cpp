@@ -1,5 +1,7 @@
 #include "common/cfdi_versions.h"
 
+#include <iterator>
+
 namespace fe {
 
 const CfdiVersion* cfdiVersionOf(std::string_view cfdiNamespace, std::string_view version) {
