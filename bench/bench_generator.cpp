@@ -1,7 +1,7 @@
 // Layout text to returned XML text, in one process: a typical invoice (20 concepts, taxes, addenda)
 // as documents per second, in CFDI 3.3 and 4.0, and invoices of 1k, 10k and 100k concepts to see
 // how time grows.
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/segments.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 
 namespace cfdi {
 
-IXMLComprobante BindDocumentRoot(XMLDocument& doc) {
-  pugi::xml_node root = doc.EnsureDocumentElement("Comprobante", kCfdi33Namespace);
+IXMLComprobante BindDocumentRoot(XMLDocument& doc, const fe::CfdiVersion& version) {
+  pugi::xml_node root = doc.EnsureDocumentElement("Comprobante", version.cfdiNamespace);
   return WrapNode<TXMLComprobante>(doc, root);
 }
 

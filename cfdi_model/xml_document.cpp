@@ -70,7 +70,7 @@ void XMLDocument::LoadFromText(std::string_view utf8) {
       doc_.load_buffer(utf8.data(), utf8.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
   if (!result) {
     doc_.reset();
-    fe::raise(fe::kind::EDOMParseError, "El texto " + fe::notValidXmlAt(utf8, result.offset, result.description()));
+    fe::raise(fe::kind::EDOMParseError, "El texto " + fe::notValidXmlAt(utf8, result.offset, fe::xmlLibrarySays("pugixml", result.description())));
   }
 }
 

@@ -17,9 +17,6 @@ namespace cfdi {
 
 class TXMLNode;
 
-// The CFDI 3.3 namespace, bound as the default namespace of the document element.
-inline constexpr const char* kCfdi33Namespace = "http://www.sat.gob.mx/cfd/3";
-
 class XMLDocument {
  public:
   XMLDocument();

@@ -20,4 +20,11 @@ TextPosition positionAt(std::string_view text, std::ptrdiff_t offset);
 // parse, or holds what XML forbids, at `offset`. Callers put the name of the text in front.
 std::string notValidXmlAt(std::string_view text, std::ptrdiff_t offset, const std::string& what);
 
+// The same wording where the parser gives the line and column itself (libxml2).
+std::string notValidXmlAt(TextPosition at, const std::string& what);
+
+// What an XML library says of the fault, in its own (English) words, marked as the library's so
+// that it follows our Spanish sentence without passing for ours: libxml2 dice: "…".
+std::string xmlLibrarySays(std::string_view library, std::string_view message);
+
 }  // namespace fe

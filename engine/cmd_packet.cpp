@@ -1,5 +1,6 @@
 // formatengine packet XML [--xtr FILE]: prints the data packet a transformation makes of a CFDI
 // file, for anyone debugging a transformation file or a template's empty fields.
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "common/exe_dir.h"
 #include "engine/cli_args.h"
@@ -14,16 +15,18 @@
 
 namespace {
 
-// Without --xtr the main transformation beside this program is used: the 4.0 one for a
-// document whose root says Version="4.0", the 3.3 one otherwise.
+// Without --xtr the main transformation beside this program is used: that of the version whose
+// Version="…" the head of the document holds, the 3.3 one when none does (this command is for
+// debugging, and reads what it is given as far as it can).
 std::string defaultTransformation(const std::string& xmlPath) {
   std::ifstream in(xmlPath, std::ios::binary);
   std::string head(4096, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<size_t>(in.gcount()));
-  bool is40 = head.find("Version=\"4.0\"") != std::string::npos;
-  return fe::report::transformationPath(fe::executableDir(),
-                                        is40 ? fe::report::kMainTransformation40 : fe::report::kMainTransformation33);
+  const fe::CfdiVersion* version = &fe::kCfdi33;
+  for (const fe::CfdiVersion& row : fe::kCfdiVersions)
+    if (head.find("Version=\"" + std::string(row.version) + "\"") != std::string::npos) version = &row;
+  return fe::report::transformationPath(fe::executableDir(), version->mainTransformation);
 }
 
 const char* kHelp =

@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 #include <cstdio>
 #include <filesystem>

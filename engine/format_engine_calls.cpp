@@ -6,7 +6,7 @@
 #include "common/module_dir.h"
 #include "common/warnings.h"
 #include "engine/render_library.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "sealing/seal_document.h"
 #include "sealing/seal_error.h"
 #include "sealing/seal_settings.h"

@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "engine/cli_args.h"
 #include "engine/format_engine_calls.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "report/modules/pdf_path.h"
 
 #include <filesystem>

@@ -2,10 +2,12 @@
 
 #include "common/error.h"
 #include "common/module_dir.h"
+#include "engine/library_abi.h"
 
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <string>
 
 namespace fe::engine {
 
@@ -16,6 +18,14 @@ void* loadLibrarySymbol(const char* library, const char* symbol, const std::stri
   const std::string besideUs = (std::filesystem::path(moduleDir()) / library).string();
   void* handle = dlopen(besideUs.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!handle) fe::raise(fe::kind::EFileError, failure + ": " + dlerror());
+  // Checked before anything of the library is used: objects of another layout must never cross.
+  const auto* abi = static_cast<const unsigned*>(dlsym(handle, kLibraryAbiSymbol));
+  if (!abi || *abi != kLibraryAbi)
+    fe::raise(fe::kind::EFileError,
+              failure + ": " + besideUs + " es de otra versión de FormatEngine (" +
+                  (abi ? "interfaz " + std::to_string(*abi) : std::string("sin número de interfaz")) +
+                  ", este programa usa la " + std::to_string(kLibraryAbi) +
+                  "); instale la biblioteca que acompaña a este programa.");
   void* address = dlsym(handle, symbol);
   if (!address) fe::raise(fe::kind::EFileError, failure + ": " + besideUs + " no tiene " + symbol);
   return address;

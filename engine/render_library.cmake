@@ -4,7 +4,7 @@
 
 add_library(FormatEngineRender SHARED ${CMAKE_CURRENT_SOURCE_DIR}/render_library_entry.cpp)
 target_include_directories(FormatEngineRender PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(FormatEngineRender PRIVATE fe_report)
+target_link_libraries(FormatEngineRender PRIVATE fe_report fe_library_abi)
 fe_engine_shared_library(FormatEngineRender ${CMAKE_CURRENT_SOURCE_DIR}/render_library.map)
 
 add_library(fe_render_loader STATIC ${CMAKE_CURRENT_SOURCE_DIR}/render_library.cpp)

@@ -1,6 +1,7 @@
 // The one function libFormatEngineRender.so exports (render_library.h): the report modules' PDF,
 // with every error turned into the outcome, since exceptions are not to cross the libraries.
 #include "common/error.h"
+#include "engine/library_abi.h"
 #include "engine/render_library.h"
 #include "report/modules/cfdi_pdf.h"
 #include "report/render/font_map.h"
@@ -9,6 +10,8 @@
 #include <type_traits>
 
 using fe::engine::render_abi::Failure;
+
+FE_EXPORT_LIBRARY_ABI
 
 extern "C" __attribute__((visibility("default"))) void FormatEngineRenderCfdiPdf(
     const fe::engine::render_abi::Request& request, fe::engine::render_abi::Outcome& outcome) {

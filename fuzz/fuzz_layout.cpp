@@ -1,7 +1,7 @@
 // ArmaXML on arbitrary bytes. The first byte picks the mode: the bytes as they are, or after a
 // valid first record so the fuzzer reaches the records behind it. Nothing is saved to disk.
 #include "common/error.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/segments.h"
 
 #include <cstddef>

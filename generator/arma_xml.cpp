@@ -3,7 +3,7 @@
 #include "common/encoding.h"
 #include "common/error.h"
 #include "generator/cfdi_version.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/namespace_check.h"
 #include "generator/replacement_series.h"
 
@@ -67,7 +67,7 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
   try {
     flags_ = ModuleFlags{};
     XMLDocument_.Open();
-    comprobante_ = cfdi::BindDocumentRoot(XMLDocument_);
+    comprobante_ = cfdi::BindDocumentRoot(XMLDocument_, cfdiVersion(flags_));
     for (size_t i = 0; i < lines.size(); ++i) ProcesaLinea(static_cast<int>(i), lines[i]);
     if (lines.empty()) raise(kind::Exception, kMsgEmptyLayout);
     XMLDocument_.SetVersion("1.0");

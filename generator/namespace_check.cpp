@@ -1,7 +1,7 @@
 #include "generator/namespace_check.h"
 
 #include "common/error.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 #include <string>
 #include <string_view>

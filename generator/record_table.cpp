@@ -4,7 +4,7 @@
 #include "common/encoding.h"
 #include "common/error.h"
 #include "generator/cfdi_version.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/record_code.h"
 #include "generator/record_handlers.h"
 #include "generator/required40.h"
@@ -17,7 +17,7 @@ namespace fe::generator {
 namespace {
 
 // Sorted by code: findRecord searches it.
-constexpr RecordSpec kRecords[] = {
+constexpr RecordShape kRecords[] = {
     {0, 4, 4, Target::None, handleHeaderLine},
     {100, 17, 18, Target::None, handleComprobante},
     {105, 0, 4, Target::None, handleInformacionGlobal},
@@ -76,7 +76,7 @@ constexpr RecordSpec kRecords[] = {
 };
 static_assert(std::size(kRecords) == 47 + 8);
 static_assert(std::is_sorted(std::begin(kRecords), std::end(kRecords),
-                             [](const RecordSpec& a, const RecordSpec& b) { return a.code < b.code; }));
+                             [](const RecordShape& a, const RecordShape& b) { return a.code < b.code; }));
 
 // Bytes below 0x20 other than tab, LF and CR (and NUL) cannot appear in an XML 1.0 document; a
 // barcode scanner's group separator (0x1D) inside a description is the usual way one gets in.
@@ -98,7 +98,7 @@ constexpr Opener kOpeners[] = {
     {3501, &ModuleFlags::FlagImpLocal},
 };
 
-void refuseWithoutOpener(int lineIndex, const RecordSpec& record, const std::string& code, const ModuleFlags& flags) {
+void refuseWithoutOpener(int lineIndex, const RecordShape& record, const std::string& code, const ModuleFlags& flags) {
   if (record.opener == 0) return;
   for (const Opener& o : kOpeners)
     if (o.code == record.opener && flags.*o.opened) return;
@@ -112,11 +112,11 @@ auto lastItem(const List& list) {
 
 }  // namespace
 
-std::span<const RecordSpec> recordTable() { return kRecords; }
+std::span<const RecordShape> recordTable() { return kRecords; }
 
-const RecordSpec* findRecord(int code) {
+const RecordShape* findRecord(int code) {
   const auto* it = std::lower_bound(std::begin(kRecords), std::end(kRecords), code,
-                                    [](const RecordSpec& record, int c) { return record.code < c; });
+                                    [](const RecordShape& record, int c) { return record.code < c; });
   return it != std::end(kRecords) && it->code == code ? it : nullptr;
 }
 
@@ -149,7 +149,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   // changes no segment boundary.
   const std::vector<std::string> segments = splitSegments(cp1252ToUtf8(line));
   if (segments.size() < 2) raise(kind::Exception, format(kMsgInvalidCode, lineIndex));
-  const RecordSpec* record = findRecord(readRecordCode(segments[0]));
+  const RecordShape* record = findRecord(readRecordCode(segments[0]));
   if (record && record->code == 100 && segments[1] == kCfdi40.version) flags_.FlagCfdi40 = true;
   const bool cfdi40 = flags_.FlagCfdi40;
   const size_t required = !record ? 0 : cfdi40 ? record->segments40 : record->segments;

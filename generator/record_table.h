@@ -27,7 +27,7 @@ using RecordHandler = void (*)(const RecordContext&);
 // one at a time; a record whose trailing segments carry an attribute 4.0 requires is refused
 // without them (required40.h). 0: the record does not exist in that version (its code is not valid
 // there).
-struct RecordSpec {
+struct RecordShape {
   int code;
   size_t segments;    // 3.3
   size_t segments40;  // 4.0
@@ -40,10 +40,10 @@ struct RecordSpec {
 };
 
 // Every record, by ascending code.
-std::span<const RecordSpec> recordTable();
+std::span<const RecordShape> recordTable();
 
 // The record with this code, or nullptr.
-const RecordSpec* findRecord(int code);
+const RecordShape* findRecord(int code);
 
 // Fetches the item a record addresses (nullptr for Target::None). An empty list fails with the
 // model's EListError.

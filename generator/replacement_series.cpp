@@ -132,10 +132,14 @@ std::vector<ResolvedStep> resolveSeries(const CfdiVersion& version) {
   return series;
 }
 
+// One resolved series per row of the table of versions, in its order.
 const std::vector<ResolvedStep>& seriesFor(const CfdiVersion& version) {
-  static const std::vector<ResolvedStep> cfdi33 = resolveSeries(kCfdi33);
-  static const std::vector<ResolvedStep> cfdi40 = resolveSeries(kCfdi40);
-  return &version == &kCfdi40 ? cfdi40 : cfdi33;
+  static const std::vector<std::vector<ResolvedStep>> resolved = [] {
+    std::vector<std::vector<ResolvedStep>> all;
+    for (const CfdiVersion& row : kCfdiVersions) all.push_back(resolveSeries(row));
+    return all;
+  }();
+  return resolved[static_cast<size_t>(&version - kCfdiVersions)];
 }
 
 std::string addendaPieceOf(const std::string& text) {

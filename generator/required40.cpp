@@ -1,7 +1,7 @@
 #include "generator/required40.h"
 
 #include "common/error.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 namespace fe::generator {
 namespace {
@@ -26,7 +26,7 @@ constexpr RequiredAttribute kRequired40[] = {
 
 }  // namespace
 
-void refuseMissingRequired40(int lineIndex, const RecordSpec& record, const std::vector<std::string>& segments) {
+void refuseMissingRequired40(int lineIndex, const RecordShape& record, const std::vector<std::string>& segments) {
   for (const RequiredAttribute& required : kRequired40)
     if (required.code == record.code && (required.segment >= segments.size() || segments[required.segment].empty()))
       raise(kind::Exception, format(kMsgRequired40Missing, lineIndex, segments[0].c_str(), required.attribute,

@@ -11,6 +11,6 @@ namespace fe::generator {
 
 // Throws an "Exception" error naming the line, the record, the attribute, its segment and the
 // record's 4.0 segment count when `segments` leaves a required 4.0 attribute without a value.
-void refuseMissingRequired40(int lineIndex, const RecordSpec& record, const std::vector<std::string>& segments);
+void refuseMissingRequired40(int lineIndex, const RecordShape& record, const std::vector<std::string>& segments);
 
 }  // namespace fe::generator

@@ -1,5 +1,6 @@
 #include "sealing/cadena_original.h"
 
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "sealing/libxml_document.h"
 #include "sealing/sat_resources.h"
@@ -19,19 +20,11 @@
 namespace fe::sealing {
 namespace {
 
-struct VersionStylesheet {
-  std::string_view version;
-  std::string_view path;  // inside the sat folder
-};
-
-constexpr VersionStylesheet kStylesheets[] = {
-    {"3.3", "www.sat.gob.mx/sitio_internet/cfd/3/cadenaoriginal_3_3/cadenaoriginal_3_3.xslt"},
-    {"4.0", "www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/cadenaoriginal_4_0.xslt"},
-};
-
-// libxslt reports through one process-wide function. Its messages are kept per thread, so that a
-// failure can quote them; the published stylesheets declare version 2.0 and draw a harmless
-// "only 1.1 features" note on every compilation, which must not reach the user's terminal.
+// A transformation's messages, kept per thread through the error function of its own context, so
+// that a failure can quote them. Compilation has no context: libxslt reports it through its one
+// process-wide function, which is the host's and which we leave alone; our copies of the
+// stylesheets compile without a message (sealing/local_sat_copy.cmake), so only a damaged
+// installation reaches it.
 thread_local std::string xsltMessages;
 
 void collectXsltMessage(void*, const char* format, ...) {
@@ -65,11 +58,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
   static std::map<std::string, std::unique_ptr<xsltStylesheet, StylesheetFree>, std::less<>> compiled;
   std::lock_guard lock(mutex);
   if (auto found = compiled.find(relativePath); found != compiled.end()) return found->second.get();
-  useOfflineSatResources();
-  xsltSetGenericErrorFunc(nullptr, collectXsltMessage);
-  xsltMessages.clear();
   const std::string path = satFile(std::string(relativePath));
-  // Parsed without network access, like everything the stylesheet includes.
+  // Parsed without network access; what it includes are relative paths of the same local copy.
   XmlDocPtr source(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!source) raise(kind::ETransformError, "No se puede leer la hoja de estilo \"" + path + "\".");
   xsltStylesheet* sheet = xsltParseStylesheetDoc(source.get());
@@ -78,7 +68,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
       source.release();  // the stylesheet owns the document and frees it
       xsltFreeStylesheet(sheet);
     }
-    raise(kind::ETransformError, "La hoja de estilo \"" + path + "\" no se puede compilar: " + xsltMessages);
+    raise(kind::ETransformError, "La hoja de estilo \"" + path +
+                                     "\" no se puede compilar; reinstale la carpeta sat que acompaña a la biblioteca.");
   }
   source.release();  // now owned by the stylesheet
   return compiled.emplace(std::string(relativePath), sheet).first->second.get();
@@ -87,9 +78,8 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
 }  // namespace
 
 std::string_view cadenaStylesheetFor(std::string_view version) {
-  for (const auto& entry : kStylesheets)
-    if (entry.version == version) return entry.path;
-  return {};
+  const CfdiVersion* row = cfdiVersionNumbered(version);
+  return row ? row->cadenaStylesheet : std::string_view();
 }
 
 std::string cadenaOriginal(xmlDoc* document) {
@@ -98,7 +88,8 @@ std::string cadenaOriginal(xmlDoc* document) {
   std::string_view stylesheetPath = cadenaStylesheetFor(version);
   if (stylesheetPath.empty())
     raise(kind::ESealError, "El comprobante tiene la version \"" + version +
-                                "\", para la que no hay cadena original (se admiten 3.3 y 4.0).");
+                                "\", para la que no hay cadena original (se admiten " +
+                                cfdiVersionList(" y ") + ").");
   return cadenaWithStylesheet(document, stylesheetPath);
 }
 

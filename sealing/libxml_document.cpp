@@ -1,8 +1,8 @@
 #include "sealing/libxml_document.h"
 
 #include "common/error.h"
+#include "common/xml_position.h"
 #include "common/xml_text_check.h"
-#include "sealing/sat_resources.h"
 
 #include <libxml/parser.h>
 
@@ -17,7 +17,9 @@ namespace fe::sealing {
 XmlDocPtr parseXml(std::string_view text, const std::string& source) {
   // Refused before libxml2 sees them, in the printed document's words (common/xml_text_check.h).
   if (const auto fault = firstXmlTextFault(text)) raise(kind::EDOMParseError, xmlTextFaultMessage(text, source, *fault));
-  useOfflineSatResources();
+  // libxml2 wants its one-time set-up done before threads share it; it changes no handler.
+  static const bool initialized = (xmlInitParser(), true);
+  (void)initialized;
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     raise(kind::EDOMParseError, "El XML \"" + source + "\" es demasiado grande.");
   std::unique_ptr<xmlParserCtxt, decltype(&xmlFreeParserCtxt)> context(xmlNewParserCtxt(), xmlFreeParserCtxt);
@@ -26,10 +28,10 @@ XmlDocPtr parseXml(std::string_view text, const std::string& source) {
                                        nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!document || !xmlDocGetRootElement(document.get())) {
     const xmlError* error = xmlCtxtGetLastError(context.get());
-    std::string detail = error && error->message ? error->message : "documento vacio";
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
-    raise(kind::EDOMParseError, "El XML \"" + source + "\" no es valido en la linea " +
-                                    std::to_string(error ? error->line : 0) + ": " + detail);
+    const std::string what = error && error->message ? xmlLibrarySays("libxml2", error->message) : "está vacío";
+    const TextPosition at{error && error->line > 0 ? static_cast<size_t>(error->line) : 1,
+                          error && error->int2 > 0 ? static_cast<size_t>(error->int2) : 1};
+    raise(kind::EDOMParseError, "El XML \"" + source + "\" " + notValidXmlAt(at, what));
   }
   return document;
 }

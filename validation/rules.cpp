@@ -1,5 +1,6 @@
 #include "validation/rules.h"
 
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "validation/catalogs/catalog_location.h"
 #include "validation/rule_table.h"
@@ -8,8 +9,6 @@
 
 namespace fe::validation {
 namespace {
-
-constexpr std::string_view kCfdi40Namespace = "http://www.sat.gob.mx/cfd/4";
 
 // The published codes of faults the seal and arithmetic checks report under its own codes: the check is
 // the one implementation, the rule table only names it.
@@ -41,8 +40,10 @@ void nameOfficially(Findings& findings) {
         finding.official = name.official;
 }
 
+// The published rules are those of 4.0.
 bool isCfdi40(const xmlNode* root) {
-  return root && root->ns && root->ns->href && reinterpret_cast<const char*>(root->ns->href) == kCfdi40Namespace;
+  return root && root->ns && root->ns->href &&
+         cfdiVersionOfNamespace(reinterpret_cast<const char*>(root->ns->href)) == &kCfdi40;
 }
 
 }  // namespace

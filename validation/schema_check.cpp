@@ -7,6 +7,7 @@
 // document is checked against the bundle cut down to the standard and the imports of the
 // namespaces it uses. The result is the same: an element of a namespace no schema declares fails
 // the standard's strict wildcards either way. Each cut is compiled once per process.
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "sealing/sat_resources.h"
 #include "validation/checks.h"
@@ -28,9 +29,9 @@ struct SchemaFree {
   void operator()(xmlSchema* schema) const { xmlSchemaFree(schema); }
 };
 
+// The caller has checked that the root is in the namespace of a version of the table.
 const char* bundleFor(const xmlNode* root) {
-  std::string_view ns = reinterpret_cast<const char*>(root->ns->href);
-  return ns == "http://www.sat.gob.mx/cfd/4" ? "cfdi40-bundle-addenda.xsd" : "cfdi33-bundle-addenda.xsd";
+  return cfdiVersionOfNamespace(reinterpret_cast<const char*>(root->ns->href))->schemaBundle;
 }
 
 void ignoreMessage(void*, xmlErrorPtr) {}
@@ -88,10 +89,7 @@ class CompiledSchemas {
   xmlSchema* forDocument(const char* bundle, const std::set<std::string>& namespaces) {
     std::lock_guard lock(mutex_);
     auto& imports = imports_[bundle];
-    if (imports.empty()) {
-      sealing::useOfflineSatResources();
-      imports = importsOf(sealing::satFile(bundle));
-    }
+    if (imports.empty()) imports = importsOf(sealing::satFile(bundle));
     std::string key = bundle;
     for (size_t i = 1; i < imports.size(); ++i)
       if (namespaces.count(imports[i].ns)) key += " " + imports[i].ns;

@@ -1,5 +1,6 @@
 #include "validation/validate_document.h"
 
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "sealing/libxml_document.h"
 #include "validation/checks.h"
@@ -8,14 +9,11 @@
 namespace fe::validation {
 namespace {
 
-constexpr std::string_view kCfdiNamespaces[] = {"http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4"};
-
+// A Comprobante in the namespace of a version of the table; a wrong Version is the schema's to
+// report.
 bool isCfdiRoot(const xmlNode* root) {
   if (sealing::localName(root) != "Comprobante" || !root->ns || !root->ns->href) return false;
-  std::string_view ns = reinterpret_cast<const char*>(root->ns->href);
-  for (auto known : kCfdiNamespaces)
-    if (ns == known) return true;
-  return false;
+  return cfdiVersionOfNamespace(reinterpret_cast<const char*>(root->ns->href)) != nullptr;
 }
 
 }  // namespace

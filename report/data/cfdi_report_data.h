@@ -12,16 +12,18 @@
 //
 // FormatStudio builds CfdiReportData33(Schema33Variant::Studio), whose `Fecha1` is text.
 
+#include "common/cfdi_versions.h"
 #include "report/data/report_data.h"
 
 #include <string>
 
 namespace fe::report {
 
-inline constexpr const char* kMainTransformation33 = "CFDI33NimboInvoiceERP.xtr";
+// The main transformation of each version is its row's (common/cfdi_versions.h).
+inline constexpr const char* kMainTransformation33 = kCfdi33.mainTransformation;
 inline constexpr const char* kAddendaTransformation = "AdendaNimbosys.xtr";
 inline constexpr const char* kComplementTransformation33 = "CFDI33Complemento.xtr";
-inline constexpr const char* kMainTransformation40 = "TraductorCFDI40.xtr";
+inline constexpr const char* kMainTransformation40 = kCfdi40.mainTransformation;
 
 // Paths of the three 3.3 transformation files. AsignaTraductor sets `main`; the other two always
 // lie in the running executable's folder.

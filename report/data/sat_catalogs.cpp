@@ -1,5 +1,6 @@
 #include "report/data/sat_catalogs.h"
 
+#include "common/cfdi_versions.h"
 #include "common/error.h"
 
 #include <map>
@@ -44,11 +45,12 @@ std::vector<CatalogEntry> parseCatalog(std::string_view name, std::string_view t
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     const auto parts = splitBars(line);
-    const bool versionOk = parts.size() == 2 || (parts.size() == 3 && (parts[2] == "3.3" || parts[2] == "4.0"));
+    const bool versionOk = parts.size() == 2 || (parts.size() == 3 && cfdiVersionNumbered(parts[2]));
     if (!versionOk || parts[0].empty() || parts[1].empty())
       fe::raise(fe::kind::Exception, fe::format("Catálogo %.*s, línea %d: se espera \"clave|descripción\" o "
-                                                "\"clave|descripción|versión\" (3.3 o 4.0)",
-                                                static_cast<int>(name.size()), name.data(), lineNo));
+                                                "\"clave|descripción|versión\" (%s)",
+                                                static_cast<int>(name.size()), name.data(), lineNo,
+                                                cfdiVersionList(" o ").c_str()));
     entries.push_back({std::string(parts[0]), std::string(parts[1]), parts.size() == 3 ? std::string(parts[2]) : ""});
   }
   return entries;

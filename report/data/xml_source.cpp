@@ -83,7 +83,7 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
   if (!result) {
     source.document.reset();
     fe::raise(parseErrorKind,
-              "El archivo \"" + name + "\" " + notValidXmlAt(source.text, result.offset, result.description()));
+              "El archivo \"" + name + "\" " + notValidXmlAt(source.text, result.offset, xmlLibrarySays("pugixml", result.description())));
   }
   // What the parser lets through but a CFDI may not hold; validate refuses the same (common/xml_text_check.h).
   if (const auto fault = firstXmlTextFault(source.text)) {

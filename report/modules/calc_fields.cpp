@@ -1,5 +1,6 @@
 #include "report/modules/calc_fields.h"
 
+#include "common/cfdi_versions.h"
 #include "common/encoding.h"
 #include "report/data/catalog_texts.h"
 #include "report/data/date_value.h"
@@ -42,7 +43,7 @@ const CfdiPrintRules kPrintRules33{"Fecha1",
                                    "UUID",
                                    certificationStringOfFields,
                                    totalForQr,
-                                   "3.3"};
+                                   kCfdi33.version};
 
 const CfdiPrintRules kPrintRules40{"Fecha",
                                    "ClientDataSetComplementos",
@@ -51,7 +52,7 @@ const CfdiPrintRules kPrintRules40{"Fecha",
                                    "TimbreFiscalDigital_UUID",
                                    certificationStringTfd11,
                                    totalWithoutZerosForQr,
-                                   "4.0"};
+                                   kCfdi40.version};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");

@@ -12,17 +12,6 @@
 namespace fe::report {
 namespace {
 
-constexpr const char* kNamespaceCfdi3 = "http://www.sat.gob.mx/cfd/3";
-constexpr const char* kNamespaceCfdi4 = "http://www.sat.gob.mx/cfd/4";
-
-struct Supported {
-  const char* ns;
-  const char* version;
-  CfdiVersion kind;
-};
-constexpr Supported kSupported[] = {{kNamespaceCfdi3, "3.3", CfdiVersion::V33},
-                                    {kNamespaceCfdi4, "4.0", CfdiVersion::V40}};
-
 std::string localName(const char* qualified) {
   const char* colon = std::strchr(qualified, ':');
   return colon ? colon + 1 : qualified;
@@ -47,7 +36,7 @@ std::string versionOf(const pugi::xml_node& element) {
 std::string describe(const pugi::xml_node& root, const std::string& ns, const std::string& version) {
   const std::string local = localName(root.name());
   const std::string versionText = version.empty() ? "sin versión" : "versión " + version;
-  if (local == "Comprobante" && (ns == kNamespaceCfdi3 || ns == kNamespaceCfdi4))
+  if (local == "Comprobante" && cfdiVersionOfNamespace(ns))
     return "un CFDI " + versionText + " (espacio de nombres " + ns + ")";
   if (local == "Comprobante" && ns.rfind("http://www.sat.gob.mx/cfd/", 0) == 0)
     return "un CFD " + versionText + " (espacio de nombres " + ns + ")";
@@ -71,7 +60,7 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
     std::ifstream in(xmlPath, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     raise(kind::EDOMParseError,
-          "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, parsed.description()));
+          "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }
   const pugi::xml_node root = doc.document_element();
   if (!root) raise(kind::EDOMParseError, format("El archivo \"%s\" no tiene elemento raíz", xmlPath.c_str()));
@@ -79,10 +68,10 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   const std::string ns = namespaceOf(root);
   const std::string version = versionOf(root);
   if (localName(root.name()) == "Comprobante")
-    for (const Supported& s : kSupported)
-      if (ns == s.ns && version == s.version) return {s.kind, root.attribute("TipoDeComprobante").value()};
-  raise(kind::EUnsupportedDocument, format("El archivo \"%s\" es %s; solo se imprimen CFDI 3.3 y 4.0", xmlPath.c_str(),
-                                           describe(root, ns, version).c_str()));
+    if (const CfdiVersion* row = cfdiVersionOf(ns, version)) return {row, root.attribute("TipoDeComprobante").value()};
+  raise(kind::EUnsupportedDocument,
+        format("El archivo \"%s\" es %s; solo se imprimen CFDI %s", xmlPath.c_str(),
+               describe(root, ns, version).c_str(), cfdiVersionList(" y ").c_str()));
 }
 
 }  // namespace fe::report

@@ -62,7 +62,7 @@ class Loader {
     const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), pugi::parse_default);
     if (!parsed)
       raise(kind::ETemplateError,
-            "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, parsed.description()));
+            "La plantilla \"" + fileName_ + "\" " + notValidXmlAt(xml_, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
     const pugi::xml_node root = doc.document_element();
     if (std::string(root.name()) != "report") fail(root, "el elemento raíz debe ser <report>");
     checkAttributes(root, {"name", "version"});

@@ -398,17 +398,36 @@ TEST_F(Faults, FullDiskLeavesEarlierFilesIntact) {
   }
 }
 
+// Writes `text` to a /proc/self file (the maps of a new user namespace).
+bool writeProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return written;
+}
+
+// Gives this process the right to mount in namespaces of its own: as root it has it; anybody else
+// gets it in a user namespace of their own (one thread only, as the test is when CTest runs it),
+// where they are root over their own files and over nothing else.
+std::string enterOwnMountNamespace() {
+  if (::unshare(CLONE_NEWNS) == 0) return "";
+  const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") ||
+      !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+    return std::string("user namespace maps: ") + std::strerror(errno);
+  return "";
+}
+
 // A real file system filling up: a small tmpfs in a mount namespace of this process, so nothing
-// is left mounted whatever happens. Needs the right to mount (root, or CAP_SYS_ADMIN); skipped
-// elsewhere, where the file-size limit above stands in for it.
+// is left mounted whatever happens. Where neither way to mount is open (a process with threads,
+// a system without user namespaces), the file-size limit of FileSizeLimit stands in for it.
 class PrivateTmpfs {
  public:
   explicit PrivateTmpfs(const fs::path& at) : at_(at) {
     fs::create_directories(at);
-    if (::unshare(CLONE_NEWNS) != 0) {
-      error = std::string("unshare: ") + std::strerror(errno);
-      return;
-    }
+    if (error = enterOwnMountNamespace(); !error.empty()) return;
     // Keep the new mount from propagating to the rest of the machine.
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("fe_faults", at.c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
@@ -446,7 +465,16 @@ void fillLeaving(const fs::path& path, off_t leave) {
 TEST_F(Faults, FullTmpfsLeavesEarlierFilesIntact) {
   const fs::path small = dir / "tmpfs";
   PrivateTmpfs tmpfs(small);
-  if (!tmpfs.error.empty()) GTEST_SKIP() << "cannot mount a tmpfs here (" << tmpfs.error << ")";
+  // Without a tmpfs the disk fills as far as the file-size limit says.
+  const bool standIn = !tmpfs.error.empty();
+  RecordProperty("full_disk", standIn ? "file-size limit (" + tmpfs.error + ")" : "tmpfs");
+  std::optional<FileSizeLimit> limit;
+  const auto fill = [&](off_t leave) {
+    if (!standIn) return fillLeaving(small / "filler", leave);
+    limit.reset();
+    limit.emplace(static_cast<rlim_t>(leave) + 1);
+    writeFile(small / "filler", "");
+  };
   const std::string first = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), small.c_str(), "A");
   ASSERT_EQ(first.rfind("<?xml", 0), 0u) << first.substr(0, 300);
   const std::string xmlBefore = readFile(small / "A.XML");
@@ -458,7 +486,7 @@ TEST_F(Faults, FullTmpfsLeavesEarlierFilesIntact) {
   changed.replace(folio, 9, "|A|99999|");
 
   // No room at all: the XML cannot be written, both earlier files stay as they were.
-  fillLeaving(small / "filler", 0);
+  fill(0);
   std::string text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), small.c_str(), "A");
   EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
   EXPECT_NE(text.find("No se puede escribir el archivo"), std::string::npos) << text.substr(0, 300);
@@ -467,8 +495,9 @@ TEST_F(Faults, FullTmpfsLeavesEarlierFilesIntact) {
   EXPECT_EQ(readFile(small / "A.PDF"), pdfBefore);
 
   // Room for the new XML but not for the PDF: the XML is the new one, whole; the PDF the old one.
-  fillLeaving(small / "filler", static_cast<off_t>(xmlBefore.size()) + 8192);
+  fill(static_cast<off_t>(xmlBefore.size()) + 8192);
   text = GeneraFormatoPDF(changed.c_str(), kTemplate.c_str(), small.c_str(), "A");
+  limit.reset();
   EXPECT_TRUE(isGeneratorError(text)) << text.substr(0, 300);
   EXPECT_NE(readFile(small / "A.XML").find("Folio=\"99999\""), std::string::npos);
   EXPECT_NE(readFile(small / "A.XML").find("</cfdi:Comprobante>"), std::string::npos);

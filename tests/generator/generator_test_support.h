@@ -3,7 +3,7 @@
 // the generator as Windows-1252, and a run of ArmaXML without saving.
 #include "common/encoding.h"
 #include "common/error.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/segments.h"
 #include "tests/support/file_text.h"
 #include "tests/support/run_shell.h"

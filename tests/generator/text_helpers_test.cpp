@@ -1,7 +1,7 @@
 // Text and date helpers: replacement functions, the two Latin-1 conversions, integer reading and
 // TextoAFechaHora with their error kinds and messages.
 #include "generator/local_date_time.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 #include "generator/integer_text.h"
 #include "generator/text_helpers.h"
 

@@ -45,4 +45,23 @@ TEST(CadenaOriginal, RefusesAVersionWithoutStylesheetAndTextThatIsNotXml) {
                             fe::kind::EDOMParseError, "cut.xml"));
 }
 
+// XML that does not parse is worded as everywhere else (common/xml_position.h), with libxml2's
+// own words after ours, marked as its.
+TEST(CadenaOriginal, TextThatIsNotXmlIsWordedAsEverywhereElse) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<a>\n  <b></a>",
+       "El XML \"x.xml\" no es XML válido (línea 2, columna 10): libxml2 dice: \"Premature end of data in tag a line 1\""},
+      {"<a x=1/>", "El XML \"x.xml\" no es XML válido (línea 1, columna "},
+      {"", "El XML \"x.xml\" no es XML válido (línea 1, columna 1): "},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(fe::test::throwsError([&] { fe::sealing::cadenaOriginalOfText(c.text, "x.xml"); },
+                                      fe::kind::EDOMParseError, c.expected))
+        << c.text;
+}
+
 }  // namespace

@@ -29,23 +29,23 @@ class CfdiPdf : public ModuleTestFolder {
 TEST_F(CfdiPdf, TheFileSaysWhichCfdiItHolds) {
   struct Case {
     const char* xml;
-    CfdiVersion version;
+    const fe::CfdiVersion* version;
     const char* tipo;
   } cases[] = {
       {"<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.3\" TipoDeComprobante=\"N\"/>",
-       CfdiVersion::V33, "N"},
+       &fe::kCfdi33, "N"},
       {"<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\" TipoDeComprobante=\"P\"/>",
-       CfdiVersion::V40, "P"},
+       &fe::kCfdi40, "P"},
       // The prefix is not what counts, nor whether there is one.
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?><Comprobante xmlns=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"/>",
-       CfdiVersion::V40, ""},
+       &fe::kCfdi40, ""},
   };
   for (const auto& c : cases) {
     const CfdiDocumentKind kind = identifyCfdi(write("doc.xml", c.xml));
     EXPECT_EQ(kind.version, c.version) << c.xml;
     EXPECT_EQ(kind.tipoDeComprobante, c.tipo) << c.xml;
   }
-  EXPECT_EQ(identifyCfdi(kSamples + "cfdi40_nomina.xml").version, CfdiVersion::V40);
+  EXPECT_EQ(identifyCfdi(kSamples + "cfdi40_nomina.xml").version, &fe::kCfdi40);
   EXPECT_EQ(identifyCfdi(kSamples + "cfdi33_pago.xml").tipoDeComprobante, "P");
 }
 
@@ -87,15 +87,15 @@ TEST_F(CfdiPdf, OtherDocumentsAreRefusedWithWhatTheyAre) {
 
 TEST(BundledTemplates, OneForEachVersionAndType) {
   struct Case {
-    CfdiVersion version;
+    const fe::CfdiVersion* version;
     const char* tipo;
     const char* file;
   } cases[] = {
-      {CfdiVersion::V33, "N", "nomina33.xml"},  {CfdiVersion::V33, "P", "pago33.xml"},
-      {CfdiVersion::V33, "I", "factura33.xml"}, {CfdiVersion::V33, "E", "factura33.xml"},
-      {CfdiVersion::V33, "", "factura33.xml"},  {CfdiVersion::V40, "N", "nomina40.xml"},
-      {CfdiVersion::V40, "P", "pago40.xml"},    {CfdiVersion::V40, "T", "factura40.xml"},
-      {CfdiVersion::V40, "n", "factura40.xml"},
+      {&fe::kCfdi33, "N", "nomina33.xml"},  {&fe::kCfdi33, "P", "pago33.xml"},
+      {&fe::kCfdi33, "I", "factura33.xml"}, {&fe::kCfdi33, "E", "factura33.xml"},
+      {&fe::kCfdi33, "", "factura33.xml"},  {&fe::kCfdi40, "N", "nomina40.xml"},
+      {&fe::kCfdi40, "P", "pago40.xml"},    {&fe::kCfdi40, "T", "factura40.xml"},
+      {&fe::kCfdi40, "n", "factura40.xml"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(bundledTemplateFor({c.version, c.tipo}, "/plantillas"), std::string("/plantillas/") + c.file) << c.tipo;
@@ -106,16 +106,16 @@ TEST(BundledTemplates, OneForEachVersionAndType) {
 TEST(BundledTemplates, NamesPickTheFileOfTheVersion) {
   struct Case {
     const char* given;
-    CfdiVersion version;
+    const fe::CfdiVersion* version;
     const char* resolved;
   } cases[] = {
-      {"ticket80", CfdiVersion::V33, "/plantillas/ticket80_33.xml"},
-      {"ticket80", CfdiVersion::V40, "/plantillas/ticket80_40.xml"},
-      {"nomina", CfdiVersion::V40, "/plantillas/nomina40.xml"},
-      {"factura", CfdiVersion::V33, "/plantillas/factura33.xml"},
-      {"ticket81", CfdiVersion::V40, "ticket81"},
-      {"mis/ticket80", CfdiVersion::V40, "mis/ticket80"},
-      {"/abs/ticket80.xml", CfdiVersion::V33, "/abs/ticket80.xml"},
+      {"ticket80", &fe::kCfdi33, "/plantillas/ticket80_33.xml"},
+      {"ticket80", &fe::kCfdi40, "/plantillas/ticket80_40.xml"},
+      {"nomina", &fe::kCfdi40, "/plantillas/nomina40.xml"},
+      {"factura", &fe::kCfdi33, "/plantillas/factura33.xml"},
+      {"ticket81", &fe::kCfdi40, "ticket81"},
+      {"mis/ticket80", &fe::kCfdi40, "mis/ticket80"},
+      {"/abs/ticket80.xml", &fe::kCfdi33, "/abs/ticket80.xml"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(resolveTemplateName(c.given, {c.version, "I"}, "/plantillas"), c.resolved) << c.given;

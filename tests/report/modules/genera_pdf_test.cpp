@@ -35,13 +35,13 @@ using GeneraPDF = ModuleTestFolder;
 // pdftotext drops the blank that some amounts in words begin with.
 std::string asExtracted(const std::string& words) { return words.substr(words.rfind(' ', 0) == 0 ? 1 : 0); }
 
-std::unique_ptr<CfdiReportModule> moduleFor(CfdiVersion version) {
-  if (version == CfdiVersion::V40) return std::make_unique<TdmodXMLtoPDF40>(FE_BIN_DIR);
+std::unique_ptr<CfdiReportModule> moduleFor(const fe::CfdiVersion* version) {
+  if (version == &fe::kCfdi40) return std::make_unique<TdmodXMLtoPDF40>(FE_BIN_DIR);
   return std::make_unique<TdmodXMLtoPDF33>(FE_BIN_DIR);
 }
 
 struct Shipped {
-  CfdiVersion version;
+  const fe::CfdiVersion* version;
   const char* sample;
   const char* templateName;
   const char* uuid;
@@ -51,16 +51,16 @@ struct Shipped {
 // Each shipped template on the sample of its kind: the PDF lands next to the XML, the laid-out
 // pages match the stored reference, and the texts are searchable in the PDF.
 const Shipped kShipped[] = {
-    {CfdiVersion::V33, "cfdi33_factura.xml", "factura33", "A1B2C3D4-E5F6-4789-ABCD-0123456789AB",
+    {&fe::kCfdi33, "cfdi33_factura.xml", "factura33", "A1B2C3D4-E5F6-4789-ABCD-0123456789AB",
      "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N."},
-    {CfdiVersion::V33, "cfdi33_nomina.xml", "nomina33", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC",
+    {&fe::kCfdi33, "cfdi33_nomina.xml", "nomina33", "B2C3D4E5-F6A7-4890-BCDE-123456789ABC",
      "SIETE MIL QUINIENTOS CINCUENTA PESOS 00/100 M.N."},
-    {CfdiVersion::V33, "cfdi33_pago.xml", "pago33", "C3D4E5F6-A7B8-4901-CDEF-23456789ABCD", ""},
-    {CfdiVersion::V40, "cfdi40_factura.xml", "factura40", "D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE",
+    {&fe::kCfdi33, "cfdi33_pago.xml", "pago33", "C3D4E5F6-A7B8-4901-CDEF-23456789ABCD", ""},
+    {&fe::kCfdi40, "cfdi40_factura.xml", "factura40", "D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE",
      " MIL CIENTO SESENTA PESOS 00/100 M.N."},
-    {CfdiVersion::V40, "cfdi40_nomina.xml", "nomina40", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF",
+    {&fe::kCfdi40, "cfdi40_nomina.xml", "nomina40", "E5F6A7B8-C9D0-4123-9F01-456789ABCDEF",
      "NUEVE MIL NOVECIENTOS PESOS 00/100 M.N."},
-    {CfdiVersion::V40, "cfdi40_pago.xml", "pago40", "F6A7B8C9-D0E1-4234-A012-56789ABCDEF0", ""},
+    {&fe::kCfdi40, "cfdi40_pago.xml", "pago40", "F6A7B8C9-D0E1-4234-A012-56789ABCDEF0", ""},
 };
 
 TEST_F(GeneraPDF, ShippedTemplatesPrintTheSamplesAsTheReferencesSay) {
@@ -204,7 +204,7 @@ TEST_F(GeneraPDF, ConceptsKeepTheirTaxLinesOnTheirPage) {
 // words, date, the stamp's certification string, and a QR code that decodes to the verification
 // text of the version's rules.
 struct Invoice {
-  CfdiVersion version;
+  const fe::CfdiVersion* version;
   const char* sample;
   const char* templateName;
   const CfdiPrintRules& rules;
@@ -215,12 +215,12 @@ struct Invoice {
   const char* qr;
 };
 const Invoice kInvoices[] = {
-    {CfdiVersion::V33, "cfdi33_factura.xml", "factura33", kPrintRules33,
+    {&fe::kCfdi33, "cfdi33_factura.xml", "factura33", kPrintRules33,
      "TREINTA Y DOS MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.", "15/03/2021",
      "||1.1|A1B2C3D4-E5F6-4789-ABCD-0123456789AB|2021-03-15T10:25:41|SAT970701NN3|", "30001000000400002495",
      "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=A1B2C3D4-E5F6-4789-ABCD-0123456789AB"
      "&re=EKU9003173C9&rr=XAXX010101000&tt=0000032480.000000&fe=ARhcZg=="},
-    {CfdiVersion::V40, "cfdi40_factura.xml", "factura40", kPrintRules40, " MIL CIENTO SESENTA PESOS 00/100 M.N.",
+    {&fe::kCfdi40, "cfdi40_factura.xml", "factura40", kPrintRules40, " MIL CIENTO SESENTA PESOS 00/100 M.N.",
      "10/02/2023", "||1.1|D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE|2023-02-10T09:16:30|SAT970701NN3|",
      "30001000000500003456",
      "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE"
@@ -326,7 +326,7 @@ TEST_F(GeneraPDF, FailuresLeaveNoPdf) {
 // last second.
 TEST_F(GeneraPDF, PrintDateIsTheClocksLocalNow) {
   fe::ScopedNow fixed(fe::localInstant({2024, 12, 31, 23, 59, 59}));
-  for (CfdiVersion version : {CfdiVersion::V33, CfdiVersion::V40}) {
+  for (const fe::CfdiVersion* version : {&fe::kCfdi33, &fe::kCfdi40}) {
     const DateTimeValue printed = moduleFor(version)->layoutOptions.printDate;
     EXPECT_EQ(formatDate(printed, "yyyy-mm-dd hh:nn:ss"), "2024-12-31 23:59:59");
   }

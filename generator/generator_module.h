@@ -1,7 +1,8 @@
 #pragma once
-// TDataModuleGeneraCFDI33: the generator. One instance serves one call: GeneraXMLyPDF turns a
-// layout text into the CFDI 3.3 XML text, saves it as DIRECTORY/NAME.XML and then hands the file to
-// the PDF step when one is attached.
+// TDataModuleGeneraCFDI33: the generator (the name is the old interface's; it makes both versions).
+// One instance serves one call: GeneraXMLyPDF turns a layout text into the XML text of a CFDI 3.3
+// or 4.0 (record 100 says which), saves it as DIRECTORY/NAME.XML and then hands the file to the
+// PDF step when one is attached.
 #include "cfdi_model/document_root.h"
 #include "generator/module_flags.h"
 

@@ -1,6 +1,6 @@
 // GeneraXMLyPDF: output path, line splitting, ArmaXML, the optional PDF step, and the generator's
 // own error text.
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 #include "common/encoding.h"
 #include "common/error.h"
