@@ -2,6 +2,7 @@
 // serialises and rewrites the text, then reloads, saves and closes the document.
 #include "common/encoding.h"
 #include "common/error.h"
+#include "generator/buyer_addenda.h"
 #include "generator/cfdi_version.h"
 #include "generator/genera_cfdi33.h"
 #include "generator/namespace_check.h"
@@ -66,6 +67,7 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
   std::exception_ptr failure;
   try {
     flags_ = ModuleFlags{};
+    buyerAddenda_.clear();
     XMLDocument_.Open();
     comprobante_ = cfdi::BindDocumentRoot(XMLDocument_);
     for (size_t i = 0; i < lines.size(); ++i) ProcesaLinea(static_cast<int>(i), lines[i]);
@@ -75,6 +77,8 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
     declareNamespaces(*comprobante_, flags_);
     std::string unsealed = XMLDocument_.SaveToText();
     applyReplacementSeries(unsealed, flags_);
+    // Behind the series, which would prefix and rename the buyer's elements.
+    insertBuyerAddenda(unsealed, buyerAddenda_);
     // A refused seal leaves `text` empty, so that nothing is saved.
     text = sealStep_ ? sealStep_(unsealed) : std::move(unsealed);
   } catch (...) {

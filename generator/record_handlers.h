@@ -68,6 +68,10 @@ void handleImpuestosLocales(const RecordContext& r);               // 3501
 void handleRetencionesLocales(const RecordContext& r);             // 3502
 void handleTrasladosLocales(const RecordContext& r);               // 3503
 
+// The buyer's addenda (records_buyer_addenda.cpp).
+void handleBuyerAddenda(const RecordContext& r);      // 9990: the XML on the line
+void handleBuyerAddendaFile(const RecordContext& r);  // 9991: a file of the configured folder
+
 // Our own addenda (records_addenda.cpp).
 void handleAddenda(const RecordContext& r);  // 9999
 

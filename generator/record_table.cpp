@@ -72,9 +72,11 @@ constexpr RecordSpec kRecords[] = {
     {3501, 4, 4, Target::None, handleImpuestosLocales},
     {3502, 4, 4, Target::None, handleRetencionesLocales, 3501},
     {3503, 4, 4, Target::None, handleTrasladosLocales, 3501},
+    {9990, 2, 2, Target::None, handleBuyerAddenda},
+    {9991, 2, 2, Target::None, handleBuyerAddendaFile},
     {9999, 203, 203, Target::None, handleAddenda},
 };
-static_assert(std::size(kRecords) == 47 + 8);
+static_assert(std::size(kRecords) == 47 + 8 + 2);
 static_assert(std::is_sorted(std::begin(kRecords), std::end(kRecords),
                              [](const RecordSpec& a, const RecordSpec& b) { return a.code < b.code; }));
 
@@ -162,7 +164,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   // The item comes first: a record whose list is empty keeps failing as the model's EListError.
   auto target = fetchTarget(record->target, comprobante_);
   refuseWithoutOpener(lineIndex, *record, segments[0], flags_);
-  const RecordContext context{segments, comprobante_, flags_, std::move(target)};
+  const RecordContext context{segments, comprobante_, flags_, std::move(target), lineIndex, buyerAddenda_};
   record->handler(context);
 }
 
