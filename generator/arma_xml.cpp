@@ -32,11 +32,13 @@ constexpr ComplementNamespace kComplements[] = {
     {&ModuleFlags::FlagServicioParcial, "servicioparcial", "/servicioparcialconstruccion",
      "/sitio_internet/cfd/servicioparcialconstruccion/servicioparcialconstruccion.xsd"},
     {&ModuleFlags::FlagPagos, nullptr, nullptr, nullptr},  // prefix, namespace and schema: by version
+    {&ModuleFlags::FlagComercioExterior20, "cce20", "/ComercioExterior20",
+     "/sitio_internet/cfd/ComercioExterior20/ComercioExterior20.xsd"},
 };
 
 // The schema-location list names partial construction before local taxes, the reverse of the
 // declarations; stored files and their readers have always had it this way.
-constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5};
+constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5, 6};
 
 std::string satUri(const char* path) { return std::string(kSatSite) + path; }
 

@@ -24,6 +24,9 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
   const std::map<int, size_t> changed40 = {
       {100, 18}, {105, 4},  {111, 3},  {120, 5},  {130, 8},   {1000, 11}, {1050, 5}, {2010, 6}, {3303, 12},
       {3304, 0}, {3305, 0}, {3306, 0}, {3307, 0}, {3310, 12}, {3311, 6},  {3312, 6}, {3313, 3}, {3314, 6},
+      // Foreign trade 2.0, 4.0 only.
+      {3701, 11}, {3702, 2}, {3703, 11}, {3704, 3}, {3705, 2}, {3706, 11}, {3707, 3}, {3708, 11}, {3709, 7},
+      {3710, 5},
   };
   std::map<int, size_t> actual33;
   for (const auto& record : recordTable()) {
