@@ -67,6 +67,25 @@ auto lastOf(const RecordContext& r, const List& list, int opener) {
   return list->Get_Item(list->Count() - 1);
 }
 
+// The issuer and the receiver: once each, with one attribute of their own (segment 1) ...
+template <class Party>
+void writeParty(const RecordContext& r, const char* element, std::shared_ptr<Party> (ComercioExterior::*get)(),
+                void (Party::*set)(std::string_view)) {
+  auto cce = complementAt(r, element);
+  requireFirst(r, *cce, element);
+  const Field<Party> fields[] = {{1, set}};
+  writeIfNotEmpty(r, *(cce.get()->*get)(), fields);
+}
+
+// ... and their one address.
+template <class Party>
+void writePartyDomicilio(const RecordContext& r, const char* element, std::shared_ptr<Party> (ComercioExterior::*get)()) {
+  auto party = (complementAt(r, element).get()->*get)();
+  requireFirst(r, *party, "Domicilio");
+  using Domicilio = typename decltype(party->Get_Domicilio())::element_type;
+  writeIfNotEmpty(r, *party->Get_Domicilio(), kDomicilioFields<Domicilio>);
+}
+
 }  // namespace
 
 void handleComercioExterior(const RecordContext& r) {
@@ -88,19 +107,9 @@ void handleComercioExterior(const RecordContext& r) {
   writeIfNotEmpty(r, *complement(r), kFields);
 }
 
-void handleCceEmisor(const RecordContext& r) {
-  auto cce = complementAt(r, "Emisor");
-  requireFirst(r, *cce, "Emisor");
-  static constexpr Field<CceEmisor> kFields[] = {{1, &CceEmisor::Set_Curp}};
-  writeIfNotEmpty(r, *cce->Get_Emisor(), kFields);
-}
+void handleCceEmisor(const RecordContext& r) { writeParty(r, "Emisor", &ComercioExterior::Get_Emisor, &CceEmisor::Set_Curp); }
 
-void handleCceEmisorDomicilio(const RecordContext& r) {
-  auto emisor = complementAt(r, "Emisor")->Get_Emisor();
-  requireFirst(r, *emisor, "Domicilio");
-  writeIfNotEmpty(r, *emisor->Get_Domicilio(),
-                  kDomicilioFields<cfdi::TXMLComprobante_Complemento_ComercioExterior_Emisor_Domicilio>);
-}
+void handleCceEmisorDomicilio(const RecordContext& r) { writePartyDomicilio(r, "Emisor", &ComercioExterior::Get_Emisor); }
 
 void handleCcePropietario(const RecordContext& r) {
   static constexpr Field<CcePropietario> kFields[] = {
@@ -111,17 +120,11 @@ void handleCcePropietario(const RecordContext& r) {
 }
 
 void handleCceReceptor(const RecordContext& r) {
-  auto cce = complementAt(r, "Receptor");
-  requireFirst(r, *cce, "Receptor");
-  static constexpr Field<CceReceptor> kFields[] = {{1, &CceReceptor::Set_NumRegIdTrib}};
-  writeIfNotEmpty(r, *cce->Get_Receptor(), kFields);
+  writeParty(r, "Receptor", &ComercioExterior::Get_Receptor, &CceReceptor::Set_NumRegIdTrib);
 }
 
 void handleCceReceptorDomicilio(const RecordContext& r) {
-  auto receptor = complementAt(r, "Receptor")->Get_Receptor();
-  requireFirst(r, *receptor, "Domicilio");
-  writeIfNotEmpty(r, *receptor->Get_Domicilio(),
-                  kDomicilioFields<cfdi::TXMLComprobante_Complemento_ComercioExterior_Receptor_Domicilio>);
+  writePartyDomicilio(r, "Receptor", &ComercioExterior::Get_Receptor);
 }
 
 void handleCceDestinatario(const RecordContext& r) {

@@ -28,12 +28,6 @@ std::string quotedSegment(const std::string& xml) {
   return out + "\"";
 }
 
-std::string generate(const std::string& layoutCp1252, bool* ok) {
-  static const fe::test::ScratchDir dir;
-  TDataModuleGeneraCFDI33 generator;
-  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.str(), "doc", ok);
-}
-
 // Every piece, good or bad, as the line 7 of a 4.0 invoice.
 TEST(BuyerAddenda, AcceptsOneElementWithItsNamespaceAndRefusesTheRest) {
   const std::string refused = "Exception Mensaje del error: La línea 7 del código 9990 trae una addenda del comprador "

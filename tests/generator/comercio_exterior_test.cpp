@@ -42,10 +42,7 @@ std::string run(const std::vector<int>& codes, bool* ok, const fe::test::Scratch
   return cp1252ToUtf8(generator.GeneraXMLyPDF(layoutOf(codes), "", dir.str(), "doc", ok));
 }
 
-std::string run(const std::vector<int>& codes, bool* ok) {
-  static const fe::test::ScratchDir dir;
-  return run(codes, ok, dir);
-}
+std::string run(const std::vector<int>& codes, bool* ok) { return cp1252ToUtf8(generate(layoutOf(codes), ok)); }
 
 std::string error(const std::string& message) { return "Exception Mensaje del error: " + message + " "; }
 
@@ -59,17 +56,14 @@ TEST(ComercioExterior20, EachRecordHasItsSegmentCountIn40Only) {
   for (const auto& [code, count] : segments) {
     ASSERT_EQ(std::count(kLine.at(code).begin(), kLine.at(code).end(), '|') + 1, count) << code;
     // One segment more than the record has: refused before its opener is looked for.
-    std::string text = kExport40 + kLine.at(code) + "|\r\n";
     bool ok = true;
-    static const fe::test::ScratchDir dir;
-    TDataModuleGeneraCFDI33 generator;
-    EXPECT_EQ(generator.GeneraXMLyPDF(cp(text), "", dir.str(), "doc", &ok),
+    EXPECT_EQ(generate(cp(kExport40 + kLine.at(code) + "|\r\n"), &ok),
               error("La linea " + std::to_string(kFirstLine) + " del codigo " + std::to_string(code) +
                     " debe contener " + std::to_string(count) + " segmentos, actualmente contiene " +
                     std::to_string(count + 1) + "."));
     EXPECT_FALSE(ok);
     // A CFDI 3.3 document has no foreign trade 2.0.
-    EXPECT_EQ(generator.GeneraXMLyPDF(cp(std::string(kHeader100) + "\r\n" + kLine.at(code)), "", dir.str(), "doc"),
+    EXPECT_EQ(generate(cp(std::string(kHeader100) + "\r\n" + kLine.at(code))),
               error("La linea 1 del del archivo no tiene un codigo valido."));
   }
 }

@@ -39,13 +39,6 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
     EXPECT_EQ(findRecord(code), nullptr) << code;
 }
 
-// Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
-std::string generate(const std::string& layoutCp1252, bool* ok = nullptr) {
-  static const fe::test::ScratchDir dir;
-  TDataModuleGeneraCFDI33 generator;
-  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.str(), "doc", ok);
-}
-
 TEST(DispatcherTest, LayoutErrorsWordForWord) {
   const std::string nine9 = addendaLine({}, 202);
   const struct {
