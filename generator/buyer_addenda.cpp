@@ -112,9 +112,9 @@ std::string checkedBuyerAddenda(std::string_view text) {
   FirstFault fault;
   context->_private = &fault;
   context->sax->serror = keepFirstFault;  // per parser: no process-wide handler is touched
-  std::unique_ptr<xmlDoc, DocFree> document(xmlCtxtReadMemory(context.get(), wrapped.data(),
-                                                              static_cast<int>(wrapped.size()), nullptr, "UTF-8",
-                                                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  std::unique_ptr<xmlDoc, DocFree> document(
+      xmlCtxtReadMemory(context.get(), wrapped.data(), static_cast<int>(wrapped.size()), nullptr, "UTF-8",
+                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!document || !context->wellFormed || !context->nsWellFormed || fault.seen) {
     // A fault reported on the wrapper's closing line (an element left open) is at the piece's end.
     const size_t at = fault.seen ? offsetOf(body, fault.line, fault.column) : body.size();
@@ -203,8 +203,7 @@ void insertBuyerAddenda(std::string& text, const std::vector<std::string>& piece
   constexpr std::string_view kClose = "</cfdi:Addenda>";
   if (at >= kClose.size() && text.compare(at - kClose.size(), kClose.size(), kClose) == 0)
     text.insert(at - kClose.size(), joined);
-  else
-    text.insert(at, "<cfdi:Addenda>" + joined + std::string(kClose));
+  else text.insert(at, "<cfdi:Addenda>" + joined + std::string(kClose));
 }
 
 }  // namespace fe::generator

@@ -20,7 +20,8 @@ using CcePropietario = cfdi::TXMLComprobante_Complemento_ComercioExterior_Propie
 using CceReceptor = cfdi::TXMLComprobante_Complemento_ComercioExterior_Receptor;
 using CceDestinatario = cfdi::TXMLComprobante_Complemento_ComercioExterior_Destinatario;
 using CceMercancia = cfdi::TXMLComprobante_Complemento_ComercioExterior_Mercancias_Mercancia;
-using CceDescripciones = cfdi::TXMLComprobante_Complemento_ComercioExterior_Mercancias_Mercancia_DescripcionesEspecificas;
+using CceDescripciones =
+    cfdi::TXMLComprobante_Complemento_ComercioExterior_Mercancias_Mercancia_DescripcionesEspecificas;
 
 namespace {
 
@@ -41,7 +42,8 @@ std::shared_ptr<ComercioExterior> complementAt(const RecordContext& r, std::stri
   auto cce = complement(r);
   for (pugi::xml_node child : cce->DOMNode().children())
     if (child.type() == pugi::node_element && rankOf(child.name()) > rankOf(element))
-      raise(kind::Exception, format(kMsgOutOfOrder, r.line, r.seg(0).c_str(), std::string(element).c_str(), child.name()));
+      raise(kind::Exception,
+            format(kMsgOutOfOrder, r.line, r.seg(0).c_str(), std::string(element).c_str(), child.name()));
   return cce;
 }
 
@@ -54,9 +56,9 @@ void requireFirst(const RecordContext& r, const cfdi::TXMLNode& parent, const ch
 // The three addresses (issuer, receiver, recipient) carry the same ten attributes.
 template <class Domicilio>
 constexpr Field<Domicilio> kDomicilioFields[] = {
-    {1, &Domicilio::Set_Calle},     {2, &Domicilio::Set_NumeroExterior}, {3, &Domicilio::Set_NumeroInterior},
-    {4, &Domicilio::Set_Colonia},   {5, &Domicilio::Set_Localidad},      {6, &Domicilio::Set_Referencia},
-    {7, &Domicilio::Set_Municipio}, {8, &Domicilio::Set_Estado},         {9, &Domicilio::Set_Pais},
+    {1, &Domicilio::Set_Calle},         {2, &Domicilio::Set_NumeroExterior}, {3, &Domicilio::Set_NumeroInterior},
+    {4, &Domicilio::Set_Colonia},       {5, &Domicilio::Set_Localidad},      {6, &Domicilio::Set_Referencia},
+    {7, &Domicilio::Set_Municipio},     {8, &Domicilio::Set_Estado},         {9, &Domicilio::Set_Pais},
     {10, &Domicilio::Set_CodigoPostal},
 };
 
@@ -79,7 +81,8 @@ void writeParty(const RecordContext& r, const char* element, std::shared_ptr<Par
 
 // ... and their one address.
 template <class Party>
-void writePartyDomicilio(const RecordContext& r, const char* element, std::shared_ptr<Party> (ComercioExterior::*get)()) {
+void writePartyDomicilio(const RecordContext& r, const char* element,
+                         std::shared_ptr<Party> (ComercioExterior::*get)()) {
   auto party = (complementAt(r, element).get()->*get)();
   requireFirst(r, *party, "Domicilio");
   using Domicilio = typename decltype(party->Get_Domicilio())::element_type;
@@ -107,9 +110,13 @@ void handleComercioExterior(const RecordContext& r) {
   writeIfNotEmpty(r, *complement(r), kFields);
 }
 
-void handleCceEmisor(const RecordContext& r) { writeParty(r, "Emisor", &ComercioExterior::Get_Emisor, &CceEmisor::Set_Curp); }
+void handleCceEmisor(const RecordContext& r) {
+  writeParty(r, "Emisor", &ComercioExterior::Get_Emisor, &CceEmisor::Set_Curp);
+}
 
-void handleCceEmisorDomicilio(const RecordContext& r) { writePartyDomicilio(r, "Emisor", &ComercioExterior::Get_Emisor); }
+void handleCceEmisorDomicilio(const RecordContext& r) {
+  writePartyDomicilio(r, "Emisor", &ComercioExterior::Get_Emisor);
+}
 
 void handleCcePropietario(const RecordContext& r) {
   static constexpr Field<CcePropietario> kFields[] = {
@@ -143,9 +150,9 @@ void handleCceDestinatarioDomicilio(const RecordContext& r) {
 
 void handleCceMercancia(const RecordContext& r) {
   static constexpr Field<CceMercancia> kFields[] = {
-      {1, &CceMercancia::Set_NoIdentificacion},      {2, &CceMercancia::Set_FraccionArancelaria},
-      {3, &CceMercancia::Set_CantidadAduana},        {4, &CceMercancia::Set_UnidadAduana},
-      {5, &CceMercancia::Set_ValorUnitarioAduana},   {6, &CceMercancia::Set_ValorDolares},
+      {1, &CceMercancia::Set_NoIdentificacion},    {2, &CceMercancia::Set_FraccionArancelaria},
+      {3, &CceMercancia::Set_CantidadAduana},      {4, &CceMercancia::Set_UnidadAduana},
+      {5, &CceMercancia::Set_ValorUnitarioAduana}, {6, &CceMercancia::Set_ValorDolares},
   };
   writeIfNotEmpty(r, *complementAt(r, "Mercancias")->Get_Mercancias()->Add(), kFields);
 }

@@ -12,11 +12,12 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kHeader40 = "100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01";
-const std::string kParties40 = "120|EKU9003173C9|ESCUELA KEMPER URGATE|601|\r\n"
-                               "130|URE180429TM6|UNIVERSIDAD ROBOTICA ESPAÑOLA|||G01|86991|601\r\n"
-                               "1000|01010101||1|H87||Producto|100.00|100.00||02\r\n"
-                               "1010|100.00|002|Tasa|0.160000|16.00\r\n"
-                               "2010|002|Tasa|0.160000|16.00|100.00\r\n2011|16.00";
+const std::string kParties40 =
+    "120|EKU9003173C9|ESCUELA KEMPER URGATE|601|\r\n"
+    "130|URE180429TM6|UNIVERSIDAD ROBOTICA ESPAÑOLA|||G01|86991|601\r\n"
+    "1000|01010101||1|H87||Producto|100.00|100.00||02\r\n"
+    "1010|100.00|002|Tasa|0.160000|16.00\r\n"
+    "2010|002|Tasa|0.160000|16.00|100.00\r\n2011|16.00";
 
 // A 4.0 invoice with `extra` lines behind its taxes.
 std::string invoiceWith(const std::string& extra) { return cp(kHeader40 + "\r\n" + kParties40 + "\r\n" + extra); }
@@ -30,8 +31,9 @@ std::string quotedSegment(const std::string& xml) {
 
 // Every piece, good or bad, as the line 7 of a 4.0 invoice.
 TEST(BuyerAddenda, AcceptsOneElementWithItsNamespaceAndRefusesTheRest) {
-  const std::string refused = "Exception Mensaje del error: La línea 7 del código 9990 trae una addenda del comprador "
-                              "que no se admite: ";
+  const std::string refused =
+      "Exception Mensaje del error: La línea 7 del código 9990 trae una addenda del comprador "
+      "que no se admite: ";
   const struct {
     const char* name;
     std::string xml;
@@ -80,9 +82,9 @@ TEST(BuyerAddenda, GoesBehindOurAddendaAndTheDocumentValidates) {
   const fe::test::ScratchDir dir;
   const std::string first = R"(<b:Pedido xmlns:b="urn:b" Orden="45"/>)";
   const std::string second = R"(<c:Proveedor xmlns:c="urn:c" Numero="Ñandú 7"/>)";
-  const std::string text = invoiceWith("9990|" + quotedSegment(first) + "\r\n" +
-                                       addendaLine({{1, "1"}, {3, "Ferretería"}}) + "\r\n9990|" +
-                                       quotedSegment(second));
+  const std::string text =
+      invoiceWith("9990|" + quotedSegment(first) + "\r\n" + addendaLine({{1, "1"}, {3, "Ferretería"}}) + "\r\n9990|" +
+                  quotedSegment(second));
   TDataModuleGeneraCFDI33 generator;
   bool ok = false;
   const std::string out = cp1252ToUtf8(generator.GeneraXMLyPDF(text, "", dir.str(), "doc", &ok));
@@ -109,7 +111,8 @@ TEST(BuyerAddenda, FilesOnlyFromInsideTheFolder) {
   const fe::test::ScratchDir scratch;
   const fs::path folder = scratch / "addendas";
   fs::create_directories(folder / "walmart");
-  const std::string good = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<b:Pedido xmlns:b=\"urn:b\">\n  <b:Linea/>\n</b:Pedido>\n";
+  const std::string good =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<b:Pedido xmlns:b=\"urn:b\">\n  <b:Linea/>\n</b:Pedido>\n";
   fe::test::writeFile(folder / "walmart" / "pedido.xml", good);
   fe::test::writeFile(scratch / "secreto.xml", "<s:S xmlns:s=\"urn:s\"/>");
   fs::create_symlink(scratch / "secreto.xml", folder / "enlace.xml");
@@ -127,8 +130,8 @@ TEST(BuyerAddenda, FilesOnlyFromInsideTheFolder) {
       {"../secreto.xml", "el archivo \"../secreto.xml\" no está dentro de la carpeta de addendas del comprador"},
       {"walmart/../../secreto.xml",
        "el archivo \"walmart/../../secreto.xml\" no está dentro de la carpeta de addendas del comprador"},
-      {(scratch / "secreto.xml").string(),
-       "el archivo \"" + (scratch / "secreto.xml").string() + "\" no está dentro de la carpeta de addendas del comprador"},
+      {(scratch / "secreto.xml").string(), "el archivo \"" + (scratch / "secreto.xml").string() +
+                                               "\" no está dentro de la carpeta de addendas del comprador"},
       {"enlace.xml", "el archivo \"enlace.xml\" es un enlace simbólico, y no se sigue ninguno"},
       {"fuera/secreto.xml", "el archivo \"fuera/secreto.xml\" no está dentro de la carpeta de addendas del comprador"},
       {"walmart", "\"walmart\" no es un archivo regular"},

@@ -51,16 +51,16 @@ std::string lineOf(size_t index, int code) {
 }
 
 TEST(ComercioExterior20, EachRecordHasItsSegmentCountIn40Only) {
-  const std::map<int, int> segments = {{3701, 11}, {3702, 2}, {3703, 11}, {3704, 3},  {3705, 2},
+  const std::map<int, int> segments = {{3701, 11}, {3702, 2}, {3703, 11}, {3704, 3}, {3705, 2},
                                        {3706, 11}, {3707, 3}, {3708, 11}, {3709, 7}, {3710, 5}};
   for (const auto& [code, count] : segments) {
     ASSERT_EQ(std::count(kLine.at(code).begin(), kLine.at(code).end(), '|') + 1, count) << code;
     // One segment more than the record has: refused before its opener is looked for.
     bool ok = true;
-    EXPECT_EQ(generate(cp(kExport40 + kLine.at(code) + "|\r\n"), &ok),
-              error("La linea " + std::to_string(kFirstLine) + " del codigo " + std::to_string(code) +
-                    " debe contener " + std::to_string(count) + " segmentos, actualmente contiene " +
-                    std::to_string(count + 1) + "."));
+    EXPECT_EQ(
+        generate(cp(kExport40 + kLine.at(code) + "|\r\n"), &ok),
+        error("La linea " + std::to_string(kFirstLine) + " del codigo " + std::to_string(code) + " debe contener " +
+              std::to_string(count) + " segmentos, actualmente contiene " + std::to_string(count + 1) + "."));
     EXPECT_FALSE(ok);
     // A CFDI 3.3 document has no foreign trade 2.0.
     EXPECT_EQ(generate(cp(std::string(kHeader100) + "\r\n" + kLine.at(code))),
@@ -73,13 +73,18 @@ TEST(ComercioExterior20, RecordsOutOfTheSchemasOrderAreRefused) {
     std::vector<int> codes;
     std::string message;  // for the last line
   } cases[] = {
-      {{3701, 3706, 3704}, "llega tarde: su elemento Propietario va antes que Receptor, que una línea anterior ya escribió."},
-      {{3701, 3709, 3703}, "llega tarde: su elemento Emisor va antes que Mercancias, que una línea anterior ya escribió."},
-      {{3701, 3704, 3702}, "llega tarde: su elemento Emisor va antes que Propietario, que una línea anterior ya escribió."},
-      {{3701, 3707, 3705}, "llega tarde: su elemento Receptor va antes que Destinatario, que una línea anterior ya escribió."},
+      {{3701, 3706, 3704},
+       "llega tarde: su elemento Propietario va antes que Receptor, que una línea anterior ya escribió."},
+      {{3701, 3709, 3703},
+       "llega tarde: su elemento Emisor va antes que Mercancias, que una línea anterior ya escribió."},
+      {{3701, 3704, 3702},
+       "llega tarde: su elemento Emisor va antes que Propietario, que una línea anterior ya escribió."},
+      {{3701, 3707, 3705},
+       "llega tarde: su elemento Receptor va antes que Destinatario, que una línea anterior ya escribió."},
       {{3701, 3707, 3709, 3708},
        "llega tarde: su elemento Destinatario va antes que Mercancias, que una línea anterior ya escribió."},
-      {{3701, 3709, 3707}, "llega tarde: su elemento Destinatario va antes que Mercancias, que una línea anterior ya escribió."},
+      {{3701, 3709, 3707},
+       "llega tarde: su elemento Destinatario va antes que Mercancias, que una línea anterior ya escribió."},
       // Records that need an earlier one.
       {{3702}, "requiere el registro 3701 en una linea anterior."},
       {{3709}, "requiere el registro 3701 en una linea anterior."},

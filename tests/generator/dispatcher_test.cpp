@@ -19,12 +19,11 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
       {3306, 3}, {3307, 5},  {3401, 12}, {3501, 4}, {3502, 4},  {3503, 4},  {9990, 2},
       {9991, 2}, {9999, 203},
   };
-  // 4.0: the records that gained trailing segments, the new ones, and the payments 1.0 taxes that
-  // 2.0 has not (0); every other record keeps its 3.3 count.
+  // 4.0: the records that gained trailing segments, the new ones (foreign trade 2.0 among them), and
+  // the payments 1.0 taxes that 2.0 has not (0); every other record keeps its 3.3 count.
   const std::map<int, size_t> changed40 = {
       {100, 18}, {105, 4},  {111, 3},  {120, 5},  {130, 8},   {1000, 11}, {1050, 5}, {2010, 6}, {3303, 12},
       {3304, 0}, {3305, 0}, {3306, 0}, {3307, 0}, {3310, 12}, {3311, 6},  {3312, 6}, {3313, 3}, {3314, 6},
-      // Foreign trade 2.0, 4.0 only.
       {3701, 11}, {3702, 2}, {3703, 11}, {3704, 3}, {3705, 2}, {3706, 11}, {3707, 3}, {3708, 11}, {3709, 7},
       {3710, 5},
   };

@@ -12,11 +12,10 @@ namespace fe::test {
 
 inline std::string sealedLayout(const std::string& layoutCp1252) {
   generator::TDataModuleGeneraCFDI33 generator;
-  const auto csd = sealing::Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword, kCertificate.string(),
-                                           kKey.string());
-  generator.SetSealStep([&](const std::string& xml) {
-    return utf8ToCp1252(sealing::sealXmlText(cp1252ToUtf8(xml), *csd, "CFDI"));
-  });
+  const auto csd =
+      sealing::Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword, kCertificate.string(), kKey.string());
+  generator.SetSealStep(
+      [&](const std::string& xml) { return utf8ToCp1252(sealing::sealXmlText(cp1252ToUtf8(xml), *csd, "CFDI")); });
   return cp1252ToUtf8(generator.ArmaXML(generator::splitLines(layoutCp1252), ""));
 }
 

@@ -45,8 +45,8 @@ TEST(ExportExample, TheForeignTradeSchemaIsChecked) {
        "ClaveDePedimento"},
       {"a good without ValorDolares", std::regex_replace(sealed, std::regex(" ValorDolares=\"5000.00\""), ""),
        "ValorDolares"},
-      {"Version other than 2.0", std::regex_replace(sealed, std::regex("ComercioExterior Version=\"2.0\""),
-                                                     "ComercioExterior Version=\"1.1\""),
+      {"Version other than 2.0",
+       std::regex_replace(sealed, std::regex("ComercioExterior Version=\"2.0\""), "ComercioExterior Version=\"1.1\""),
        "Version"},
   };
   for (const auto& c : cases) {
