@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "common/xml_position.h"
 #include "common/xml_text_check.h"
+#include "generator/cfdi_version.h"
 
 #include <fcntl.h>
 #include <libxml/parser.h>
@@ -107,6 +108,9 @@ std::string checkedBuyerAddenda(std::string_view text) {
   const size_t prolog = prologLength(text);
   std::string_view body = text.substr(prolog);
   const std::string wrapped = kWrapperOpen + std::string(body) + kWrapperClose;
+  // libxml2's globals are set up once, before threads that generate at the same time parse.
+  static const bool initialised = (xmlInitParser(), true);
+  (void)initialised;
   std::unique_ptr<xmlParserCtxt, ParserFree> context(xmlNewParserCtxt());
   if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
   FirstFault fault;
@@ -127,6 +131,12 @@ std::string checkedBuyerAddenda(std::string_view text) {
   if (!*ns || std::strcmp(ns, kSchemaInstance) == 0)
     raise(kind::Exception, format("su elemento \"%s\" no declara su espacio de nombres (xmlns)",
                                   reinterpret_cast<const char*>(element->name)));
+  // In the CFDI's own namespace it would pass for the document's elements with whoever reads it.
+  for (const char* cfdi : {kCfdi33.cfdiNamespace, kCfdi40.cfdiNamespace})
+    if (std::strcmp(ns, cfdi) == 0)
+      raise(kind::Exception, format("su elemento \"%s\" está en el espacio de nombres del CFDI (%s); la addenda "
+                                    "del comprador lleva el suyo",
+                                    reinterpret_cast<const char*>(element->name), ns));
   const size_t first = body.find_first_not_of(" \t\r\n");
   const size_t last = body.find_last_not_of(" \t\r\n");
   const std::string_view piece = body.substr(first, last - first + 1);

@@ -52,6 +52,9 @@ TEST(BuyerAddenda, AcceptsOneElementWithItsNamespaceAndRefusesTheRest) {
       {"text beside the element", R"(<b:Uno xmlns:b="urn:b"/>sobra)",
        "trae contenido fuera de su elemento, y debe ser un solo elemento"},
       {"no namespace", R"(<Pedido Orden="1"/>)", "su elemento \"Pedido\" no declara su espacio de nombres (xmlns)"},
+      {"the CFDI's namespace", R"(<x:Complemento xmlns:x="http://www.sat.gob.mx/cfd/4"/>)",
+       "su elemento \"Complemento\" está en el espacio de nombres del CFDI (http://www.sat.gob.mx/cfd/4); la addenda "
+       "del comprador lleva el suyo"},
       {"undeclared prefix", R"(<b:Pedido Orden="1"/>)",
        "no es XML válido (línea 1, columna 20): Namespace prefix b on Pedido is not defined"},
       {"DOCTYPE", R"(<!DOCTYPE b [<!ENTITY x "y">]><b:P xmlns:b="urn:b">&x;</b:P>)",
