@@ -62,7 +62,7 @@ struct FirstFault {
 
 void keepFirstFault(void* parser, xmlErrorPtr error) {
   auto* fault = static_cast<FirstFault*>(static_cast<xmlParserCtxt*>(parser)->_private);
-  if (fault->seen || !error || error->level < XML_ERR_ERROR) return;
+  if (!fault || fault->seen || !error || error->level < XML_ERR_ERROR) return;
   fault->seen = true;
   fault->message = error->message ? error->message : "el texto no se puede leer";
   while (!fault->message.empty() && blank(fault->message.back())) fault->message.pop_back();
@@ -101,6 +101,8 @@ const xmlNode* onlyElement(const xmlNode* wrapper) {
 }  // namespace
 
 std::string checkedBuyerAddenda(std::string_view text) {
+  if (text.size() > kMaxBuyerAddendaBytes)
+    raise(kind::Exception, format("pasa de %zu bytes", kMaxBuyerAddendaBytes));
   // A DOCTYPE could declare entities that change what the buyer's portal reads; refused before any
   // parser sees the text, in the words every XML reader of the product uses.
   if (const auto fault = firstXmlTextFault(text))
