@@ -2,6 +2,7 @@
 // serialises and rewrites the text, then reloads, saves and closes the document.
 #include "common/encoding.h"
 #include "common/error.h"
+#include "generator/buyer_addenda.h"
 #include "generator/cfdi_version.h"
 #include "generator/generator_module.h"
 #include "generator/namespace_check.h"
@@ -31,11 +32,13 @@ constexpr ComplementNamespace kComplements[] = {
     {&ModuleFlags::FlagServicioParcial, "servicioparcial", "/servicioparcialconstruccion",
      "/sitio_internet/cfd/servicioparcialconstruccion/servicioparcialconstruccion.xsd"},
     {&ModuleFlags::FlagPagos, nullptr, nullptr, nullptr},  // prefix, namespace and schema: by version
+    {&ModuleFlags::FlagComercioExterior20, "cce20", "/ComercioExterior20",
+     "/sitio_internet/cfd/ComercioExterior20/ComercioExterior20.xsd"},
 };
 
 // The schema-location list names partial construction before local taxes, the reverse of the
 // declarations; stored files and their readers have always had it this way.
-constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5};
+constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5, 6};
 
 std::string satUri(const char* path) { return std::string(kSatSite) + path; }
 
@@ -66,6 +69,7 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
   std::exception_ptr failure;
   try {
     flags_ = ModuleFlags{};
+    buyerAddenda_.clear();
     XMLDocument_.Open();
     comprobante_ = cfdi::BindDocumentRoot(XMLDocument_, cfdiVersion(flags_));
     for (size_t i = 0; i < lines.size(); ++i) ProcesaLinea(static_cast<int>(i), lines[i]);
@@ -75,6 +79,8 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
     declareNamespaces(*comprobante_, flags_);
     std::string unsealed = XMLDocument_.SaveToText();
     applyReplacementSeries(unsealed, flags_);
+    // Behind the series, which would prefix and rename the buyer's elements.
+    insertBuyerAddenda(unsealed, buyerAddenda_);
     // A refused seal leaves `text` empty, so that nothing is saved.
     text = sealStep_ ? sealStep_(unsealed) : std::move(unsealed);
   } catch (...) {

@@ -29,8 +29,18 @@ inline constexpr const char* kMsgRequired40Missing =
 // before 3501): its element would have no namespace of its own.
 inline constexpr const char* kMsgOpenerMissing =
     "La linea %d del codigo %s requiere el registro %d en una linea anterior.";
+// A record whose element the schema puts before one an earlier line already wrote.
+inline constexpr const char* kMsgOutOfOrder =
+    "La línea %d del código %s llega tarde: su elemento %s va antes que %s, que una línea anterior ya escribió.";
+// A second record of an element the schema allows once.
+inline constexpr const char* kMsgWrittenOnce =
+    "La línea %d del código %s repite el elemento %s, que el documento lleva una sola vez.";
 // An element whose prefix no declaration of the document binds.
 inline constexpr const char* kMsgUndeclaredPrefix = "El elemento \"%s\" usa el prefijo \"%s\", que el documento no declara.";
+// A buyer's addenda (records 9990, 9991) that is not one well-formed element with its namespace,
+// or a file that may not or cannot be read.
+inline constexpr const char* kMsgBuyerAddenda =
+    "La línea %d del código %s trae una addenda del comprador que no se admite: %s.";
 inline constexpr const char* kMsgEmptyDocumentName = "El nombre del documento no es valido: esta vacio.";
 
 class TDataModuleGeneraCFDI33 {
@@ -80,6 +90,7 @@ class TDataModuleGeneraCFDI33 {
   cfdi::XMLDocument XMLDocument_;
   cfdi::IXMLComprobante comprobante_;
   ModuleFlags flags_;
+  std::vector<std::string> buyerAddenda_;  // records 9990 and 9991
   PdfStep pdfStep_;
   SealStep sealStep_;
 };

@@ -17,6 +17,10 @@ struct RecordContext {
   const cfdi::IXMLComprobante& comprobante;
   ModuleFlags& flags;
   std::shared_ptr<cfdi::TXMLNode> target;
+  int line = 0;  // the line's index, for errors that name it
+  // The buyer's addenda pieces, checked, in Windows-1252: the assembly puts them in after the text
+  // series (generator/buyer_addenda.h).
+  std::vector<std::string>& buyerAddenda;
 
   // Segment `index`; the dispatcher has checked the count, so a miss is a list-index error.
   const std::string& seg(size_t index) const {

@@ -68,6 +68,22 @@ void handleImpuestosLocales(const RecordContext& r);               // 3501
 void handleRetencionesLocales(const RecordContext& r);             // 3502
 void handleTrasladosLocales(const RecordContext& r);               // 3503
 
+// Foreign trade complement 2.0, 4.0 only (records_comercio_exterior.cpp).
+void handleComercioExterior(const RecordContext& r);             // 3701
+void handleCceEmisor(const RecordContext& r);                    // 3702
+void handleCceEmisorDomicilio(const RecordContext& r);           // 3703
+void handleCcePropietario(const RecordContext& r);               // 3704
+void handleCceReceptor(const RecordContext& r);                  // 3705
+void handleCceReceptorDomicilio(const RecordContext& r);         // 3706
+void handleCceDestinatario(const RecordContext& r);              // 3707
+void handleCceDestinatarioDomicilio(const RecordContext& r);     // 3708
+void handleCceMercancia(const RecordContext& r);                 // 3709
+void handleCceDescripcionesEspecificas(const RecordContext& r);  // 3710
+
+// The buyer's addenda (records_buyer_addenda.cpp).
+void handleBuyerAddenda(const RecordContext& r);      // 9990: the XML on the line
+void handleBuyerAddendaFile(const RecordContext& r);  // 9991: a file of the configured folder
+
 // Our own addenda (records_addenda.cpp).
 void handleAddenda(const RecordContext& r);  // 9999
 

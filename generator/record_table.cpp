@@ -72,9 +72,21 @@ constexpr RecordShape kRecords[] = {
     {3501, 4, 4, Target::None, handleImpuestosLocales},
     {3502, 4, 4, Target::None, handleRetencionesLocales, 3501},
     {3503, 4, 4, Target::None, handleTrasladosLocales, 3501},
+    {3701, 0, 11, Target::None, handleComercioExterior},
+    {3702, 0, 2, Target::None, handleCceEmisor, 3701},
+    {3703, 0, 11, Target::None, handleCceEmisorDomicilio, 3701},
+    {3704, 0, 3, Target::None, handleCcePropietario, 3701},
+    {3705, 0, 2, Target::None, handleCceReceptor, 3701},
+    {3706, 0, 11, Target::None, handleCceReceptorDomicilio, 3701},
+    {3707, 0, 3, Target::None, handleCceDestinatario, 3701},
+    {3708, 0, 11, Target::None, handleCceDestinatarioDomicilio, 3701},
+    {3709, 0, 7, Target::None, handleCceMercancia, 3701},
+    {3710, 0, 5, Target::None, handleCceDescripcionesEspecificas, 3701},
+    {9990, 2, 2, Target::None, handleBuyerAddenda},
+    {9991, 2, 2, Target::None, handleBuyerAddendaFile},
     {9999, 203, 203, Target::None, handleAddenda},
 };
-static_assert(std::size(kRecords) == 47 + 8);
+static_assert(std::size(kRecords) == 47 + 8 + 10 + 2);
 static_assert(std::is_sorted(std::begin(kRecords), std::end(kRecords),
                              [](const RecordShape& a, const RecordShape& b) { return a.code < b.code; }));
 
@@ -96,6 +108,7 @@ struct Opener {
 constexpr Opener kOpeners[] = {
     {3000, &ModuleFlags::FlagNomina12},
     {3501, &ModuleFlags::FlagImpLocal},
+    {3701, &ModuleFlags::FlagComercioExterior20},
 };
 
 void refuseWithoutOpener(int lineIndex, const RecordShape& record, const std::string& code, const ModuleFlags& flags) {
@@ -162,7 +175,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
   // The item comes first: a record whose list is empty keeps failing as the model's EListError.
   auto target = fetchTarget(record->target, comprobante_);
   refuseWithoutOpener(lineIndex, *record, segments[0], flags_);
-  const RecordContext context{segments, comprobante_, flags_, std::move(target)};
+  const RecordContext context{segments, comprobante_, flags_, std::move(target), lineIndex, buyerAddenda_};
   record->handler(context);
 }
 

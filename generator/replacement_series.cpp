@@ -47,6 +47,7 @@ constexpr auto Nomina12 = &ModuleFlags::FlagNomina12;
 constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
 constexpr auto ServicioParcial = &ModuleFlags::FlagServicioParcial;
 constexpr auto Addenda = &ModuleFlags::FlagAddenda;
+constexpr auto ComercioExterior20 = &ModuleFlags::FlagComercioExterior20;
 
 // "{cfdi}" stands for the version's CFDI namespace and "{pagos}" for its payments prefix (pago10 under
 // 3.3, pago20 under 4.0); each version's series is resolved once.
@@ -104,13 +105,17 @@ const Step kSeries[] = {
     /* 39b */ {Tag, L, "cfdi:JubilacionPensionRetiro", "nomina12:JubilacionPensionRetiro", Nomina12},
     /* 39c */ {Tag, L, "cfdi:CompensacionSaldosAFavor", "nomina12:CompensacionSaldosAFavor", Nomina12},
     /* 39d */ {Operation::PrefixInside, L, "{pagos}:Pagos", "{pagos}:", Pagos},
+    // Foreign trade's Emisor, Receptor and Domicilio share their names with the document's own:
+    // renamed only inside the complement, whose own name is unique.
+    /* 39e */ {Tag, L, "cfdi:ComercioExterior", "cce20:ComercioExterior", ComercioExterior20},
+    /* 39f */ {Operation::PrefixInside, L, "cce20:ComercioExterior", "cce20:", ComercioExterior20},
     /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, nullptr},
     // The schema wants our addenda as the root's last child, behind Impuestos and Complemento.
     /* 41-44, 47 */ {Operation::AddendaLast, L, nullptr, nullptr, Addenda},
     /* 45 */ {Tag, L, "Addenda", "Adenda", Addenda},
     /* 46 */ {Tag, L, "Adenda", "cfdi:Addenda", Addenda},
 };
-static_assert(std::size(kSeries) == 47 + 5 - 4);
+static_assert(std::size(kSeries) == 47 + 5 + 2 - 4);
 
 struct ResolvedStep {
   const Step* step;

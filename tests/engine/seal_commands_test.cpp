@@ -302,6 +302,33 @@ TEST_F(SealCommands, LibraryLoadedByARelativeNameFindsItsSettings) {
   EXPECT_FALSE(fs::exists(setup.out / "BOTH.XML"));
 }
 
+// A layout may name a file of the buyer's addenda: it is read from the folder that the settings
+// beside the library name (relative to them), and a name that leads out of it reads nothing.
+TEST_F(SealCommands, BuyerAddendaFilesComeOnlyFromTheConfiguredFolder) {
+  const HostInFolders setup(folder.path());
+  fs::create_directories(setup.library / "addendas");
+  writeFile(setup.library / "addendas/pedido.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<b:Pedido xmlns:b=\"urn:b\" Orden=\"45\"/>\n", 0644);
+  const std::string layout = readFile(folder / "layout.txt");
+  writeFile(folder / "layout.txt", layout + "9991|pedido.xml\r\n", 0600);
+  const auto unset = setup.call("UNSET");
+  EXPECT_NE(unset.out.find("[addenda] de formatengine.conf"), std::string::npos) << unset.out.substr(0, 300);
+  EXPECT_FALSE(fs::exists(setup.out / "UNSET.XML"));
+
+  writeFile(setup.library / fe::kLibrarySettingsName, "[addenda]\nfolder = addendas\n", 0644);
+  const auto read = setup.call("READ");
+  const std::string piece = "<b:Pedido xmlns:b=\"urn:b\" Orden=\"45\"/></cfdi:Addenda>";
+  EXPECT_NE(read.out.find(piece), std::string::npos) << read.out.substr(0, 300);
+  EXPECT_NE(readFile(setup.out / "READ.XML").find(piece), std::string::npos);
+
+  writeFile(folder / "layout.txt", layout + "9991|../secret\r\n", 0600);
+  const auto outside = setup.call("OUTSIDE");
+  EXPECT_NE(outside.out.find("dentro de la carpeta de addendas del comprador"), std::string::npos)
+      << outside.out.substr(0, 300);
+  EXPECT_EQ(outside.out.find(kPassword), std::string::npos);
+  EXPECT_FALSE(fs::exists(setup.out / "OUTSIDE.XML"));
+}
+
 // Once a process has sealed, a settings file that is missing for a moment (being replaced by
 // rm and cp) or a dangling link is an error, never an unsealed document reported as success.
 TEST_F(SealCommands, SettingsFileMissingAfterTheFirstSealIsAnError) {

@@ -16,13 +16,16 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
       {2011, 2}, {3000, 10}, {3101, 4},  {3102, 3}, {3103, 19}, {3104, 3},  {3105, 6},   {3106, 6},
       {3107, 3}, {3108, 5},  {3109, 6},  {3110, 6}, {3111, 3},  {3112, 5},  {3113, 5},   {3114, 2},
       {3115, 4}, {3116, 4},  {3201, 5},  {3301, 2}, {3302, 16}, {3303, 11}, {3304, 2},   {3305, 2},
-      {3306, 3}, {3307, 5},  {3401, 12}, {3501, 4}, {3502, 4},  {3503, 4},  {9999, 203},
+      {3306, 3}, {3307, 5},  {3401, 12}, {3501, 4}, {3502, 4},  {3503, 4},  {9990, 2},
+      {9991, 2}, {9999, 203},
   };
-  // 4.0: the records that gained trailing segments, the new ones, and the payments 1.0 taxes that
-  // 2.0 has not (0); every other record keeps its 3.3 count.
+  // 4.0: the records that gained trailing segments, the new ones (foreign trade 2.0 among them), and
+  // the payments 1.0 taxes that 2.0 has not (0); every other record keeps its 3.3 count.
   const std::map<int, size_t> changed40 = {
       {100, 18}, {105, 4},  {111, 3},  {120, 5},  {130, 8},   {1000, 11}, {1050, 5}, {2010, 6}, {3303, 12},
       {3304, 0}, {3305, 0}, {3306, 0}, {3307, 0}, {3310, 12}, {3311, 6},  {3312, 6}, {3313, 3}, {3314, 6},
+      {3701, 11}, {3702, 2}, {3703, 11}, {3704, 3}, {3705, 2}, {3706, 11}, {3707, 3}, {3708, 11}, {3709, 7},
+      {3710, 5},
   };
   std::map<int, size_t> actual33;
   for (const auto& record : recordTable()) {
@@ -33,13 +36,6 @@ TEST(RecordTableTest, HoldsTheCodesWithTheirCountsPerVersion) {
   EXPECT_EQ(actual33, expected);
   for (int code : {-1, 1, 99, 101, 1001, 3100, 3117, 3300, 3308, 9998, 10000})
     EXPECT_EQ(findRecord(code), nullptr) << code;
-}
-
-// Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
-std::string generate(const std::string& layoutCp1252, bool* ok = nullptr) {
-  static const fe::test::ScratchDir dir;
-  TDataModuleGeneraCFDI33 generator;
-  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.str(), "doc", ok);
 }
 
 TEST(DispatcherTest, LayoutErrorsWordForWord) {

@@ -31,6 +31,7 @@ const Example kExamples[] = {
     {"pago40", k40},
     {"nomina40", k40},
     {"factura_addenda40", k40},
+    {"exportacion40", k40},
 };
 
 const fs::path kExampleDir = fs::path(FE_SOURCE_DIR) / "resources" / "examples";

@@ -47,6 +47,13 @@ inline std::string buildXml(const std::string& layoutCp1252) {
   return generator.ArmaXML(splitLines(layoutCp1252), "");
 }
 
+// Runs a layout through GeneraXMLyPDF into a scratch folder and returns its text.
+inline std::string generate(const std::string& layoutCp1252, bool* ok = nullptr) {
+  static const fe::test::ScratchDir dir;
+  TDataModuleGeneraCFDI33 generator;
+  return generator.GeneraXMLyPDF(layoutCp1252, "", dir.str(), "doc", ok);
+}
+
 using fe::test::readFile;
 
 // xmllint's report on a saved CFDI against one of the tax authority's bundles in resources/sat

@@ -43,24 +43,9 @@ class SealOfSample : public ::testing::TestWithParam<const char*> {};
 // Our Sello, checked by tools that share no code with us: xsltproc makes the cadena original from
 // the shipped stylesheet, openssl verifies the signature with the certificate's public key.
 TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
-  ScratchDir folder;
   const std::string original = sealableSample(GetParam());
   const std::string sealed = fe::sealing::sealXmlText(original, *testCsd(), GetParam());
-  writeFile(folder / "sealed.xml", sealed, 0600);
-  const std::string version = rootAttribute(sealed, "Version");
-  const auto stylesheet = kShippedSat / std::string(fe::sealing::cadenaStylesheetFor(version));
-  auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") +
-                         " 2>/dev/null > " + quoted(folder / "cadena.txt"));
-  ASSERT_EQ(cadena.status, 0) << cadena.out;
-  auto signature = fe::sealing::base64Decode(rootAttribute(sealed, "Sello"));
-  ASSERT_TRUE(signature);
-  writeFile(folder / "sello.bin", *signature, 0600);
-  auto verified =
-      runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
-               quoted(folder / "public.pem") + " && openssl dgst -sha256 -verify " + quoted(folder / "public.pem") +
-               " -signature " + quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
-  EXPECT_EQ(verified.status, 0) << verified.out;
-  EXPECT_NE(verified.out.find("Verified OK"), std::string::npos) << verified.out;
+  EXPECT_EQ(independentVerification(sealed), "Verified OK");
 
   EXPECT_EQ(rootAttribute(sealed, "NoCertificado"), kCertificateNumber);
   EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::sealing::base64Encode(readFile(kCertificate)));
