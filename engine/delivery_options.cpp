@@ -44,7 +44,7 @@ std::optional<DeliveryPlan> deliveryPlan(const ParsedArgs& parsed, const Deliver
   plan.request.recipients = switches.recipients;
   plan.request.mail = !switches.recipients.empty() || (everything && plan.settings.mail.has_value());
   plan.request.uploadUrl = uploadUrl;
-  plan.request.upload = !uploadUrl.empty() || (everything && plan.settings.upload.has_value());
+  plan.request.upload = !uploadUrl.empty() || (everything && plan.settings.uploadConfigured());
   if (!plan.request.mail && !plan.request.upload)
     raise(kind::EDeliveryError, "No hay nada configurado para enviar: indique smtp_url o upload_url en la sección "
                                 "[delivery] del archivo de configuración, o --to / --upload.");

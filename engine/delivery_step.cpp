@@ -90,7 +90,7 @@ void deliverWithLibrarySettings(const std::string& xmlPath, const std::string& p
     delivery::DeliverySettings settings = delivery::readDeliverySettings(*file);
     delivery::DeliveryRequest request;
     request.mail = settings.mail.has_value();
-    request.upload = settings.upload.has_value();
+    request.upload = settings.uploadConfigured();
     if (!request.mail && !request.upload) return;  // the file is there for sealing or stamping only
     const auto deadline = std::chrono::steady_clock::now() + settings.timeout;
     delivery::DocumentDeliverer deliverer(std::move(settings));
