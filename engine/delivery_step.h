@@ -31,7 +31,7 @@ DeliveryReport deliveryReportOf(const std::vector<delivery::DeliveryEntry>& entr
 class DeliveryQueue {
  public:
   using Done = std::function<void(const DeliveryReport&)>;
-  static constexpr size_t kWaiting = 8;
+  static constexpr size_t kWaiting = 2;
 
   DeliveryQueue(delivery::DeliverySettings settings, delivery::DeliveryRequest request);
   ~DeliveryQueue();  // delivers what is still waiting, then stops
