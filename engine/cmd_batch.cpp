@@ -32,6 +32,7 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
+        "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
         "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
         "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
         "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
