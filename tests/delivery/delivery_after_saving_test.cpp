@@ -177,6 +177,17 @@ TEST_F(DeliveryAfterSaving, AServerThatIsDownLeavesTheDocumentsSavedAndTheLogSay
   EXPECT_NE(written.find("no se pudo hablar con el servidor de correo"), std::string::npos) << written;
   EXPECT_EQ(written.find(kSmtpPassword), std::string::npos);
 
+  // Once the server is there, the log is all `send --retry` needs, from any folder.
+  startSmtp();
+  const int before = receivedCount();
+  EXPECT_EQ(runProgram({kCommand, "send", "--retry", (work_ / "out" / fe::delivery::kDeliveryLogName).string(),
+                        "--settings", settingsFile()},
+                       folder_->path(), &output),
+            0)
+      << output;
+  ASSERT_EQ(receivedCount(), before + 1);
+  EXPECT_EQ(readFile(received(before + 1, ".env")), "facturas@emisor.test\nana@cliente.test\n");
+
   // Settings that cannot deliver stop the command before anything is made.
   writeFile(work_ / "bad.conf", "[delivery]\nsmtp_url = smtp://127.0.0.1:1\n", 0600);
   ::chmod((work_ / "bad.conf").c_str(), 0600);
