@@ -3,6 +3,8 @@
 #include "common/error.h"
 #include "common/settings_file.h"
 #include "delivery/delivery_error.h"
+#include "delivery/smtp_sender.h"
+#include "delivery/uploader.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +50,18 @@ std::optional<DeliveryPlan> deliveryPlan(const ParsedArgs& parsed, const Deliver
   if (!plan.request.mail && !plan.request.upload)
     raise(kind::EDeliveryError, "No hay nada configurado para enviar: indique smtp_url o upload_url en la sección "
                                 "[delivery] del archivo de configuración, o --to / --upload.");
+  // What can be checked without a connection (the server URLs, the sender, the password files) is
+  // checked once here rather than failing every document.
+  if (plan.request.mail) {
+    if (!plan.settings.mail)
+      raise(kind::EDeliveryError, "No hay servidor de correo configurado: falta smtp_url en la sección [delivery].");
+    delivery::SmtpSender(*plan.settings.mail, plan.settings.caFile, plan.settings.timeout);
+  }
+  if (plan.request.upload) {
+    delivery::UploadSettings upload = plan.settings.upload.value_or(delivery::UploadSettings{});
+    if (!uploadUrl.empty()) upload.url = uploadUrl;
+    delivery::Uploader(upload, plan.settings.caFile, plan.settings.timeout);
+  }
   return plan;
 }
 

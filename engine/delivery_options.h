@@ -45,8 +45,9 @@ struct DeliveryPlan {
 
 // Mail when --to names recipients or (with `everything`, which --send and `send` mean) the
 // settings name a mail server; an upload when --upload names a server or (with `everything`) the
-// settings do. Nothing when the command line asks for no delivery; throws EDeliveryError when it
-// does and nothing is configured, before any document is made.
+// settings do. Nothing when the command line asks for no delivery; throws EDeliveryError (or
+// ESealError for a password file others may read) when it does and nothing is configured, or the
+// servers' settings cannot work, before any document is made.
 std::optional<DeliveryPlan> deliveryPlan(const ParsedArgs& parsed, const DeliverySwitches& switches, bool everything);
 
 // Prints each outcome ("enviado" or "fallido", the recipient or remote file, the text); true when

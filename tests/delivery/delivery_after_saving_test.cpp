@@ -189,14 +189,24 @@ TEST_F(DeliveryAfterSaving, AServerThatIsDownLeavesTheDocumentsSavedAndTheLogSay
   EXPECT_EQ(readFile(received(before + 1, ".env")), "facturas@emisor.test\nana@cliente.test\n");
 
   // Settings that cannot deliver stop the command before anything is made.
-  writeFile(work_ / "bad.conf", "[delivery]\nsmtp_url = smtp://127.0.0.1:1\n", 0600);
-  ::chmod((work_ / "bad.conf").c_str(), 0600);
-  EXPECT_EQ(run({"generate", (work_ / "A2.txt").string(), "--out", (work_ / "bad").string(), "--send", "--settings",
-                 (work_ / "bad.conf").string()},
-                &output),
-            1);
-  EXPECT_NE(output.find("mail_from"), std::string::npos) << output;
-  EXPECT_FALSE(fs::exists(work_ / "bad"));
+  fs::create_directories(work_ / "bad");
+  const struct {
+    std::string settings, option, value, mention;
+  } refused[] = {
+      {"smtp_url = smtp://127.0.0.1:1\n", "--send", "", "mail_from"},
+      {"mail_from = a@b.test\n", "--to", "ana@cliente.test", "falta smtp_url"},
+      {"upload_user = archivo\n", "--upload", "sftp://127.0.0.1:1/{rfc}", "upload_known_hosts"},
+      {"upload_url = ftp://127.0.0.1:1/x\n", "--send", "", "upload_plain_ftp"},
+  };
+  for (const auto& c : refused) {
+    fe::test::writeSecretFile(work_ / "bad.conf", "[delivery]\n" + c.settings);
+    std::vector<std::string> args = {"generate", (work_ / "A2.txt").string(), "--out", (work_ / "bad").string(),
+                                     "--settings", (work_ / "bad.conf").string(), c.option};
+    if (!c.value.empty()) args.push_back(c.value);
+    EXPECT_EQ(run(args, &output), 1) << c.settings;
+    EXPECT_NE(output.find(c.mention), std::string::npos) << output;
+    EXPECT_TRUE(fs::is_empty(work_ / "bad")) << c.settings;
+  }
 }
 
 TEST_F(DeliveryAfterSaving, BatchDeliversBesideGenerationAndReportsEachDocument) {
