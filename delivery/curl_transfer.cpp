@@ -3,6 +3,8 @@
 #include "common/error.h"
 #include "delivery/delivery_error.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -40,6 +42,7 @@ CurlTransfer::CurlTransfer() {
 CurlTransfer::~CurlTransfer() { curl_easy_cleanup(curl_); }
 
 void CurlTransfer::setTimeout(std::chrono::seconds limit) {
+  limit_ = limit;
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limit.count()));
   curl_easy_setopt(curl_, CURLOPT_TIMEOUT, static_cast<long>(limit.count()));
 }
@@ -69,6 +72,17 @@ CURLcode CurlTransfer::perform() {
   replies_.clear();
   partial_.clear();
   error_[0] = '\0';
+  if (deadline_) {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(*deadline_ - std::chrono::steady_clock::now());
+    if (left <= milliseconds(0)) {
+      std::snprintf(error_, sizeof error_, "se agotó el tiempo de entrega (timeout_seconds)");
+      return CURLE_OPERATION_TIMEDOUT;
+    }
+    const long cap = static_cast<long>(std::min<milliseconds>(left, limit_).count());
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT_MS, cap);
+    curl_easy_setopt(curl_, CURLOPT_TIMEOUT_MS, cap);
+  }
   return curl_easy_perform(curl_);
 }
 

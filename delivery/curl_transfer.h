@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class CurlTransfer {
   CURL* handle() const { return curl_; }
   // Limits for connecting and for the whole of each transfer.
   void setTimeout(std::chrono::seconds limit);
+  // A time by which every transfer must be over, whatever the limit above (nullopt: none): each
+  // transfer gets what is left of it, and one begun after it fails at once as timed out.
+  void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { deadline_ = deadline; }
   // Peer certificates checked against `caFile` instead of the system's store (empty: the system's).
   void setCaFile(const std::string& caFile);
 
@@ -51,6 +55,8 @@ class CurlTransfer {
   std::string partial_;
   const std::string* source_ = nullptr;
   size_t sent_ = 0;
+  std::chrono::seconds limit_{30};
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace fe::delivery

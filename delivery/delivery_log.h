@@ -11,6 +11,10 @@ namespace fe::delivery {
 
 inline constexpr const char* kDeliveryLogName = "formatengine-delivery.log";
 
+// The target of a failure that reached no recipient or server: none was known yet (no address in
+// the document, settings that could not be read). A retry takes the document's own.
+inline constexpr const char* kNoTarget = "-";
+
 enum class Channel { mail, upload };
 
 struct DeliveryEntry {

@@ -4,6 +4,7 @@
 #include "common/module_dir.h"
 #include "delivery/delivery_error.h"
 
+#include <algorithm>
 #include <set>
 
 namespace fe::delivery {
@@ -78,7 +79,11 @@ DeliverySettings readDeliverySettings(const SettingsFile& file) {
     if (mail.from.empty()) read.fail("mail_from", "falta: indique la dirección del remitente");
     settings.mail = mail;
   }
-  if (!read.text("upload_url").empty()) {
+  const bool uploadKeys =
+      std::any_of(kKnownKeys.begin(), kKnownKeys.end(), [&](const std::string& key) {
+        return key.rfind("upload_", 0) == 0 && !read.text(key.c_str()).empty();
+      });
+  if (uploadKeys) {
     UploadSettings upload;
     upload.url = read.text("upload_url");
     upload.user = read.text("upload_user");

@@ -46,9 +46,13 @@ struct UploadSettings {
 
 struct DeliverySettings {
   std::optional<MailSettings> mail;      // present when smtp_url is set
-  std::optional<UploadSettings> upload;  // present when upload_url is set
+  // Present when upload_url or any other upload_* key is set: the server's login may serve a
+  // folder URL given on the command line (--upload) with no upload_url configured.
+  std::optional<UploadSettings> upload;
   std::string caFile;
   std::chrono::seconds timeout{30};
+
+  bool uploadConfigured() const { return upload && !upload->url.empty(); }  // upload_url is set
 };
 
 // Reads the `[delivery]` section; unknown keys and values that are not what they should be are

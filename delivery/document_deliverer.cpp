@@ -18,7 +18,6 @@ namespace fe::delivery {
 namespace {
 
 constexpr size_t kMaxAttachmentBytes = size_t(64) << 20;
-constexpr const char* kNoTarget = "-";
 
 DeliveryEntry failedEntry(Channel channel, const DocumentFiles& files, const std::string& target, std::string text) {
   return {false, channel, files.xmlPath, files.pdfPath, target, std::move(text)};
@@ -43,6 +42,7 @@ SmtpSender& DocumentDeliverer::smtp() {
   if (!settings_.mail)
     raise(kind::EDeliveryError, "No hay servidor de correo configurado: falta smtp_url en la sección [delivery].");
   if (!smtp_) smtp_ = std::make_unique<SmtpSender>(*settings_.mail, settings_.caFile, settings_.timeout);
+  smtp_->setDeadline(deadline_);
   return *smtp_;
 }
 
@@ -54,6 +54,7 @@ Uploader& DocumentDeliverer::uploader(const std::string& folderUrl) {
     upload.url = folderUrl;
     slot = std::make_unique<Uploader>(upload, settings_.caFile, settings_.timeout);
   }
+  slot->setDeadline(deadline_);
   return *slot;
 }
 

@@ -8,7 +8,9 @@
 #include "delivery/document_facts.h"
 
 #include <map>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ class DocumentDeliverer {
   std::vector<DeliveryEntry> deliver(const DocumentFiles& files, const DeliveryRequest& request,
                                      const std::string& logPath);
 
+  // Every delivery of this deliverer over by `deadline` (GeneraFormatoPDF's limit for one
+  // document): what could not even begin by then fails, saying the time ran out.
+  void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+
   // Sends again what `logPath` lists as failed and not delivered since, skipping recipients and
   // files already served; the new outcomes are appended to the same log and returned.
   std::vector<DeliveryEntry> retry(const std::string& logPath);
@@ -52,6 +58,7 @@ class DocumentDeliverer {
   DeliverySettings settings_;
   std::unique_ptr<SmtpSender> smtp_;
   std::map<std::string, std::unique_ptr<Uploader>> uploaders_;  // by server origin
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace fe::delivery

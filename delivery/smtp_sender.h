@@ -31,6 +31,9 @@ class SmtpSender {
   // is not a plain address (see mime_message.h) raises EDeliveryError without any traffic.
   SendOutcome send(const std::string& bytes, const std::string& recipient);
 
+  // Every transfer over by `deadline` (see CurlTransfer::setDeadline).
+  void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { transfer_.setDeadline(deadline); }
+
  private:
   CurlTransfer transfer_;
   std::string url_;

@@ -29,6 +29,9 @@ class Uploader {
   // Uploads the local file into `folderUrl` (a filled pattern, see remote_folder.h) under its own name.
   UploadOutcome upload(const std::string& localPath, const std::string& folderUrl);
 
+  // Every transfer over by `deadline` (see CurlTransfer::setDeadline).
+  void setDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { transfer_.setDeadline(deadline); }
+
  private:
   static int checkHostKey(CURL*, const curl_khkey*, const curl_khkey*, curl_khmatch match, void*);
   void prepare(const std::string& url, bool upload, curl_slist* quote, curl_slist* postQuote);

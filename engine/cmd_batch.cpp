@@ -6,6 +6,8 @@
 #include "common/error.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/delivery_options.h"
+#include "engine/delivery_step.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
 
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +32,17 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
+        "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
         "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
         "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
         "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
         "  each pair named, exit status 2: rename them or run them in separate batches.\n"
         "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
         "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    "  With delivery, each worker delivers on a thread of its own (one SMTP session each) while it\n"
+    "  makes its next documents; the summary counts deliveries and names the documents not delivered.\n"
+    "  Exit status 3 when every document was made but some were not delivered.\n" + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -44,11 +52,30 @@ struct Worker {
   size_t reported = 0;          // how many of them it has reported
 };
 
-// Worker side: one line per document, "index<TAB>1|0<TAB>message".
+// One whole report line on the pipe; the generating and the delivering thread both write.
+void writeReport(int fd, std::string line) {
+  static std::mutex writing;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  line += "\n";
+  std::lock_guard<std::mutex> lock(writing);
+  for (size_t done = 0; done < line.size();) {
+    ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+    if (n <= 0) _exit(3);
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Worker side: one line per document, "index<TAB>1|0<TAB>message", and with delivery one more
+// per saved document once it was delivered, "index<TAB>+|-<TAB>outcomes". Delivery runs on a
+// thread of the worker while it makes its next documents.
 [[noreturn]] void runWorker(int fd, const std::vector<size_t>& indices, const std::vector<std::string>& layouts,
-                            const fe::cli::ParsedArgs& parsed) {
+                            const fe::cli::ParsedArgs& parsed, const std::optional<fe::cli::DeliveryPlan>& delivery) {
+  std::optional<fe::engine::DeliveryQueue> deliveries;
+  if (delivery) deliveries.emplace(delivery->settings, delivery->request);
   for (size_t i : indices) {
     std::string line;
+    std::optional<fe::delivery::DocumentFiles> saved;
     try {
       fe::cli::GenerateJob job;
       job.layoutPath = layouts[i];
@@ -58,18 +85,17 @@ struct Worker {
       auto outcome = fe::cli::runGenerateJob(job);
       std::string message = outcome.succeeded ? outcome.xmlPath : fe::cp1252ToUtf8(outcome.text);
       line = std::to_string(i) + "\t" + (outcome.succeeded ? "1" : "0") + "\t" + message;
+      if (outcome.succeeded) saved = fe::engine::savedDocument(outcome.xmlPath, outcome.pdfPath);
     } catch (const std::exception& e) {
       line = std::to_string(i) + "\t0\t" + e.what();
     }
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    line += "\n";
-    for (size_t done = 0; done < line.size();) {
-      ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-      if (n <= 0) _exit(3);
-      done += static_cast<size_t>(n);
-    }
+    writeReport(fd, line);
+    if (deliveries && saved)
+      deliveries->submit(*saved, [fd, i](const fe::engine::DeliveryReport& report) {
+        writeReport(fd, std::to_string(i) + "\t" + (report.delivered ? "+" : "-") + "\t" + report.text);
+      });
   }
+  if (deliveries) deliveries->finish();
   ::close(fd);
   _exit(0);
 }
@@ -120,7 +146,8 @@ std::string workerEnd(int waitStatus) {
 
 // Starts a worker per slot for `indices`, each taking every slots-th of them.
 std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slots,
-                                 const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed) {
+                                 const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed,
+                                 const std::optional<fe::cli::DeliveryPlan>& delivery) {
   std::fflush(stdout);
   std::vector<Worker> workers(slots);
   for (size_t w = 0; w < slots; ++w) {
@@ -132,7 +159,7 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
     if (pid == 0) {
       ::close(fds[0]);
       for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
-      runWorker(fds[1], workers[w].layouts, layouts, parsed);
+      runWorker(fds[1], workers[w].layouts, layouts, parsed, delivery);
     }
     ::close(fds[1]);
     workers[w].pid = pid;
@@ -144,8 +171,14 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
 // What the batch knows of each layout, and the progress it draws as workers report.
 class Tally {
  public:
-  Tally(const std::vector<std::string>& layouts, bool terminal)
-      : layouts_(layouts), terminal_(terminal), status_(layouts.size(), -1), messages_(layouts.size()) {}
+  Tally(const std::vector<std::string>& layouts, bool terminal, bool delivering)
+      : layouts_(layouts),
+        terminal_(terminal),
+        delivering_(delivering),
+        status_(layouts.size(), -1),
+        messages_(layouts.size()),
+        delivered_(layouts.size(), -1),
+        deliveries_(layouts.size()) {}
 
   void record(size_t index, bool ok, std::string message) {
     status_[index] = ok ? 1 : 0;
@@ -156,10 +189,26 @@ class Tally {
     drawProgress(done_, layouts_.size(), failed_, terminal_);
   }
 
+  // A saved document's delivery, reported after its generation.
+  void recordDelivery(size_t index, bool ok, std::string text) {
+    if (status_[index] != 1 || delivered_[index] != -1) return;
+    delivered_[index] = ok ? 1 : 0;
+    deliveries_[index] = std::move(text);
+    if (!terminal_)
+      std::printf("%s %s: %s\n", ok ? "sent" : "NOT SENT", layouts_[index].c_str(), deliveries_[index].c_str());
+  }
+
   size_t failed() const { return failed_; }
   bool terminal() const { return terminal_; }
+  // Saved documents whose delivery failed, or was never reported (its worker ended first).
+  size_t undelivered() const {
+    size_t count = 0;
+    for (size_t i = 0; i < status_.size(); ++i) count += delivering_ && status_[i] == 1 && delivered_[i] != 1;
+    return count;
+  }
 
-  // The closing lines: counts, speed, and each failed layout with its message.
+  // The closing lines: counts, speed, each failed layout with its message, and with delivery each
+  // document not delivered with what its servers said.
   void summarise(double seconds, size_t maxSlots) const {
     if (terminal_) std::fputc('\n', stderr);
     rusage usage{};
@@ -168,30 +217,50 @@ class Tally {
     std::printf(
         "%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n", total,
         total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots, usage.ru_maxrss / 1024.0);
-    if (!failed_) return;
-    std::printf("failed:\n");
+    if (failed_) {
+      std::printf("failed:\n");
+      for (size_t i = 0; i < total; ++i)
+        if (!status_[i]) std::printf("  %s: %s\n", layouts_[i].c_str(), messages_[i].c_str());
+    }
+    if (!delivering_) return;
+    std::printf("delivery: %zu delivered, %zu not delivered (formatengine-delivery.log beside them; formatengine send "
+                "--retry LOG)\n",
+                total - failed_ - undelivered(), undelivered());
     for (size_t i = 0; i < total; ++i)
-      if (!status_[i]) std::printf("  %s: %s\n", layouts_[i].c_str(), messages_[i].c_str());
+      if (status_[i] == 1 && delivered_[i] != 1)
+        std::printf("  %s: %s\n", layouts_[i].c_str(),
+                    delivered_[i] == 0 ? deliveries_[i].c_str()
+                                       : "el proceso de trabajo terminó antes de informar la entrega; vea la bitácora");
   }
 
  private:
   const std::vector<std::string>& layouts_;
   bool terminal_;
+  bool delivering_;
   std::vector<int> status_;  // -1 not reported, 0 failed, 1 done
   std::vector<std::string> messages_;
+  std::vector<int> delivered_;  // -1 not reported, 0 failed, 1 delivered
+  std::vector<std::string> deliveries_;
   size_t done_ = 0, failed_ = 0;
 };
 
-// Takes the whole lines a worker has sent so far; a line out of the worker's order is ignored.
+// Takes the whole lines a worker has sent so far; a generation line out of the worker's order is
+// ignored, and so is a delivery line for a layout that is not the worker's.
 void takeReports(Worker& w, Tally& tally) {
   for (size_t eol; (eol = w.pending.find('\n')) != std::string::npos; w.pending.erase(0, eol + 1)) {
     std::string line = w.pending.substr(0, eol);
     size_t t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
     if (t1 == std::string::npos || t2 == std::string::npos) continue;
     size_t index = std::stoul(line.substr(0, t1));
+    const char kind = line[t1 + 1];
+    if (kind == '+' || kind == '-') {
+      if (std::find(w.layouts.begin(), w.layouts.end(), index) != w.layouts.end())
+        tally.recordDelivery(index, kind == '+', line.substr(t2 + 1));
+      continue;
+    }
     if (w.reported >= w.layouts.size() || w.layouts[w.reported] != index) continue;
     ++w.reported;
-    tally.record(index, line[t1 + 1] == '1', line.substr(t2 + 1));
+    tally.record(index, kind == '1', line.substr(t2 + 1));
   }
 }
 
@@ -231,12 +300,17 @@ std::vector<size_t> collectReports(std::vector<Worker>& workers, Tally& tally) {
   return remaining;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& original) {
+  std::vector<std::string> args = original;
+  const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}),
-                                             kHelp.c_str(), 1, SIZE_MAX, parsed);
+  if (int status = fe::cli::parseCommandArgs(
+          args, fe::cli::withDeliveryOptions(fe::cli::withSealOptions({"--jobs", "--out", "--template"})),
+          kHelp.c_str(), 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
+  // Settings that cannot deliver stop the batch before any document is made.
+  const auto delivery = fe::cli::deliveryPlan(parsed, switches, switches.send);
   const auto& layouts = parsed.positional;
   // The CSD is read and checked once, before any worker starts: a wrong password stops the batch
   // at once instead of failing every document, and the workers inherit the loaded key.
@@ -245,7 +319,7 @@ int run(const std::vector<std::string>& args) {
   long jobs = std::strtol(parsed.option("--jobs", "2").c_str(), nullptr, 10);
   if (jobs < 1) jobs = 1;
   const auto start = std::chrono::steady_clock::now();
-  Tally tally(layouts, ::isatty(STDERR_FILENO));
+  Tally tally(layouts, ::isatty(STDERR_FILENO), delivery.has_value());
 
   // Each round ends with every worker gone; a worker that died leaves its unreported layouts to
   // the next round, less the one it died on, so every round settles at least one layout.
@@ -255,14 +329,14 @@ int run(const std::vector<std::string>& args) {
   while (!remaining.empty()) {
     const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), remaining.size());
     maxSlots = std::max(maxSlots, slots);
-    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed);
+    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed, delivery);
     remaining = collectReports(workers, tally);
   }
   tally.summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), maxSlots);
-  return tally.failed() ? 1 : 0;
+  return tally.failed() ? 1 : tally.undelivered() ? fe::cli::kDeliveryFailedStatus : 0;
 }
 
-const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T]",
+const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T] [--send]",
                                 "many layouts to XML and PDF in parallel worker processes", &run};
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "common/encoding.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/delivery_options.h"
+#include "engine/delivery_step.h"
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
@@ -15,16 +17,22 @@ const std::string kHelp =
     std::string(
         "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
         "                             [--cer F --key F [--password-file F]]\n"
+        "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
         "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
         "  template (default: the bundled one for the document type) and prints both paths.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    "  Exit status 3 when the document was saved but not delivered to every recipient or server.\n" +
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& original) {
+  std::vector<std::string> args = original;
+  const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::documentOptionNames();
+  auto options = fe::cli::withDeliveryOptions(fe::cli::documentOptionNames());
   options.insert({"--out", "--name"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
+  // Settings that cannot deliver stop the command before the document is made.
+  const auto delivery = fe::cli::deliveryPlan(parsed, switches, switches.send);
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
   fe::cli::applyDocumentOptions(parsed, job);
@@ -37,10 +45,15 @@ int run(const std::vector<std::string>& args) {
   }
   std::printf("%s\n", outcome.xmlPath.c_str());
   if (!outcome.pdfPath.empty()) std::printf("%s\n", outcome.pdfPath.c_str());
-  return 0;
+  if (!delivery) return 0;
+  std::fflush(stdout);
+  fe::delivery::DocumentDeliverer deliverer(delivery->settings);
+  const auto files = fe::engine::savedDocument(outcome.xmlPath, outcome.pdfPath);
+  const auto entries = deliverer.deliver(files, delivery->request, fe::engine::deliveryLogBeside(files.xmlPath));
+  return fe::cli::printDeliveryOutcomes(entries) ? 0 : fe::cli::kDeliveryFailedStatus;
 }
 
-const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F]",
+const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--send]",
                                 "layout file to DIR/NAME.XML and DIR/NAME.PDF (what GeneraFormatoPDF does)", &run};
 
 }  // namespace

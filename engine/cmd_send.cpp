@@ -2,11 +2,11 @@
 // mails a saved document to its receiver and files a copy on a server, as the [delivery] section
 // of the settings says; every outcome goes to the delivery log beside the document.
 #include "common/error.h"
-#include "common/settings_file.h"
 #include "delivery/delivery_error.h"
 #include "delivery/document_deliverer.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/delivery_options.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -27,28 +27,6 @@ const char* kHelp =
     "  lists as failed. Exit status 0 when everything was delivered, 1 otherwise.\n"
     "  example: formatengine send out/A1.XML --to cliente@example.com\n";
 
-// --to may be given several times; the shared parser keeps one value per option.
-std::vector<std::string> takeRecipients(std::vector<std::string>& args) {
-  std::vector<std::string> recipients;
-  for (size_t i = 0; i < args.size();) {
-    if (args[i] == "--to" && i + 1 < args.size()) {
-      appendAddresses(args[i + 1], recipients);
-      args.erase(args.begin() + i, args.begin() + i + 2);
-    } else {
-      ++i;
-    }
-  }
-  return recipients;
-}
-
-DeliverySettings loadSettings(const fe::cli::ParsedArgs& parsed) {
-  const std::string path = parsed.option("--settings", defaultSettingsPath());
-  std::error_code ec;
-  // Without a settings file there is nothing configured, which the checks below report.
-  if (!parsed.options.count("--settings") && !fs::exists(path, ec)) return {};
-  return readDeliverySettings(fe::SettingsFile::read(path, fe::kind::EDeliveryError));
-}
-
 std::string pdfBeside(const std::string& xml) {
   for (const char* extension : {".PDF", ".pdf"}) {
     const fs::path pdf = fs::path(xml).replace_extension(extension);
@@ -59,27 +37,22 @@ std::string pdfBeside(const std::string& xml) {
 }
 
 int report(const std::vector<DeliveryEntry>& entries) {
-  bool all = !entries.empty();
-  for (const DeliveryEntry& entry : entries) {
-    std::printf("%s\t%s\t%s\n", entry.delivered ? "enviado" : "fallido", entry.target.c_str(), entry.text.c_str());
-    all = all && entry.delivered;
-  }
   if (entries.empty()) std::printf("nada que enviar\n");
-  return all || entries.empty() ? 0 : 1;
+  return fe::cli::printDeliveryOutcomes(entries) ? 0 : 1;
 }
 
 int run(const std::vector<std::string>& original) {
   std::vector<std::string> args = original;
-  const std::vector<std::string> recipients = takeRecipients(args);
+  const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, {"--to", "--upload", "--retry", "--settings"}, kHelp, 0, 2, parsed);
+  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withDeliveryOptions({"--retry"}), kHelp, 0, 2, parsed);
       status >= 0)
     return status;
-  const DeliverySettings settings = loadSettings(parsed);
-  DocumentDeliverer deliverer(settings);
+  if (switches.send) fe::raise(fe::kind::Exception, "send no admite --send: ya envía.");
   if (parsed.options.count("--retry")) {
-    if (!parsed.positional.empty() || !recipients.empty() || parsed.options.count("--upload"))
+    if (!parsed.positional.empty() || !switches.recipients.empty() || parsed.options.count("--upload"))
       fe::raise(fe::kind::EDeliveryError, "--retry no admite documentos, --to ni --upload: reenvía lo que dice la bitácora.");
+    DocumentDeliverer deliverer(fe::cli::deliverySettingsFor(parsed));
     return report(deliverer.retry(parsed.option("--retry")));
   }
   if (parsed.positional.empty()) {
@@ -90,15 +63,9 @@ int run(const std::vector<std::string>& original) {
   if (!fs::is_regular_file(xml)) fe::raise(fe::kind::EFileError, "No se encuentra el CFDI \"" + xml.string() + "\".");
   DocumentFiles files{xml.string(), parsed.positional.size() > 1 ? fs::absolute(parsed.positional[1]).string()
                                                                  : pdfBeside(xml.string())};
-  DeliveryRequest request;
-  request.recipients = recipients;
-  request.mail = !recipients.empty() || settings.mail.has_value();
-  request.uploadUrl = parsed.option("--upload");
-  request.upload = !request.uploadUrl.empty() || settings.upload.has_value();
-  if (!request.mail && !request.upload)
-    fe::raise(fe::kind::EDeliveryError, "No hay nada configurado para enviar: indique smtp_url o upload_url en la "
-                                        "sección [delivery] del archivo de configuración, o --to / --upload.");
-  return report(deliverer.deliver(files, request, deliveryLogPath(xml.parent_path().string())));
+  const fe::cli::DeliveryPlan plan = *fe::cli::deliveryPlan(parsed, switches, true);
+  DocumentDeliverer deliverer(plan.settings);
+  return report(deliverer.deliver(files, plan.request, deliveryLogPath(xml.parent_path().string())));
 }
 
 const fe::cli::Registration reg{"send", "XML [PDF] [--to ADDRESS...] [--upload URL] [--retry LOG] [--settings FILE]",

@@ -5,6 +5,8 @@
 #include "common/exe_dir.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/delivery_options.h"
+#include "engine/delivery_step.h"
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
@@ -23,6 +25,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -37,6 +42,7 @@ const std::string kHelp =
     "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
     "                    [--encoding utf-8|cp1252]\n"
     "                    [--cer F --key F [--password-file F]]\n"
+    "                    [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
     "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
     "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
     "  outcome goes to the stream NAME:results. A job held longer than --claim-idle seconds (default\n"
@@ -46,14 +52,29 @@ const std::string kHelp =
     "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
     "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
     "  gives a path, or a name found in none of them, fails without anything being read.\n") +
-    fe::cli::kSettingsSealHelp +
+    fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    "  With delivery, each worker process delivers the documents of layout jobs on a thread of its own\n"
+    "  (one SMTP session each) while it makes the next ones; a job's result is recorded once its\n"
+    "  delivery is over, with the fields delivery (delivered or failed) and delivery_report.\n" +
     "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
 // What every job of this worker shares: the command's options and where jobs' templates may come from.
 struct WorkerOptions {
   const fe::cli::ParsedArgs& parsed;
   std::vector<std::string> templateFolders;  // --template-dir's, then the bundled ones
+  std::optional<fe::cli::DeliveryPlan> delivery;  // --send, --to, --upload
 };
+
+// Hands the published files of a layout job to the worker's delivery thread; the job's outcome
+// carries the delivery's note, which the worker loop records once it is known.
+void deliverPublished(JobOutcome& outcome, const std::string& folder, fe::engine::DeliveryQueue& deliveries) {
+  auto note = std::make_shared<std::promise<fe::queue::DeliveryNote>>();
+  outcome.delivery = note->get_future().share();
+  const fs::path published(folder);
+  deliveries.submit(fe::engine::savedDocument((published / outcome.files[0]).string(),
+                                              (published / outcome.files[1]).string()),
+                    [note](const fe::engine::DeliveryReport& report) { note->set_value({report.delivered, report.text}); });
+}
 
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
 
@@ -113,7 +134,8 @@ JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const 
 // layout or XML, unusable template or font) and finishes the job as failed, with the text
 // `generate` (or `pdf`) would print; when the folder refuses files, the job is thrown back, to be
 // tried again.
-JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
+JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& settings, const WorkerOptions& options,
+                  fe::engine::DeliveryQueue* deliveries) {
   fe::queue::ScratchFolder scratch(settings.outputFolder, queued.id, settings.consumer);
   JobOutcome outcome;
   try {
@@ -130,12 +152,18 @@ JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& sett
   }
   // The XML last: whoever sees a document's XML finds its PDF beside it.
   scratch.publish({outcome.files.rbegin(), outcome.files.rend()});
+  // Delivery takes the files where they are final; an XML job's XML is the caller's, not ours.
+  if (deliveries && queued.kind == fe::queue::JobKind::Layout)
+    deliverPublished(outcome, settings.outputFolder, *deliveries);
   return outcome;
 }
 
 int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
+  // One delivery thread, and so one SMTP session, per worker process.
+  std::optional<fe::engine::DeliveryQueue> deliveries;
+  if (options.delivery) deliveries.emplace(options.delivery->settings, options.delivery->request);
   auto counts = fe::queue::runWorker(settings, [&](const QueuedJob& job, const fe::queue::WorkerSettings& current) {
-    return runJob(job, current, options);
+    return runJob(job, current, options, deliveries ? &*deliveries : nullptr);
   });
   std::fprintf(stderr, "formatengine worker %s: detenido tras %lld hechos, %lld fallidos, %lld abandonados\n",
                settings.consumer.c_str(), counts.done, counts.failed, counts.dead);
@@ -194,9 +222,11 @@ long positiveOption(const fe::cli::ParsedArgs& parsed, const char* name, long fa
   return value;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& original) {
+  std::vector<std::string> args = original;
+  const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::queueOptionNames();
+  auto options = fe::cli::withDeliveryOptions(fe::cli::queueOptionNames());
   options.insert(fe::cli::documentOptionNames().begin(), fe::cli::documentOptionNames().end());
   options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer", "--template-dir"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 0, 0, parsed); status >= 0) return status;
@@ -213,7 +243,8 @@ int run(const std::vector<std::string>& args) {
   settings.maxAttempts = static_cast<int>(positiveOption(parsed, "--max-attempts", 3));
   settings.consumer = parsed.option("--consumer");
   const long processes = positiveOption(parsed, "--jobs", 1);
-  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir"))};
+  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir")),
+                              fe::cli::deliveryPlan(parsed, switches, switches.send)};
   for (const auto& folder : workerOptions.templateFolders)
     if (!fs::is_directory(folder))
       fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
@@ -225,7 +256,7 @@ int run(const std::vector<std::string>& args) {
   return runOne(settings, workerOptions);
 }
 
-const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N]",
+const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N] [--send]",
                                 "make the documents queued on a Redis stream, as generate does", &run};
 
 }  // namespace

@@ -5,8 +5,10 @@
 #include "common/library_settings.h"
 #include "common/module_dir.h"
 #include "common/warnings.h"
+#include "engine/delivery_step.h"
 #include "engine/render_library.h"
 #include "generator/generator_module.h"
+#include "report/modules/pdf_path.h"
 #include "sealing/seal_document.h"
 #include "sealing/seal_error.h"
 #include "sealing/seal_settings.h"
@@ -85,7 +87,15 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
   const std::string name = cp1252ToUtf8(documentName);
   // A host reads no standard error: its warnings go to the log beside the documents.
   WarningSink warnings(warningLogIn(folder, name));
-  return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), folder, name, succeeded);
+  bool saved = false;
+  std::string text = generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), folder, name, &saved);
+  if (succeeded) *succeeded = saved;
+  // A host cannot ask for delivery in the call: the settings file beside the library does.
+  if (saved) {
+    const std::string xmlPath = fe::generator::buildOutputPath(folder, name);
+    deliverWithLibrarySettings(xmlPath, fe::report::pdfPathFor(xmlPath));
+  }
+  return text;
 }
 
 std::string generaFormatoPDFdeXML(std::string_view addendaXmlPath, std::string_view cfdiXmlPath,

@@ -188,13 +188,18 @@ bool JobQueue::finish(const std::string& group, const std::string& consumer, con
   const std::string error = cutErrorText(outcome.error, job.id);
   std::string files;
   for (const auto& file : outcome.files) files += (files.empty() ? "" : "\n") + file;
-  const std::vector<std::string> result{"job",      job.id,
-                                        "name",     cutErrorText(job.name, job.id),
-                                        "status",   statusName(outcome.status),
-                                        "error",    error,
-                                        "files",    files,
-                                        "worker",   consumer,
-                                        "attempts", std::to_string(job.deliveries)};
+  std::vector<std::string> result{"job",      job.id,
+                                  "name",     cutErrorText(job.name, job.id),
+                                  "status",   statusName(outcome.status),
+                                  "error",    error,
+                                  "files",    files,
+                                  "worker",   consumer,
+                                  "attempts", std::to_string(job.deliveries)};
+  if (outcome.delivery.valid()) {
+    const DeliveryNote& note = outcome.delivery.get();
+    result.insert(result.end(), {"delivery", note.delivered ? "delivered" : "failed", "delivery_report",
+                                 cutErrorText(note.text, job.id)});
+  }
   RedisCommand eval{"EVAL",       kFinishScript,
                     "6",          stream_,
                     resultsKey(), countsKey(),

@@ -1,7 +1,8 @@
 #pragma once
 // The job stream and the keys beside it, as the enqueue, worker and status commands see them:
 //   NAME           the jobs (a stream read by a consumer group)
-//   NAME:results   one entry per finished job: job id, name, status, error text, files, worker
+//   NAME:results   one entry per finished job: job id, name, status, error text, files, worker,
+//                  attempts, and for a delivered document its delivery and delivery_report
 //   NAME:dead      jobs that failed too often, with their fields and the last error text
 //   NAME:counts    a hash of counters: enqueued, done, failed, dead
 //   NAME:errors    a hash job id -> last error of a job that will be tried again

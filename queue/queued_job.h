@@ -2,6 +2,7 @@
 // A job as it travels on the stream, and the outcome a worker records for it.
 #include "queue/redis_client.h"
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,20 @@ struct QueuedJob {
 
 enum class OutcomeStatus { Done, Failed, Dead };
 
+// What handing a finished document over (mail, upload) came to.
+struct DeliveryNote {
+  bool delivered = false;  // every recipient and server served
+  std::string text;        // each outcome, for the user
+};
+
 struct JobOutcome {
   OutcomeStatus status = OutcomeStatus::Done;
   std::string error;               // Failed and Dead: the text a user reads
   std::vector<std::string> files;  // Done: the file names written into the output folder
+  // Done, when the worker delivers: the delivery of the published files, which goes on while the
+  // worker takes its next job. The outcome is recorded once it is known, with the fields
+  // `delivery` (delivered or failed) and `delivery_report` (the note's text).
+  std::shared_future<DeliveryNote> delivery = {};
 };
 
 // The stream fields of a job, in the order XADD takes them.

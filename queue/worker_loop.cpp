@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -67,6 +68,7 @@ class Worker {
   std::optional<QueuedJob> nextJob();
   JobOutcome handle(const QueuedJob& job);
   void record();
+  void recordDelivered(bool wait);
   bool retryLater(const std::string& reason, Backoff& backoff);
 
   const WorkerSettings& settings_;
@@ -80,6 +82,9 @@ class Worker {
   std::deque<QueuedJob> claimed_;  // taken over from dead workers, not yet run
   // A finished job whose outcome Redis has not taken yet (the connection broke in between).
   std::optional<std::pair<QueuedJob, JobOutcome>> unrecorded_;
+  // Jobs whose files are out and whose delivery still runs, in the order they were made; each is
+  // recorded (and acknowledged) once its delivery is over.
+  std::deque<std::pair<QueuedJob, JobOutcome>> delivering_;
 };
 
 void Worker::connect() {
@@ -147,6 +152,19 @@ void Worker::record() {
   unrecorded_.reset();
 }
 
+// Records, in order, the jobs whose delivery is over; with `wait`, all of them, waiting for each
+// (deliveries are bounded by their own time limits).
+void Worker::recordDelivered(bool wait) {
+  while (!delivering_.empty() && !unrecorded_) {
+    const auto& delivery = delivering_.front().second.delivery;
+    if (!wait && delivery.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    delivery.wait();
+    unrecorded_.emplace(std::move(delivering_.front()));
+    delivering_.pop_front();
+    record();
+  }
+}
+
 // Drops the connection and waits before the next attempt; false when the worker should rather stop.
 bool Worker::retryLater(const std::string& reason, Backoff& backoff) {
   client_.reset();
@@ -156,6 +174,8 @@ bool Worker::retryLater(const std::string& reason, Backoff& backoff) {
     if (unrecorded_)
       log(reason + "; me detengo sin confirmar " + jobText(unrecorded_->first) +
           " (otro proceso de trabajo lo retomará; sus archivos están completos)");
+    for (const auto& [job, outcome] : delivering_)
+      log(reason + "; me detengo sin confirmar " + jobText(job) + " (otro proceso de trabajo lo retomará)");
     return false;
   }
   milliseconds wait = backoff.next();
@@ -177,12 +197,19 @@ WorkerCounts Worker::run() {
         backoff.reset();
       }
       if (unrecorded_) record();
+      const bool stopping = stopRequested();
+      recordDelivered(stopping);  // before stopping, every delivery in hand is waited for
       groupMadeAgain_ = false;
-      if (stopRequested()) break;
+      if (stopping) break;
       std::optional<QueuedJob> job = nextJob();
       if (!job) continue;
       try {
-        unrecorded_.emplace(*job, handle(*job));
+        JobOutcome outcome = handle(*job);
+        if (outcome.delivery.valid()) {
+          delivering_.emplace_back(std::move(*job), std::move(outcome));
+          continue;
+        }
+        unrecorded_.emplace(*job, std::move(outcome));
       } catch (const RedisConnectionError&) {
         throw;
       } catch (const std::exception& e) {

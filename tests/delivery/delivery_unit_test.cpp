@@ -89,6 +89,12 @@ TEST(DeliveryUnit, SettingsAreCheckedKeyByKey) {
   EXPECT_EQ(settings.upload->knownHosts, (folder / "kh").string());
   EXPECT_EQ(settings.timeout.count(), 12);
   EXPECT_FALSE(read("[sealing]\nx = 1\n").mail);
+  // A login without upload_url serves the folder a command names with --upload.
+  const DeliverySettings loginOnly = read("[delivery]\nupload_user = u\nupload_known_hosts = kh\n");
+  ASSERT_TRUE(loginOnly.upload);
+  EXPECT_EQ(loginOnly.upload->user, "u");
+  EXPECT_FALSE(loginOnly.uploadConfigured());
+  EXPECT_TRUE(settings.uploadConfigured());
   struct Case {
     const char* text;
     const char* mention;

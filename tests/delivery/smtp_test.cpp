@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <regex>
 
 namespace {
@@ -187,6 +191,33 @@ TEST_F(SmtpTest, ImplicitTlsAndAnUntrustedCertificate) {
   const DeliveryEntry entry = refusing.deliver(files, request, log_).at(0);
   EXPECT_FALSE(entry.delivered);
   EXPECT_NE(entry.text.find("no se pudo hablar con el servidor de correo"), std::string::npos) << entry.text;
+}
+
+// GeneraFormatoPDF's limit for one document: a server that takes connections and never speaks holds
+// the first recipient for what is left of the time, and the next one is not even tried.
+TEST_F(SmtpTest, ADeadlineBoundsTheWholeDelivery) {
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);  // connections complete in the kernel; nobody answers them
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  DeliverySettings slow = settings("smtp", ntohs(address.sin_port));
+  slow.timeout = std::chrono::seconds(30);
+  DocumentDeliverer deliverer(slow);
+  deliverer.setDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+  DeliveryRequest request;
+  request.mail = true;
+  const std::vector<DeliveryEntry> entries =
+      deliverer.deliver(saveDocument("FB801", "ana@cliente.test; beto@cliente.test"), request, log_);
+  ::close(silent);
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[0].delivered);
+  EXPECT_NE(entries[0].text.find("no se pudo hablar con el servidor de correo"), std::string::npos) << entries[0].text;
+  EXPECT_FALSE(entries[1].delivered);
+  EXPECT_NE(entries[1].text.find("se agotó el tiempo de entrega"), std::string::npos) << entries[1].text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Filing documents on real servers on 127.0.0.1: SFTP (asyncssh, host key made by the server for
-// this test) and plain FTP (pyftpdlib), one of them cutting uploads in the middle.
+// this test), FTPS with explicit TLS and plain FTP (pyftpdlib), one of them cutting uploads in the
+// middle.
 #include "common/error.h"
 #include "delivery/delivery_error.h"
 #include "delivery/document_deliverer.h"
@@ -33,7 +34,8 @@ class UploadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new ScratchDir;
-    for (const char* root : {"sftp", "ftp", "cut"}) fs::create_directories(*folder_ / root);
+    for (const char* root : {"sftp", "ftp", "ftps", "cut"}) fs::create_directories(*folder_ / root);
+    fe::test::makeCertificate(folder_->path());
     auto common = [](const char* root) {
       return std::vector<std::string>{"--root", (*folder_ / root).string(), "--user", kUser, "--password", kPassword};
     };
@@ -42,6 +44,10 @@ class UploadTest : public ::testing::Test {
                              (*folder_ / "fingerprint").string()});
     sftp_ = new TestServer("sftp_server.py", sftp, folder_->path());
     ftp_ = new TestServer("ftp_server.py", common("ftp"), folder_->path());
+    std::vector<std::string> tls = common("ftps");
+    tls.insert(tls.end(), {"--cert", (*folder_ / "cert.pem").string(), "--key", (*folder_ / "key.pem").string()});
+    fs::create_directories(*folder_ / "ftps-server");
+    ftps_ = new TestServer("ftp_server.py", tls, *folder_ / "ftps-server");
     std::vector<std::string> cut = common("cut");
     cut.insert(cut.end(), {"--cut-after", "65536"});
     fs::create_directories(*folder_ / "cut-server");
@@ -51,6 +57,7 @@ class UploadTest : public ::testing::Test {
   static void TearDownTestSuite() {
     delete sftp_;
     delete ftp_;
+    delete ftps_;
     delete cut_;
     delete folder_;
   }
@@ -88,7 +95,7 @@ class UploadTest : public ::testing::Test {
 
   ScratchDir documents_;
   static inline ScratchDir* folder_ = nullptr;
-  static inline TestServer *sftp_ = nullptr, *ftp_ = nullptr, *cut_ = nullptr;
+  static inline TestServer *sftp_ = nullptr, *ftp_ = nullptr, *ftps_ = nullptr, *cut_ = nullptr;
 };
 
 TEST_F(UploadTest, SftpFilesIntoTheDocumentsFolderAndNeverOverwritesUnlessAsked) {
@@ -148,6 +155,25 @@ TEST_F(UploadTest, PlainFtpOnlyWhenAskedForByNameAndNeverWithCredentialsInTheUrl
   plain.upload->plainFtp = true;
   for (const DeliveryEntry& entry : upload(plain, saveDocument("FB503"))) EXPECT_TRUE(entry.delivered) << entry.text;
   EXPECT_EQ(filesUnder(*folder_ / "ftp"), (std::vector<std::string>{"EKU9003173C9/FB503.PDF", "EKU9003173C9/FB503.XML"}));
+}
+
+TEST_F(UploadTest, FtpsWithExplicitTlsFilesWholeFilesAndChecksTheCertificate) {
+  const std::string url = "ftps://127.0.0.1:" + std::to_string(ftps_->port()) + "/{rfc}/{yyyy}";
+  DeliverySettings tls = settings(url);
+  tls.caFile = (*folder_ / "cert.pem").string();
+  const DocumentFiles files = saveDocument("FB505", fe::test::allByteValues(300));
+  for (const DeliveryEntry& entry : upload(tls, files)) EXPECT_TRUE(entry.delivered) << entry.text;
+  EXPECT_EQ(filesUnder(*folder_ / "ftps"), (std::vector<std::string>{"EKU9003173C9/2023/FB505.PDF",
+                                                                     "EKU9003173C9/2023/FB505.XML"}));
+  EXPECT_TRUE(readFile(*folder_ / "ftps/EKU9003173C9/2023/FB505.PDF") == fe::test::allByteValues(300));
+
+  // A server whose certificate nobody vouches for gets nothing, not even the login.
+  DeliverySettings untrusted = settings(url);
+  for (const DeliveryEntry& entry : upload(untrusted, saveDocument("FB506"))) {
+    EXPECT_FALSE(entry.delivered);
+    EXPECT_NE(entry.text.find("certificate"), std::string::npos) << entry.text;
+  }
+  EXPECT_FALSE(fs::exists(*folder_ / "ftps/EKU9003173C9/2023/FB506.XML"));
 }
 
 TEST_F(UploadTest, AnUploadCutInTheMiddleLeavesNothingUnderTheFinalName) {
