@@ -31,11 +31,13 @@ constexpr ComplementNamespace kComplements[] = {
     {&ModuleFlags::FlagServicioParcial, "servicioparcial", "/servicioparcialconstruccion",
      "/sitio_internet/cfd/servicioparcialconstruccion/servicioparcialconstruccion.xsd"},
     {&ModuleFlags::FlagPagos, nullptr, nullptr, nullptr},  // prefix, namespace and schema: by version
+    {&ModuleFlags::FlagCartaPorte31, "cartaporte31", "/CartaPorte31",
+     "/sitio_internet/cfd/CartaPorte/CartaPorte31.xsd"},
 };
 
 // The schema-location list names partial construction before local taxes, the reverse of the
 // declarations; stored files and their readers have always had it this way.
-constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5};
+constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5, 6};
 
 std::string satUri(const char* path) { return std::string(kSatSite) + path; }
 
@@ -66,6 +68,7 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
   std::exception_ptr failure;
   try {
     flags_ = ModuleFlags{};
+    recordOrder_.reset();
     XMLDocument_.Open();
     comprobante_ = cfdi::BindDocumentRoot(XMLDocument_);
     for (size_t i = 0; i < lines.size(); ++i) ProcesaLinea(static_cast<int>(i), lines[i]);

@@ -4,6 +4,7 @@
 // the PDF step when one is attached.
 #include "cfdi_model/document_root.h"
 #include "generator/module_flags.h"
+#include "generator/record_order.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +29,12 @@ inline constexpr const char* kMsgRequired40Missing =
 // before 3501): its element would have no namespace of its own.
 inline constexpr const char* kMsgOpenerMissing =
     "La linea %d del codigo %s requiere el registro %d en una linea anterior.";
+// A record of a complement described as a tree (record_order.h) whose element would land before
+// one already written, or a second time where the schema allows it once.
+inline constexpr const char* kMsgRecordOutOfOrder =
+    "La línea %d del código %s no puede ir después del registro %d: su elemento va antes en el complemento.";
+inline constexpr const char* kMsgRecordRepeated =
+    "La línea %d del código %s repetiría un elemento que el complemento admite una sola vez en ese lugar.";
 // An element whose prefix no declaration of the document binds.
 inline constexpr const char* kMsgUndeclaredPrefix = "El elemento \"%s\" usa el prefijo \"%s\", que el documento no declara.";
 inline constexpr const char* kMsgEmptyDocumentName = "El nombre del documento no es valido: esta vacio.";
@@ -79,6 +86,7 @@ class TDataModuleGeneraCFDI33 {
   cfdi::XMLDocument XMLDocument_;
   cfdi::IXMLComprobante comprobante_;
   ModuleFlags flags_;
+  RecordOrder recordOrder_;
   PdfStep pdfStep_;
   SealStep sealStep_;
 };

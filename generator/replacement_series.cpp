@@ -47,6 +47,7 @@ constexpr auto Nomina12 = &ModuleFlags::FlagNomina12;
 constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
 constexpr auto ServicioParcial = &ModuleFlags::FlagServicioParcial;
 constexpr auto Addenda = &ModuleFlags::FlagAddenda;
+constexpr auto CartaPorte31 = &ModuleFlags::FlagCartaPorte31;
 
 // "{cfdi}" stands for the version's CFDI namespace and "{pagos}" for its payments prefix (pago10 under
 // 3.3, pago20 under 4.0); each version's series is resolved once.
@@ -104,13 +105,17 @@ const Step kSeries[] = {
     /* 39b */ {Tag, L, "cfdi:JubilacionPensionRetiro", "nomina12:JubilacionPensionRetiro", Nomina12},
     /* 39c */ {Tag, L, "cfdi:CompensacionSaldosAFavor", "nomina12:CompensacionSaldosAFavor", Nomina12},
     /* 39d */ {Operation::PrefixInside, L, "{pagos}:Pagos", "{pagos}:", Pagos},
+    // Carta Porte's elements share names with each other and with other complements (Domicilio,
+    // Mercancias, Contenedor): its whole block takes its prefix at once.
+    {Tag, L, "cfdi:CartaPorte", "cartaporte31:CartaPorte", CartaPorte31},
+    {Operation::PrefixInside, L, "cartaporte31:CartaPorte", "cartaporte31:", CartaPorte31},
     /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, nullptr},
     // The schema wants our addenda as the root's last child, behind Impuestos and Complemento.
     /* 41-44, 47 */ {Operation::AddendaLast, L, nullptr, nullptr, Addenda},
     /* 45 */ {Tag, L, "Addenda", "Adenda", Addenda},
     /* 46 */ {Tag, L, "Adenda", "cfdi:Addenda", Addenda},
 };
-static_assert(std::size(kSeries) == 47 + 5 - 4);
+static_assert(std::size(kSeries) == 47 + 5 - 4 + 2);
 
 struct ResolvedStep {
   const Step* step;
