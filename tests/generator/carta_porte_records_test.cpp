@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <map>
+#include <set>
 #include <regex>
 
 namespace fe::generator::test {
@@ -279,6 +280,37 @@ TEST(CartaPorteRecords, EmptyRequiredAttributesStayAndEmptyOptionalOnesGo) {
                      "FechaHoraSalidaLlegada=\"2024-09-16T09:00:00\"/>"),
             std::string::npos)
       << xml;
+}
+
+// docs/layout.md gives an example line for every record; written together in the table's order,
+// with a destination beside the origin, they make a document the published schemas accept, every
+// transport mode included.
+TEST(CartaPorteRecords, TheDocumentedExamplesTogetherMakeAValidDocument) {
+  const std::string docs = readFile(fs::path(FE_SOURCE_DIR) / "docs/layout.md");
+  const std::regex example("\n- (36[0-9][0-9]): `([^`]+)`");
+  std::vector<std::string> lines = {"1010|100.00|002|Tasa|0.160000|16.00", "2010|002|Tasa|0.160000|16.00|100.00",
+                                    "2011|16.00"};
+  std::set<int> documented;
+  for (auto it = std::sregex_iterator(docs.begin(), docs.end(), example); it != std::sregex_iterator(); ++it) {
+    documented.insert(std::stoi((*it)[1]));
+    lines.push_back((*it)[2]);
+    if ((*it)[1] == "3603" && documented.size() == 4)
+      for (const char* destination :
+           {"3602|Destino|DE000001|XIA190128J61|||||||2024-09-16T13:30:00||168", "3603||||||||QUE|MEX|76120"})
+        lines.push_back(destination);
+  }
+  EXPECT_EQ(documented.size(), kElementOf.size());
+  bool ok = false;
+  static const fe::test::ScratchDir dir;
+  TDataModuleGeneraCFDI33 generator;
+  std::string text =
+      "0|FACTURA|F-9|1.0\r\n100|4.0|F|9|2024-09-16T08:30:00|03|Contado||100.00||MXN||116.00|I|PUE|42501||01\r\n"
+      "120|EKU9003173C9|ESCUELA KEMPER URGATE|601|\r\n130|URE180429TM6|UNIVERSIDAD ROBOTICA|||G03|86991|601\r\n"
+      "1000|78101802||1|E48||Flete|100.00|100.00||02\r\n";
+  for (const auto& l : lines) text += l + "\r\n";
+  const std::string xml = generator.GeneraXMLyPDF(cp(text), "", dir.str(), "every", &ok);
+  ASSERT_TRUE(ok) << xml;
+  EXPECT_EQ(schemaErrors(readFile(dir / "every.XML"), "cfdi40-bundle-addenda.xsd"), "");
 }
 
 }  // namespace
