@@ -83,10 +83,9 @@ void RecordOrder::admit(int lineIndex, int code, const std::string& codeText) {
   const auto seen = [&](int c) { return std::find(seen_.begin(), seen_.end(), c) != seen_.end(); };
   if (record->parent != 0 && !seen(record->parent))
     raise(kind::Exception, format(kMsgOpenerMissing, lineIndex, codeText.c_str(), record->parent));
-  if (record->parent == 0 && seen(code))
-    raise(kind::Exception, format(kMsgRecordRepeated, lineIndex, codeText.c_str()));
-  // Walk up from the last record through the elements still open. `below` is the open element
-  // directly under the record's parent: the new element must come behind it.
+  // Walk up from the last record through the elements still open (the complement's own always
+  // is). `below` is the open element directly under the record's parent: the new element must
+  // come behind it.
   const OrderedRecord* below = nullptr;
   for (const OrderedRecord* open = findIn(tree, last_[complement]); open; open = findIn(tree, open->parent)) {
     if (open->code == code) {
