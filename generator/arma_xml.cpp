@@ -34,6 +34,8 @@ constexpr ComplementNamespace kComplements[] = {
     {&ModuleFlags::FlagPagos, nullptr, nullptr, nullptr},  // prefix, namespace and schema: by version
     {&ModuleFlags::FlagComercioExterior20, "cce20", "/ComercioExterior20",
      "/sitio_internet/cfd/ComercioExterior20/ComercioExterior20.xsd"},
+    {&ModuleFlags::FlagCartaPorte31, "cartaporte31", "/CartaPorte31",
+     "/sitio_internet/cfd/CartaPorte/CartaPorte31.xsd"},
 };
 
 // The schema-location list names partial construction before local taxes, the reverse of the
@@ -70,6 +72,7 @@ std::string TDataModuleGeneraCFDI33::ArmaXML(const std::vector<std::string_view>
   try {
     flags_ = ModuleFlags{};
     buyerAddenda_.clear();
+    recordOrder_.reset();
     XMLDocument_.Open();
     comprobante_ = cfdi::BindDocumentRoot(XMLDocument_, cfdiVersion(flags_));
     for (size_t i = 0; i < lines.size(); ++i) ProcesaLinea(static_cast<int>(i), lines[i]);

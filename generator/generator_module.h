@@ -5,6 +5,7 @@
 // PDF step when one is attached.
 #include "cfdi_model/document_root.h"
 #include "generator/module_flags.h"
+#include "generator/record_order.h"
 
 #include <functional>
 #include <string>
@@ -35,6 +36,12 @@ inline constexpr const char* kMsgOutOfOrder =
 // A second record of an element the schema allows once.
 inline constexpr const char* kMsgWrittenOnce =
     "La línea %d del código %s repite el elemento %s, que el documento lleva una sola vez.";
+// A record of a complement described as a tree (record_order.h) whose element would land before
+// one already written, or a second time where the schema allows it once.
+inline constexpr const char* kMsgRecordOutOfOrder =
+    "La línea %d del código %s no puede ir después del registro %d: su elemento va antes en el complemento.";
+inline constexpr const char* kMsgRecordRepeated =
+    "La línea %d del código %s repetiría un elemento que el complemento admite una sola vez en ese lugar.";
 // An element whose prefix no declaration of the document binds.
 inline constexpr const char* kMsgUndeclaredPrefix = "El elemento \"%s\" usa el prefijo \"%s\", que el documento no declara.";
 // A buyer's addenda (records 9990, 9991) that is not one well-formed element with its namespace,
@@ -91,6 +98,7 @@ class TDataModuleGeneraCFDI33 {
   cfdi::IXMLComprobante comprobante_;
   ModuleFlags flags_;
   std::vector<std::string> buyerAddenda_;  // records 9990 and 9991
+  RecordOrder recordOrder_;
   PdfStep pdfStep_;
   SealStep sealStep_;
 };

@@ -12,6 +12,7 @@ struct ModuleFlags {
   bool FlagImpLocal = false;         // record 3501: local taxes
   bool FlagServicioParcial = false;  // record 3401: partial construction services
   bool FlagComercioExterior20 = false;  // record 3701: foreign trade 2.0 (4.0 only)
+  bool FlagCartaPorte31 = false;     // record 3600: Carta Porte 3.1
   bool FlagAddenda = false;          // record 9999: our own addenda, moved behind the complements
   bool FlagCfdi40 = false;           // record 100 with version "4.0": a CFDI 4.0 document
 };

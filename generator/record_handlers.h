@@ -83,6 +83,32 @@ void handleCceDescripcionesEspecificas(const RecordContext& r);  // 3710
 // The buyer's addenda (records_buyer_addenda.cpp).
 void handleBuyerAddenda(const RecordContext& r);      // 9990: the XML on the line
 void handleBuyerAddendaFile(const RecordContext& r);  // 9991: a file of the configured folder
+// Carta Porte 3.1, 4.0 only (records_carta_porte.cpp).
+void handleCartaPorte(const RecordContext& r);                         // 3600
+void handleCartaPorteRegimenAduanero(const RecordContext& r);          // 3601
+void handleCartaPorteUbicacion(const RecordContext& r);                // 3602
+void handleCartaPorteUbicacionDomicilio(const RecordContext& r);       // 3603
+void handleCartaPorteMercancias(const RecordContext& r);               // 3610
+void handleCartaPorteMercancia(const RecordContext& r);                // 3611
+void handleCartaPorteDocumentacionAduanera(const RecordContext& r);    // 3612
+void handleCartaPorteGuiaIdentificacion(const RecordContext& r);       // 3613
+void handleCartaPorteCantidadTransporta(const RecordContext& r);       // 3614
+void handleCartaPorteDetalleMercancia(const RecordContext& r);         // 3615
+void handleCartaPorteAutotransporte(const RecordContext& r);           // 3620
+void handleCartaPorteIdentificacionVehicular(const RecordContext& r);  // 3621
+void handleCartaPorteSeguros(const RecordContext& r);                  // 3622
+void handleCartaPorteRemolque(const RecordContext& r);                 // 3623
+void handleCartaPorteTransporteMaritimo(const RecordContext& r);       // 3630
+void handleCartaPorteContenedorMaritimo(const RecordContext& r);       // 3631
+void handleCartaPorteRemolqueCCP(const RecordContext& r);              // 3632
+void handleCartaPorteTransporteAereo(const RecordContext& r);          // 3640
+void handleCartaPorteTransporteFerroviario(const RecordContext& r);    // 3650
+void handleCartaPorteDerechosDePaso(const RecordContext& r);           // 3651
+void handleCartaPorteCarro(const RecordContext& r);                    // 3652
+void handleCartaPorteContenedorCarro(const RecordContext& r);          // 3653
+void handleCartaPorteFigura(const RecordContext& r);                   // 3660
+void handleCartaPorteParteTransporte(const RecordContext& r);          // 3661
+void handleCartaPorteFiguraDomicilio(const RecordContext& r);          // 3662
 
 // Our own addenda (records_addenda.cpp).
 void handleAddenda(const RecordContext& r);  // 9999

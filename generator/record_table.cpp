@@ -72,6 +72,32 @@ constexpr RecordShape kRecords[] = {
     {3501, 4, 4, Target::None, handleImpuestosLocales},
     {3502, 4, 4, Target::None, handleRetencionesLocales, 3501},
     {3503, 4, 4, Target::None, handleTrasladosLocales, 3501},
+    // Carta Porte 3.1 (4.0 only): their order, the opener included, is checked by record_order.cpp.
+    {3600, 0, 11, Target::None, handleCartaPorte},
+    {3601, 0, 2, Target::None, handleCartaPorteRegimenAduanero},
+    {3602, 0, 13, Target::None, handleCartaPorteUbicacion},
+    {3603, 0, 11, Target::None, handleCartaPorteUbicacionDomicilio},
+    {3610, 0, 7, Target::None, handleCartaPorteMercancias},
+    {3611, 0, 39, Target::None, handleCartaPorteMercancia},
+    {3612, 0, 5, Target::None, handleCartaPorteDocumentacionAduanera},
+    {3613, 0, 4, Target::None, handleCartaPorteGuiaIdentificacion},
+    {3614, 0, 5, Target::None, handleCartaPorteCantidadTransporta},
+    {3615, 0, 6, Target::None, handleCartaPorteDetalleMercancia},
+    {3620, 0, 3, Target::None, handleCartaPorteAutotransporte},
+    {3621, 0, 5, Target::None, handleCartaPorteIdentificacionVehicular},
+    {3622, 0, 8, Target::None, handleCartaPorteSeguros},
+    {3623, 0, 3, Target::None, handleCartaPorteRemolque},
+    {3630, 0, 23, Target::None, handleCartaPorteTransporteMaritimo},
+    {3631, 0, 7, Target::None, handleCartaPorteContenedorMaritimo},
+    {3632, 0, 3, Target::None, handleCartaPorteRemolqueCCP},
+    {3640, 0, 13, Target::None, handleCartaPorteTransporteAereo},
+    {3650, 0, 5, Target::None, handleCartaPorteTransporteFerroviario},
+    {3651, 0, 3, Target::None, handleCartaPorteDerechosDePaso},
+    {3652, 0, 5, Target::None, handleCartaPorteCarro},
+    {3653, 0, 4, Target::None, handleCartaPorteContenedorCarro},
+    {3660, 0, 7, Target::None, handleCartaPorteFigura},
+    {3661, 0, 2, Target::None, handleCartaPorteParteTransporte},
+    {3662, 0, 11, Target::None, handleCartaPorteFiguraDomicilio},
     {3701, 0, 11, Target::None, handleComercioExterior},
     {3702, 0, 2, Target::None, handleCceEmisor, 3701},
     {3703, 0, 11, Target::None, handleCceEmisorDomicilio, 3701},
@@ -86,7 +112,7 @@ constexpr RecordShape kRecords[] = {
     {9991, 2, 2, Target::None, handleBuyerAddendaFile},
     {9999, 203, 203, Target::None, handleAddenda},
 };
-static_assert(std::size(kRecords) == 47 + 8 + 10 + 2);
+static_assert(std::size(kRecords) == 47 + 8 + 25 + 10 + 2);
 static_assert(std::is_sorted(std::begin(kRecords), std::end(kRecords),
                              [](const RecordShape& a, const RecordShape& b) { return a.code < b.code; }));
 
@@ -172,6 +198,7 @@ void TDataModuleGeneraCFDI33::ProcesaLinea(int lineIndex, std::string_view line)
                                   static_cast<int>(segments.size())));
   refuseControlCharacters(lineIndex, segments);
   if (cfdi40) refuseMissingRequired40(lineIndex, *record, segments);
+  recordOrder_.admit(lineIndex, record->code, segments[0]);
   // The item comes first: a record whose list is empty keeps failing as the model's EListError.
   auto target = fetchTarget(record->target, comprobante_);
   refuseWithoutOpener(lineIndex, *record, segments[0], flags_);

@@ -48,6 +48,7 @@ constexpr auto ImpLocal = &ModuleFlags::FlagImpLocal;
 constexpr auto ServicioParcial = &ModuleFlags::FlagServicioParcial;
 constexpr auto Addenda = &ModuleFlags::FlagAddenda;
 constexpr auto ComercioExterior20 = &ModuleFlags::FlagComercioExterior20;
+constexpr auto CartaPorte31 = &ModuleFlags::FlagCartaPorte31;
 
 // "{cfdi}" stands for the version's CFDI namespace and "{pagos}" for its payments prefix (pago10 under
 // 3.3, pago20 under 4.0); each version's series is resolved once.
@@ -109,13 +110,17 @@ const Step kSeries[] = {
     // renamed only inside the complement, whose own name is unique.
     /* 39e */ {Tag, L, "cfdi:ComercioExterior", "cce20:ComercioExterior", ComercioExterior20},
     /* 39f */ {Operation::PrefixInside, L, "cce20:ComercioExterior", "cce20:", ComercioExterior20},
+    // Carta Porte's elements share names with each other and with other complements (Domicilio,
+    // Mercancias, Contenedor): its whole block takes its prefix at once.
+    {Tag, L, "cfdi:CartaPorte", "cartaporte31:CartaPorte", CartaPorte31},
+    {Operation::PrefixInside, L, "cartaporte31:CartaPorte", "cartaporte31:", CartaPorte31},
     /* 40 */ {Operation::EntitiesToLatin1, L, nullptr, nullptr},
     // The schema wants our addenda as the root's last child, behind Impuestos and Complemento.
     /* 41-44, 47 */ {Operation::AddendaLast, L, nullptr, nullptr, Addenda},
     /* 45 */ {Tag, L, "Addenda", "Adenda", Addenda},
     /* 46 */ {Tag, L, "Adenda", "cfdi:Addenda", Addenda},
 };
-static_assert(std::size(kSeries) == 47 + 5 + 2 - 4);
+static_assert(std::size(kSeries) == 47 + 5 - 4 + 2 + 2);
 
 struct ResolvedStep {
   const Step* step;

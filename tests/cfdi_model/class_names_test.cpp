@@ -34,7 +34,8 @@ std::set<std::string> generatedNames() {
 TEST(ClassNames, ModelExpandsExactlyTheKnownClasses) {
   auto expected = expectedNames();
   auto generated = generatedNames();
-  EXPECT_EQ(expected.size(), 242u + 14u);  // 3.3 and its complements, then the 4.0 and Pagos 2.0 additions
+  // 3.3 and its complements, then the 4.0 and Pagos 2.0 additions, then Carta Porte 3.1.
+  EXPECT_EQ(expected.size(), 242u + 14u + 38u);
   for (const auto& name : generated) EXPECT_TRUE(expected.count(name)) << "unexpected class " << name;
   for (const auto& name : expected) EXPECT_TRUE(generated.count(name)) << "missing class " << name;
 }

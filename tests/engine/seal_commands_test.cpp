@@ -1,6 +1,7 @@
 // Sealing and checking from the outside: the cadena, seal and validate commands, generate and
 // batch with a CSD, and a host that knows only the exports sealing through the settings file.
 #include "common/library_settings.h"
+#include "sealing/openssl_support.h"
 #include "seal_test_support.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,56 @@ TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
     EXPECT_NE(checked.out.find(std::string(name) + ".XML: valido"), std::string::npos) << checked.out;
     EXPECT_TRUE(fs::exists(folder / (std::string(name) + ".PDF"))) << name;
   }
+}
+
+// The Carta Porte examples, generated and sealed: `validate` finds nothing (the Carta Porte schema
+// compiled with the standard, the seal, the 4.0 rules), and tools that share no code with us agree
+// on the seal: xsltproc's cadena from the published stylesheet, which carries the complement,
+// verified by openssl with the certificate's key. A copy that breaks the complement's schema is
+// reported, and its seal no longer holds.
+TEST_F(SealCommands, CartaPorteExamplesSealIntoDocumentsThatVerifyIndependently) {
+  const auto stylesheet =
+      kShippedSat / "www.sat.gob.mx/sitio_internet/cfd/4/cadenaoriginal_4_0/cadenaoriginal_4_0.xslt";
+  auto key = runShell("openssl x509 -inform DER -in " + quoted(kCertificate) + " -pubkey -noout > " +
+                      quoted(folder / "public.pem"));
+  ASSERT_EQ(key.status, 0) << key.out;
+  const char* examples[] = {"traslado_carta_porte40", "flete_carta_porte40"};
+  std::string documents;
+  for (const char* name : examples) {
+    const fs::path xml = folder / (std::string(name) + ".XML");
+    // The layout to XML, then the seal command: the documents of a sealing batch, without the PDFs.
+    auto made = runShell(kCommand + " xml " +
+                         quoted(fs::path(FE_SOURCE_DIR) / "resources/examples" / (std::string(name) + ".txt")) +
+                         " --out " + quoted(folder.path()) + " > /dev/null && " + kCommand + " seal " + quoted(xml) +
+                         sealOptions(folder) + " 2>/dev/null");
+    ASSERT_EQ(made.status, 0) << made.out;
+    auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(xml) + " 2>/dev/null > " +
+                           quoted(folder / "cadena.txt"));
+    ASSERT_EQ(cadena.status, 0) << cadena.out;
+    EXPECT_NE(readFile(folder / "cadena.txt").find("|3.1|CCC"), std::string::npos) << name;
+    std::smatch sello;
+    const std::string text = readFile(xml);
+    ASSERT_TRUE(std::regex_search(text, sello, std::regex(" Sello=\"([^\"]+)\""))) << name;
+    auto signature = fe::sealing::base64Decode(sello[1].str());
+    ASSERT_TRUE(signature) << name;
+    writeFile(folder / "sello.bin", *signature, 0600);
+    auto verified = runShell("openssl dgst -sha256 -verify " + quoted(folder / "public.pem") + " -signature " +
+                             quoted(folder / "sello.bin") + " " + quoted(folder / "cadena.txt"));
+    EXPECT_NE(verified.out.find("Verified OK"), std::string::npos) << name << ": " << verified.out;
+    const fs::path broken = folder / ("broken_" + std::string(name) + ".xml");
+    writeFile(broken, std::regex_replace(text, std::regex("TranspInternac=\"No\""), "TranspInternac=\"Quizá\""), 0600);
+    documents += " " + quoted(xml) + " " + quoted(broken);
+  }
+  auto checked = runShell(kCommand + " validate" + documents);
+  EXPECT_NE(checked.status, 0) << checked.out;
+  for (const char* name : examples) {
+    EXPECT_NE(checked.out.find(std::string(name) + ".XML: valido"), std::string::npos) << checked.out;
+    // The schema's finding, and the seal's: the complement is part of what was signed.
+    EXPECT_NE(checked.out.find("broken_" + std::string(name) + ".xml: 2 hallazgos"), std::string::npos) << checked.out;
+  }
+  EXPECT_NE(checked.out.find("[schema] /cfdi:Comprobante/cfdi:Complemento/cartaporte31:CartaPorte"), std::string::npos)
+      << checked.out;
+  EXPECT_NE(checked.out.find("[seal.signature]"), std::string::npos) << checked.out;
 }
 
 TEST_F(SealCommands, RefusedSealInGenerateSavesNoFile) {

@@ -32,6 +32,8 @@ const Example kExamples[] = {
     {"nomina40", k40},
     {"factura_addenda40", k40},
     {"exportacion40", k40},
+    {"traslado_carta_porte40", k40},
+    {"flete_carta_porte40", k40},
 };
 
 const fs::path kExampleDir = fs::path(FE_SOURCE_DIR) / "resources" / "examples";

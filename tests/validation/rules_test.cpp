@@ -399,7 +399,7 @@ TEST(PublishedRules, EveryFourPointZeroExamplePasses) {
       if (!f.official.empty() || f.code.rfind("rules.", 0) == 0)
         ADD_FAILURE() << name << ": [" << f.code << " " << f.official << "] " << f.place << ": " << f.message;
   }
-  EXPECT_EQ(examples, 7);
+  EXPECT_EQ(examples, 9);  // the export and the two Carta Porte examples included
 }
 
 TEST(PublishedRules, NoneLeavesThemOutAndThreePointThreeHasNone) {
