@@ -8,6 +8,9 @@
 #include "engine/command_registry.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
+#include "engine/rules_step.h"
+#include "services/service_error.h"
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,13 +32,16 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
+        "                             [--rules refuse|warn] [--stamp [--service ecodex|sifei] [--settings F]]\n"
         "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
         "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
         "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
         "  each pair named, exit status 2: rename them or run them in separate batches.\n"
         "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
         "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
+    "  With --stamp each worker keeps one connection to the service for all its documents.\n"
+    "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -46,7 +53,15 @@ struct Worker {
 
 // Worker side: one line per document, "index<TAB>1|0<TAB>message".
 [[noreturn]] void runWorker(int fd, const std::vector<size_t>& indices, const std::vector<std::string>& layouts,
-                            const fe::cli::ParsedArgs& parsed) {
+                            const fe::cli::ParsedArgs& parsed, bool stamp) {
+  // One stamping session per worker: one connection (one TLS handshake) for all its documents.
+  std::unique_ptr<fe::engine::StampSession> session;
+  std::string sessionError;
+  try {
+    session = fe::cli::stampSession(parsed, stamp);
+  } catch (const fe::Error& e) {
+    sessionError = e.kindName() + ": " + e.message();
+  }
   for (size_t i : indices) {
     std::string line;
     try {
@@ -55,6 +70,9 @@ struct Worker {
       job.outputDirectory = parsed.option("--out", ".");
       job.templatePath = parsed.option("--template");
       job.seal = fe::cli::sealOptions(parsed);
+      job.pipeline.rules = parsed.option("--rules");
+      job.pipeline.stamp = session.get();
+      if (!sessionError.empty()) fe::raise(fe::kind::EStampError, sessionError);
       auto outcome = fe::cli::runGenerateJob(job);
       std::string message = outcome.succeeded ? outcome.xmlPath : fe::cp1252ToUtf8(outcome.text);
       line = std::to_string(i) + "\t" + (outcome.succeeded ? "1" : "0") + "\t" + message;
@@ -120,7 +138,8 @@ std::string workerEnd(int waitStatus) {
 
 // Starts a worker per slot for `indices`, each taking every slots-th of them.
 std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slots,
-                                 const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed) {
+                                 const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed,
+                                 bool stamp) {
   std::fflush(stdout);
   std::vector<Worker> workers(slots);
   for (size_t w = 0; w < slots; ++w) {
@@ -132,7 +151,7 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
     if (pid == 0) {
       ::close(fds[0]);
       for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
-      runWorker(fds[1], workers[w].layouts, layouts, parsed);
+      runWorker(fds[1], workers[w].layouts, layouts, parsed, stamp);
     }
     ::close(fds[1]);
     workers[w].pid = pid;
@@ -231,12 +250,19 @@ std::vector<size_t> collectReports(std::vector<Worker>& workers, Tally& tally) {
   return remaining;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(args, fe::cli::withSealOptions({"--jobs", "--out", "--template"}),
-                                             kHelp.c_str(), 1, SIZE_MAX, parsed);
+  if (int status = fe::cli::parseCommandArgs(
+          args, fe::cli::withStampingOptions(fe::cli::withSealOptions({"--jobs", "--out", "--template", "--rules"})),
+          kHelp.c_str(), 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
+  if (!parsed.option("--rules").empty()) fe::engine::rulesMode(parsed.option("--rules"));
+  // The stamping settings and credentials are checked before any worker starts; each worker then
+  // opens its own connection.
+  fe::cli::stampSession(parsed, stamp);
   const auto& layouts = parsed.positional;
   // The CSD is read and checked once, before any worker starts: a wrong password stops the batch
   // at once instead of failing every document, and the workers inherit the loaded key.
@@ -255,7 +281,7 @@ int run(const std::vector<std::string>& args) {
   while (!remaining.empty()) {
     const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), remaining.size());
     maxSlots = std::max(maxSlots, slots);
-    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed);
+    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed, stamp);
     remaining = collectReports(workers, tally);
   }
   tally.summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), maxSlots);

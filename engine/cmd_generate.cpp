@@ -5,6 +5,7 @@
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
 
 #include <cstdio>
 #include <string>
@@ -14,22 +15,27 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
-        "                             [--cer F --key F [--password-file F]]\n"
+        "                             [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
+        "                             [--stamp [--service ecodex|sifei] [--settings F]]\n"
         "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
         "  template (default: the bundled one for the document type) and prints both paths.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::documentOptionNames();
+  auto options = fe::cli::withStampingOptions(fe::cli::documentOptionNames());
   options.insert({"--out", "--name"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
+  const auto session = fe::cli::stampSession(parsed, stamp);
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
   fe::cli::applyDocumentOptions(parsed, job);
   job.outputDirectory = parsed.option("--out", ".");
   job.documentName = parsed.option("--name");
+  job.pipeline.stamp = session.get();
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) {
     std::fprintf(stderr, "%s\n", fe::cp1252ToUtf8(outcome.text).c_str());

@@ -42,7 +42,8 @@ std::vector<Work> pendingWork(const std::string& folder) {
   std::vector<Work> work;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file() && entry.path().extension() == ".xml")
+    // generate names its files NAME.XML; other programs write .xml
+    if (entry.is_regular_file() && (entry.path().extension() == ".xml" || entry.path().extension() == ".XML"))
       work.push_back({entry.path().string(), (fs::absolute(entry.path()).parent_path().parent_path() /
                                               entry.path().filename()).string()});
   if (error) fe::raise(fe::kind::EFileError, "La carpeta de pendientes \"" + folder + "\" no se puede leer.");

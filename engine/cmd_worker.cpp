@@ -9,6 +9,7 @@
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
 #include "engine/render_library.h"
 #include "queue/scratch_folder.h"
 #include "queue/template_folders.h"
@@ -36,7 +37,8 @@ const std::string kHelp =
     std::string("formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
     "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
     "                    [--encoding utf-8|cp1252]\n"
-    "                    [--cer F --key F [--password-file F]]\n"
+    "                    [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
+    "                    [--stamp [--service ecodex|sifei] [--settings F]]\n"
     "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
     "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
     "  outcome goes to the stream NAME:results. A job held longer than --claim-idle seconds (default\n"
@@ -46,13 +48,18 @@ const std::string kHelp =
     "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
     "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
     "  gives a path, or a name found in none of them, fails without anything being read.\n") +
-    fe::cli::kSettingsSealHelp +
+    fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
+    "  With --stamp each worker process keeps one connection to the service; a document waiting for\n"
+    "  its stamp waits in DIR/pendientes/.\n"
     "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
 // What every job of this worker shares: the command's options and where jobs' templates may come from.
 struct WorkerOptions {
   const fe::cli::ParsedArgs& parsed;
   std::vector<std::string> templateFolders;  // --template-dir's, then the bundled ones
+  bool stamp = false;                        // --stamp
+  fe::engine::StampSession* session = nullptr;  // this process's, with --stamp
+  std::string outputFolder;                     // the shared folder
 };
 
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
@@ -85,6 +92,11 @@ JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, con
   job.layoutBytes = queued.body;
   job.outputDirectory = scratch;
   job.documentName = queued.name;
+  job.pipeline.stamp = options.session;
+  // A document waiting for its stamp waits beside the shared folder's documents, not in the
+  // scratch folder that goes with the job.
+  if (options.session)
+    job.pipeline.pendingFolder = (fs::path(options.outputFolder) / fe::engine::kPendingFolderName).string();
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) return {OutcomeStatus::Failed, fe::cp1252ToUtf8(outcome.text), {}};
   return {OutcomeStatus::Done, "", {fileName(outcome.xmlPath), fileName(outcome.pdfPath)}};
@@ -133,7 +145,11 @@ JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& sett
   return outcome;
 }
 
-int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
+int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& shared) {
+  // One stamping session per process: one connection for every document it makes.
+  const auto session = fe::cli::stampSession(shared.parsed, shared.stamp);
+  WorkerOptions options = shared;
+  options.session = session.get();
   auto counts = fe::queue::runWorker(settings, [&](const QueuedJob& job, const fe::queue::WorkerSettings& current) {
     return runJob(job, current, options);
   });
@@ -194,9 +210,11 @@ long positiveOption(const fe::cli::ParsedArgs& parsed, const char* name, long fa
   return value;
 }
 
-int run(const std::vector<std::string>& args) {
+int run(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = arguments;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::queueOptionNames();
+  auto options = fe::cli::withStampingOptions(fe::cli::queueOptionNames());
   options.insert(fe::cli::documentOptionNames().begin(), fe::cli::documentOptionNames().end());
   options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer", "--template-dir"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 0, 0, parsed); status >= 0) return status;
@@ -213,7 +231,9 @@ int run(const std::vector<std::string>& args) {
   settings.maxAttempts = static_cast<int>(positiveOption(parsed, "--max-attempts", 3));
   settings.consumer = parsed.option("--consumer");
   const long processes = positiveOption(parsed, "--jobs", 1);
-  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir"))};
+  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir")), stamp, nullptr,
+                              settings.outputFolder};
+  fe::cli::stampSession(parsed, stamp);  // settings and credentials checked before any process starts
   for (const auto& folder : workerOptions.templateFolders)
     if (!fs::is_directory(folder))
       fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
