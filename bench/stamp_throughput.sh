@@ -43,13 +43,14 @@ SETTINGS
 umask 022
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 mkdir "$work/layouts"
-# Each copy another folio: a service refuses to stamp the same document twice.
+# Each copy another folio (a service refuses to stamp the same document twice), its Fecha empty:
+# the generator dates it now.
 for i in $(seq -w 1 "$count"); do
-  sed "s/^100|4.0|F|501|/100|4.0|F|$i|/" "$root/resources/examples/factura40.txt" >"$work/layouts/F$i.txt"
+  sed "s/^100|4.0|F|501|[^|]*|/100|4.0|F|$i||/" "$root/resources/examples/factura40.txt" >"$work/layouts/F$i.txt"
 done
 csd="--cer $root/resources/csd-pruebas/EKU9003173C9.cer --key $root/resources/csd-pruebas/EKU9003173C9.key"
 seconds() { sed -n 's/.* in \([0-9.]*\) s .*/\1/p'; }
-export TZ=America/Mexico_City  # the example's empty Fecha becomes central Mexico's time
+export TZ=America/Mexico_City  # the empty Fecha becomes central Mexico's time
 # shellcheck disable=SC2086  # $csd is a list of options
 plain=$("$bin/formatengine" batch "$work"/layouts/*.txt --jobs "$jobs" --out "$work/plain" $csd \
   --password-file "$work/password" | tail -n 1 | tee /dev/stderr | seconds)
