@@ -31,7 +31,8 @@ mkfifo "$work/standin.out"
   --sat-cert "$work/certificates/30001000009999999999.cer" --sat-key "$work/stamp.key" \
   --credentials "$work/credentials" --latency-ms "$latency" --stats "$work/stats" >"$work/standin.out" &
 standin_pid=$!
-read -r address <"$work/standin.out"
+read -r line <"$work/standin.out"
+address=${line##* }  # "... escucha en https://127.0.0.1:PORT"
 cat >"$work/formatengine.conf" <<SETTINGS
 [stamping]
 ecodex_url = $address/ecodex
@@ -50,6 +51,7 @@ for i in $(seq -w 1 "$count"); do
 done
 csd="--cer $root/resources/csd-pruebas/EKU9003173C9.cer --key $root/resources/csd-pruebas/EKU9003173C9.key"
 seconds() { sed -n 's/.* in \([0-9.]*\) s .*/\1/p'; }
+mkdir "$work/plain" "$work/stamped"
 export TZ=America/Mexico_City  # the empty Fecha becomes central Mexico's time
 # shellcheck disable=SC2086  # $csd is a list of options
 plain=$("$bin/formatengine" batch "$work"/layouts/*.txt --jobs "$jobs" --out "$work/plain" $csd \
