@@ -8,7 +8,6 @@
 #include "validation/checks.h"
 #include "validation/rules.h"
 
-#include <cstdlib>
 
 namespace fe::engine {
 namespace {
@@ -23,20 +22,10 @@ RulesMode parseMode(const std::string& text, const std::string& where) {
 
 // The element an XPath of xmlGetNodePath names ("/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[2]"),
 // walking by qualified name and position; nullptr when it is not there.
-const xmlNode* elementAt(const xmlDoc* document, std::string_view xpath) {
+const xmlNode* elementAt(const xmlDoc* document, const std::vector<generator::PathStep>& steps) {
   const xmlNode* node = nullptr;
-  for (size_t start = 0; start < xpath.size();) {
-    size_t end = xpath.find('/', start);
-    if (end == std::string_view::npos) end = xpath.size();
-    std::string_view step = xpath.substr(start, end - start);
-    start = end + 1;
-    if (step.empty()) continue;
-    if (step[0] == '@') break;
-    size_t position = 1;
-    if (size_t bracket = step.find('['); bracket != std::string_view::npos) {
-      position = std::strtoul(std::string(step.substr(bracket + 1)).c_str(), nullptr, 10);
-      step = step.substr(0, bracket);
-    }
+  for (const generator::PathStep& step : steps) {
+    size_t position = step.position;
     const xmlNode* child = node ? node->children : xmlDocGetRootElement(document);
     for (; child; child = child->next) {
       if (child->type != XML_ELEMENT_NODE) continue;
@@ -44,7 +33,7 @@ const xmlNode* elementAt(const xmlDoc* document, std::string_view xpath) {
                              ? std::string(reinterpret_cast<const char*>(child->ns->prefix)) + ":"
                              : std::string();
       name += reinterpret_cast<const char*>(child->name);
-      if (name == step && --position == 0) break;
+      if (name == step.name && --position == 0) break;
     }
     if (!child) return nullptr;
     node = child;
@@ -53,10 +42,11 @@ const xmlNode* elementAt(const xmlDoc* document, std::string_view xpath) {
 }
 
 std::optional<std::string> attributeValue(const xmlDoc* document, const std::string& place) {
-  const size_t at = place.rfind("/@");
-  if (at == std::string::npos) return std::nullopt;
-  const xmlNode* element = elementAt(document, std::string_view(place).substr(0, at));
-  return element ? sealing::attribute(element, place.c_str() + at + 2) : std::nullopt;
+  std::string attribute;
+  const std::vector<generator::PathStep> steps = generator::splitNodePath(place, attribute);
+  if (attribute.empty()) return std::nullopt;
+  const xmlNode* element = elementAt(document, steps);
+  return element ? sealing::attribute(element, attribute.c_str()) : std::nullopt;
 }
 
 // "[CFDI40161] La linea 7 del codigo 130, segmento 7: message", or the XPath when no line made it.

@@ -41,6 +41,9 @@ constexpr MadeBy kMadeBy[] = {
     {"DoctoRelacionado", "TrasladoDR", 3312},
     {"Pago", "RetencionP", 3313},
     {"Pago", "TrasladoP", 3314},
+    // Attributes of a container that a record of their own writes: the document's tax totals.
+    {"Comprobante", "@TotalImpuestosRetenidos", 2001},
+    {"Comprobante", "@TotalImpuestosTrasladados", 2011},
 };
 
 constexpr std::string_view kContainers[] = {"Conceptos",    "Impuestos",     "Traslados",   "Retenciones",
@@ -53,50 +56,10 @@ bool isContainer(std::string_view name) {
   return false;
 }
 
-// Attributes of a container that a record of their own writes (the document's tax totals).
-struct AttributeMadeBy {
-  const char* scope;
-  const char* attribute;
-  int code;
-};
-constexpr AttributeMadeBy kAttributeMadeBy[] = {
-    {"Comprobante", "TotalImpuestosRetenidos", 2001},
-    {"Comprobante", "TotalImpuestosTrasladados", 2011},
-};
-
 struct Line {
   int code;
   std::vector<std::string> segments;  // UTF-8, as the generator reads them
 };
-
-struct Step {
-  std::string name;  // local name
-  size_t index = 1;  // [n], 1 when absent
-};
-
-std::vector<Step> stepsOf(std::string_view xpath, std::string& attribute) {
-  std::vector<Step> steps;
-  for (size_t start = 0; start < xpath.size();) {
-    size_t end = xpath.find('/', start);
-    if (end == std::string_view::npos) end = xpath.size();
-    std::string_view step = xpath.substr(start, end - start);
-    start = end + 1;
-    if (step.empty()) continue;
-    if (step[0] == '@') {
-      attribute = std::string(step.substr(1));
-      break;
-    }
-    Step parsed;
-    if (size_t bracket = step.find('['); bracket != std::string_view::npos) {
-      parsed.index = std::strtoul(std::string(step.substr(bracket + 1)).c_str(), nullptr, 10);
-      step = step.substr(0, bracket);
-    }
-    if (size_t colon = step.find(':'); colon != std::string_view::npos) step = step.substr(colon + 1);
-    parsed.name = std::string(step);
-    steps.push_back(std::move(parsed));
-  }
-  return steps;
-}
 
 // The n-th line (from 1) with `code` in [first, last), or -1.
 int nthLine(const std::vector<Line>& lines, int code, size_t n, int first, int last) {
@@ -112,7 +75,36 @@ int scopeEnd(const std::vector<Line>& lines, int line, int last) {
   return last;
 }
 
+std::string_view localName(std::string_view name) {
+  const size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
 }  // namespace
+
+std::vector<PathStep> splitNodePath(std::string_view xpath, std::string& attribute) {
+  std::vector<PathStep> steps;
+  attribute.clear();
+  for (size_t start = 0; start < xpath.size();) {
+    size_t end = xpath.find('/', start);
+    if (end == std::string_view::npos) end = xpath.size();
+    std::string_view step = xpath.substr(start, end - start);
+    start = end + 1;
+    if (step.empty()) continue;
+    if (step[0] == '@') {
+      attribute = std::string(step.substr(1));
+      break;
+    }
+    PathStep parsed;
+    if (size_t bracket = step.find('['); bracket != std::string_view::npos) {
+      parsed.position = std::strtoul(std::string(step.substr(bracket + 1)).c_str(), nullptr, 10);
+      step = step.substr(0, bracket);
+    }
+    parsed.name = std::string(step);
+    steps.push_back(std::move(parsed));
+  }
+  return steps;
+}
 
 std::optional<LayoutPlace> layoutPlaceOf(std::string_view xpath, const std::optional<std::string>& value,
                                          std::string_view layoutText) {
@@ -123,23 +115,23 @@ std::optional<LayoutPlace> layoutPlaceOf(std::string_view xpath, const std::opti
     lines.push_back({code, std::move(segments)});
   }
   std::string attribute;
-  const std::vector<Step> steps = stepsOf(xpath, attribute);
   std::string scope;  // the element that the current line made
   int line = -1, first = 0, last = static_cast<int>(lines.size());
-  for (const Step& step : steps) {
+  for (const PathStep& step : splitNodePath(xpath, attribute)) {
+    const std::string_view name = localName(step.name);
     const MadeBy* made = nullptr;
     for (const MadeBy& m : kMadeBy)
-      if (scope == m.scope && step.name == m.element) made = &m;
-    if (!made && isContainer(step.name)) continue;
+      if (scope == m.scope && name == m.element) made = &m;
+    if (!made && isContainer(name)) continue;
     if (!made) return std::nullopt;
-    line = nthLine(lines, made->code, step.index, first, last);
+    line = nthLine(lines, made->code, step.position, first, last);
     if (line < 0) return std::nullopt;
-    scope = step.name;
+    scope = std::string(name);
     first = line;
     last = scopeEnd(lines, line, last);
   }
-  for (const AttributeMadeBy& a : kAttributeMadeBy)
-    if (scope == a.scope && attribute == a.attribute) line = nthLine(lines, a.code, 1, first, last);
+  for (const MadeBy& m : kMadeBy)
+    if (scope == m.scope && m.element == "@" + attribute) line = nthLine(lines, m.code, 1, first, last);
   if (line < 0) return std::nullopt;
   const Line& found = lines[static_cast<size_t>(line)];
   LayoutPlace place{line, found.segments.empty() ? std::string() : found.segments[0], {}};

@@ -16,6 +16,16 @@ struct LayoutPlace {
   std::vector<int> segments;   // the segments holding the value (several when equal values repeat)
 };
 
+// One step of a node path as libxml2's xmlGetNodePath writes it: "cfdi:Concepto[2]" is the name
+// "cfdi:Concepto" (prefix kept) at position 2 among its namesakes; no position means 1.
+struct PathStep {
+  std::string name;
+  size_t position = 1;
+};
+
+// The element steps of `xpath`, and in `attribute` the name after its final "/@" (empty without).
+std::vector<PathStep> splitNodePath(std::string_view xpath, std::string& attribute);
+
 // The line that made the element of `xpath` ("/cfdi:Comprobante/cfdi:Conceptos/cfdi:Concepto[2]/
 // @Importe", as libxml2's xmlGetNodePath writes it) and the segments of that line equal to `value`
 // (UTF-8; empty or absent: none). Nothing when no record of the layout made that element.

@@ -4,6 +4,7 @@
 // layout is untouched.
 #include "common/encoding.h"
 #include "seal_test_support.h"
+#include "tests/support/installed_library.h"
 
 #include <gtest/gtest.h>
 
@@ -64,11 +65,8 @@ TEST_F(GenerationRules, BrokenRuleRefusesOrWarns) {
 // [validation] section beside the library and the finding in the log beside the document.
 TEST_F(GenerationRules, HostChoosesToWarnInTheSettingsBesideTheLibrary) {
   const fs::path library = folder / "lib", out = folder / "out";
-  fs::create_directories(library);
+  installLibrary(library, FE_ENGINE_LIBRARY);
   fs::create_directories(out);
-  fs::copy_file(FE_ENGINE_LIBRARY, library / "libFormatEngine.so");
-  for (const char* shared : {"sat", "sat_catalogs.db"})
-    fs::create_symlink(fs::path(FE_BIN_DIR) / shared, library / shared);
   const auto call = [&](const char* name) {
     return runShell(quoted(FE_HOST_ONE_CALL) + " " + quoted(library / "libFormatEngine.so") + " " +
                     quoted(folder / "broken.txt") + " " + quoted(fs::path(FE_BIN_DIR) / "templates/factura40.xml") +

@@ -51,7 +51,9 @@ TEST(LayoutPlace, NamesTheLineAndSegmentsThatCarriedAValue) {
     SCOPED_TRACE(c.xpath);
     const auto place = layoutPlaceOf(c.xpath, c.value, example(c.example));
     ASSERT_EQ(place.has_value(), c.described.has_value());
-    if (place) EXPECT_EQ(describeLayoutPlace(*place), *c.described);
+    if (place) {
+      EXPECT_EQ(describeLayoutPlace(*place), *c.described);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // sealed document waiting in pendientes/ until `stamp --pending` finishes it. No secret shows in
 // any output.
 #include "seal_test_support.h"
+#include "tests/support/installed_library.h"
 #include "services/stamp_file.h"
 #include "standin_fixture.h"
 
@@ -155,11 +156,8 @@ TEST_F(StampPipeline, AFailedStampWaitsInPendingUntilFinished) {
 // the stamped XML, and the PDF's QR code reads back the stamp's UUID.
 TEST_F(StampPipeline, GeneraFormatoPDFStampsWithTheSettingsBesideTheLibrary) {
   const fs::path library = folder / "lib", out = folder / "docs";
-  fs::create_directories(library);
+  installLibrary(library, FE_ENGINE_LIBRARY);
   fs::create_directories(out);
-  fs::copy_file(FE_ENGINE_LIBRARY, library / "libFormatEngine.so");
-  for (const char* shared : {"sat", "sat_catalogs.db"})
-    fs::create_symlink(fs::path(FE_BIN_DIR) / shared, library / shared);
   writeFile(library / "formatengine.conf",
             "[sealing]\ncertificate = " + kCertificate.string() + "\nkey = " + kKey.string() +
                 "\npassword_file = " + (folder / "password").string() + "\n" + settingsText(*standin, "sifei"),
