@@ -149,6 +149,7 @@ TEST_F(StampPipeline, AFailedStampWaitsInPendingUntilFinished) {
   const auto finished = run("stamp --pending " + quoted(folder / "out/pendientes"));
   EXPECT_EQ(finished.status, 0) << finished.out;
   EXPECT_FALSE(uuidOf(readFile(folder / "out/DOC.XML")).empty());
+  EXPECT_TRUE(fs::exists(folder / "out/DOC.PDF"));
   EXPECT_FALSE(fs::exists(folder / "out/pendientes/DOC.XML"));
 }
 
