@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <regex>
 
 namespace {
@@ -19,20 +17,6 @@ namespace {
 using namespace fe::test;
 
 const std::string kCommand = std::string(FE_BIN_DIR) + "/formatengine";
-
-// The bundled 4.0 example dated now in central Mexico (UTC-6), whatever zone the test machine
-// keeps: inside the 72 hours the services allow. Each folio is another document (the services
-// refuse to stamp one twice).
-std::string currentExample(const std::string& folio) {
-  const auto when = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now() - std::chrono::hours(6));
-  std::tm local{};
-  gmtime_r(&when, &local);
-  char fecha[32];
-  std::strftime(fecha, sizeof fecha, "%Y-%m-%dT%H:%M:%S", &local);
-  const std::string layout = readFile(fs::path(FE_SOURCE_DIR) / "resources/examples/factura40.txt");
-  return std::regex_replace(layout, std::regex("\n100\\|4\\.0\\|F\\|501\\|[^|]*\\|"),
-                            "\n100|4.0|F|" + folio + "|" + std::string(fecha) + "|");
-}
 
 void expectNoSecret(const std::string& text) {
   for (const char* secret : {kIntegrator, kSifeiUser, kSifeiPassword, kPassword})
@@ -45,14 +29,6 @@ std::string uuidOf(const std::string& xml) {
   return match[1];
 }
 
-std::string settingsText(const Standin& standin, const char* service) {
-  const auto& pki = TestPki::get();
-  return "[stamping]\nservice = " + std::string(service) + "\necodex_url = " + standin.base() +
-         "/ecodex\nsifei_url = " + standin.base() + "/sifei\nca_file = " + pki.tlsCertificate.string() +
-         "\ncredentials_file = " + pki.credentials.string() + "\nstamp_certificates = " +
-         pki.stampCertificates.string() + "\ntimeout = 10\n";
-}
-
 // One stand-in for the suite; each test writes its own settings and output folders.
 class StampPipeline : public ::testing::Test {
  protected:
@@ -62,9 +38,9 @@ class StampPipeline : public ::testing::Test {
     standin = nullptr;
   }
   void SetUp() override {
-    writeFile(folder / "formatengine.conf", settingsText(*standin, "ecodex"), 0600);
+    writeFile(folder / "formatengine.conf", standin->settingsText("ecodex"), 0600);
     writeFile(folder / "password", std::string(kPassword) + "\n", 0600);
-    writeFile(folder / "layout.txt", currentExample(std::to_string(++folio)), 0644);
+    writeFile(folder / "layout.txt", currentInvoiceLayout(std::to_string(++folio)), 0644);
   }
   CommandResult run(const std::string& arguments, const fs::path& settings = {}) {
     CommandResult result = runShell(kCommand + " " + arguments + " --settings " +
@@ -89,7 +65,7 @@ TEST_F(StampPipeline, GenerateStampsThroughEachService) {
   for (const char* service : {"ecodex", "sifei"}) {
     SCOPED_TRACE(service);
     const auto out = folder / service;
-    writeFile(folder / "layout.txt", currentExample(std::to_string(++folio)), 0644);
+    writeFile(folder / "layout.txt", currentInvoiceLayout(std::to_string(++folio)), 0644);
     const auto made = run("generate " + quoted(folder / "layout.txt") + " --out " + quoted(out) + " --name DOC" +
                           csdOptions() + " --stamp --service " + service);
     ASSERT_EQ(made.status, 0) << made.out;
@@ -107,7 +83,7 @@ TEST_F(StampPipeline, GenerateStampsThroughEachService) {
 TEST_F(StampPipeline, BatchMakesOneHandshakePerWorker) {
   std::string layouts;
   for (int i = 0; i < 4; ++i) {
-    writeFile(folder / ("L" + std::to_string(i) + ".txt"), currentExample(std::to_string(++folio)), 0644);
+    writeFile(folder / ("L" + std::to_string(i) + ".txt"), currentInvoiceLayout(std::to_string(++folio)), 0644);
     layouts += " " + quoted(folder / ("L" + std::to_string(i) + ".txt"));
   }
   const long before = standin->handshakes();
@@ -125,7 +101,7 @@ TEST_F(StampPipeline, BatchMakesOneHandshakePerWorker) {
 // working service finishes it.
 TEST_F(StampPipeline, AFailedStampWaitsInPendingUntilFinished) {
   Standin empty({"--stamps", "0"});
-  writeFile(folder / "empty.conf", settingsText(empty, "ecodex"), 0600);
+  writeFile(folder / "empty.conf", empty.settingsText("ecodex"), 0600);
   const auto failed = run("generate " + quoted(folder / "layout.txt") + " --out " + quoted(folder / "out") +
                               " --name DOC" + csdOptions() + " --stamp",
                           folder / "empty.conf");
@@ -161,7 +137,7 @@ TEST_F(StampPipeline, GeneraFormatoPDFStampsWithTheSettingsBesideTheLibrary) {
   fs::create_directories(out);
   writeFile(library / "formatengine.conf",
             "[sealing]\ncertificate = " + kCertificate.string() + "\nkey = " + kKey.string() +
-                "\npassword_file = " + (folder / "password").string() + "\n" + settingsText(*standin, "sifei"),
+                "\npassword_file = " + (folder / "password").string() + "\n" + standin->settingsText("sifei"),
             0600);
   const auto called = runShell(quoted(FE_HOST_ONE_CALL) + " " + quoted(library / "libFormatEngine.so") + " " +
                                quoted(folder / "layout.txt") + " " +
