@@ -52,7 +52,10 @@ std::string StampSession::stamp(const std::string& sealedUtf8, const std::string
     if (fs::is_regular_file(pending + services::kTransactionSuffix, ignored))
       transaction = sealing::readWholeFile(pending + services::kTransactionSuffix);
     while (!transaction.empty() && (transaction.back() == '\n' || transaction.back() == '\r')) transaction.pop_back();
-    raise(kind::EStampError, std::string(client_->name()) + ": " + e.message() +
+    // The service is named once: the clients' texts name it already, our own checks may not.
+    const std::string service = client_->name();
+    const std::string said = e.message().rfind(service, 0) == 0 ? e.message() : service + ": " + e.message();
+    raise(kind::EStampError, said +
                                  " El comprobante sellado espera en " + pending +
                                  (transaction.empty() ? "" : " (TransaccionID " + transaction + ")") +
                                  "; formatengine stamp --pending " + fs::path(pending).parent_path().string() +

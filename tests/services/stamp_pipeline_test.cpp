@@ -106,7 +106,7 @@ TEST_F(StampPipeline, AFailedStampWaitsInPendingUntilFinished) {
                               " --name DOC" + csdOptions() + " --stamp",
                           folder / "empty.conf");
   EXPECT_EQ(failed.status, 1) << failed.out;
-  EXPECT_NE(failed.out.find("EStampError Mensaje del error: Ecodex"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("EStampError Mensaje del error: Ecodex Timbrado (https://127.0.0.1:"), std::string::npos) << failed.out;
   EXPECT_NE(failed.out.find("1100"), std::string::npos) << failed.out;
   EXPECT_NE(failed.out.find("pendientes"), std::string::npos) << failed.out;
   EXPECT_FALSE(fs::exists(folder / "out/DOC.XML"));
