@@ -17,7 +17,7 @@ const std::string kHelp =
         "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
         "                             [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
         "                             [--stamp [--service ecodex|sifei] [--settings F]]\n"
-        "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
+        "  Builds the CFDI 3.3 or 4.0 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
         "  template (default: the bundled one for the document type) and prints both paths.\n") +
     fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
