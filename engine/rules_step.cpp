@@ -8,7 +8,6 @@
 #include "validation/checks.h"
 #include "validation/rules.h"
 
-
 namespace fe::engine {
 namespace {
 
