@@ -24,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -81,6 +82,22 @@ std::string jobTemplate(const QueuedJob& queued, const WorkerOptions& options) {
   return found.path;
 }
 
+// A job handed out again after its worker stopped may have left its document waiting for a stamp
+// that the service may already have made. That document is finished, the service asked first for
+// its TransaccionID's outcome, instead of being made anew: a new one would be another document,
+// and the first might be stamped as well.
+std::optional<JobOutcome> finishLeftDocument(const QueuedJob& queued, const fe::cli::GenerateJob& job,
+                                             const WorkerOptions& options) {
+  if (!options.session || queued.deliveries < 2) return std::nullopt;
+  const std::string xml = fe::cli::outputXmlPath(job);
+  const std::string pending = fe::engine::pendingPathFor(xml, job.pipeline.pendingFolder);
+  std::error_code error;
+  if (!fs::exists(pending, error)) return std::nullopt;
+  options.session->finishPending(pending, xml);
+  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, job.templatePath);
+  return JobOutcome{OutcomeStatus::Done, "", {fileName(xml), fileName(pdf)}};
+}
+
 // A layout job is what `generate` does, made in the scratch folder. Returns the files made (XML,
 // PDF) or the failure as `generate` would print it.
 JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, const WorkerOptions& options) {
@@ -97,6 +114,7 @@ JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, con
   // scratch folder that goes with the job.
   if (options.session)
     job.pipeline.pendingFolder = (fs::path(options.outputFolder) / fe::engine::kPendingFolderName).string();
+  if (auto finished = finishLeftDocument(queued, job, options)) return *finished;
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) return {OutcomeStatus::Failed, fe::cp1252ToUtf8(outcome.text), {}};
   return {OutcomeStatus::Done, "", {fileName(outcome.xmlPath), fileName(outcome.pdfPath)}};

@@ -63,6 +63,10 @@ std::string StampSession::stamp(const std::string& sealedUtf8, const std::string
   }
 }
 
+void StampSession::finishPending(const std::string& pendingPath, const std::string& finalXmlPath) {
+  services::stampSavedFile(*client_, *certificates_, pendingPath, finalXmlPath);
+}
+
 void StampSession::settle(const std::string& finalXmlPath, const std::string& pendingFolder) {
   const std::string pending = pendingPathFor(finalXmlPath, pendingFolder);
   services::settleStampedFile(pending, finalXmlPath);

@@ -35,6 +35,10 @@ class StampSession {
   // document waits.
   std::string stamp(const std::string& sealedUtf8, const std::string& finalXmlPath, const std::string& pendingFolder);
 
+  // A document a stopped run left waiting at `pendingPath`: stamped (the service asked first for the
+  // outcome of its TransaccionID), saved at `finalXmlPath`, and the waiting copy gone.
+  void finishPending(const std::string& pendingPath, const std::string& finalXmlPath);
+
   // After the stamped text is saved at `finalXmlPath`: the waiting copy and its TransaccionID go.
   void settle(const std::string& finalXmlPath, const std::string& pendingFolder);
 
