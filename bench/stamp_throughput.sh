@@ -26,6 +26,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj '/CN=BENCH' \
   -set_serial 0x3330303031303030303039393939393939393939 -keyout "$work/stamp.key" -outform DER \
   -out "$work/certificates/30001000009999999999.cer" 2>/dev/null
 printf '[ecodex]\nintegrador = bench\n' >"$work/credentials"
+export TZ=America/Mexico_City  # the empty Fecha and the stamps' FechaTimbrado: central Mexico's time
 mkfifo "$work/standin.out"
 "$bin/formatengine-standin" --cert "$work/tls.pem" --key "$work/tls.key" \
   --sat-cert "$work/certificates/30001000009999999999.cer" --sat-key "$work/stamp.key" \
@@ -52,7 +53,6 @@ done
 csd="--cer $root/resources/csd-pruebas/EKU9003173C9.cer --key $root/resources/csd-pruebas/EKU9003173C9.key"
 seconds() { sed -n 's/.* in \([0-9.]*\) s .*/\1/p'; }
 mkdir "$work/plain" "$work/stamped"
-export TZ=America/Mexico_City  # the empty Fecha becomes central Mexico's time
 # shellcheck disable=SC2086  # $csd is a list of options
 plain=$("$bin/formatengine" batch "$work"/layouts/*.txt --jobs "$jobs" --out "$work/plain" $csd \
   --password-file "$work/password" | tail -n 1 | tee /dev/stderr | seconds)
