@@ -83,6 +83,17 @@ TEST_F(GenerationRules, HostChoosesToWarnInTheSettingsBesideTheLibrary) {
   const std::string log = readFile(out / "formatengine.log");
   EXPECT_NE(log.find("SAVED"), std::string::npos) << log;
   EXPECT_NE(log.find("[CFDI40165] La linea 6 del codigo 1000, segmento 4"), std::string::npos) << log;
+
+  // A mode that does not exist stops a 4.0, naming the file and its line; a 3.3 never reads it.
+  fs::remove(library / "formatengine.conf");
+  writeFile(library / "formatengine.conf", "[validation]\nrules = maybe\n", 0600);
+  const auto wrong = call("WRONG");
+  EXPECT_NE(wrong.out.find("formatengine.conf, l\xEDnea 2: \"maybe\" no es un modo"), std::string::npos)
+      << wrong.out.substr(0, 300);
+  writeFile(folder / "broken.txt", readFile(kExamples / "factura.txt"), 0644);
+  const auto old = call("OLD");  // the 4.0 template cannot print it, but its XML is saved first
+  EXPECT_EQ(old.out.find("ERuleError"), std::string::npos) << old.out.substr(0, 300);
+  EXPECT_TRUE(fs::exists(out / "OLD.XML"));
 }
 
 // Every bundled example makes a document that passes every rule (xml refuses any that does not).
