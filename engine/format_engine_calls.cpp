@@ -14,6 +14,8 @@
 #include "sealing/seal_error.h"
 #include "sealing/seal_settings.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <filesystem>
 
@@ -81,12 +83,36 @@ void attachDocumentSteps(fe::generator::TDataModuleGeneraCFDI33& generator, std:
   });
 }
 
+// What a stamping session was made from: the [stamping] section and the credentials file as it
+// stood. A change to either makes a new session.
+std::string sessionKey(const SettingsFile& settings, const services::StampingSettings& stamping) {
+  std::string key = settings.path();
+  for (const std::string& name : settings.keys("stamping")) key += "\n" + name + "=" + *settings.value("stamping", name);
+  struct stat file {};
+  if (!stamping.credentialsFile.empty() && ::stat(stamping.credentialsFile.c_str(), &file) == 0)
+    key += format("\n%ld:%ld:%lld.%09ld", static_cast<long>(file.st_ino), static_cast<long>(file.st_size),
+                  static_cast<long long>(file.st_mtim.tv_sec), file.st_mtim.tv_nsec);
+  return key;
+}
+
 // A host that knows only the exports asks for stamping with a [stamping] section in the settings
-// file beside the library.
-std::unique_ptr<StampSession> stampSessionOfLibrarySettings() {
+// file beside the library. Each thread keeps its session (a connection serves one thread) while
+// the settings stay the same, so a host calling from one thread keeps one connection, one TLS
+// session and one Ecodex token for all its documents.
+StampSession* stampSessionOfLibrarySettings() {
+  thread_local std::string key;
+  thread_local std::unique_ptr<StampSession> session;
   const std::optional<SettingsFile> settings = librarySettings(kind::EStampError);
   if (!settings || !settings->hasSection("stamping")) return nullptr;
-  return std::make_unique<StampSession>(services::readStampingSettings(*settings));
+  services::StampingSettings stamping = services::readStampingSettings(*settings);
+  std::string current = sessionKey(*settings, stamping);
+  if (!session || current != key) {
+    session.reset();
+    key.clear();
+    session = std::make_unique<StampSession>(std::move(stamping));
+    key = std::move(current);
+  }
+  return session.get();
 }
 
 }  // namespace
@@ -124,14 +150,12 @@ std::string generaFormatoPDF(std::string_view layoutText, std::string_view templ
   // A host reads no standard error: its warnings go to the log beside the documents.
   WarningSink warnings(warningLogIn(folder, name));
   PipelineOptions pipeline;
-  std::unique_ptr<StampSession> session;
   try {
-    session = stampSessionOfLibrarySettings();
+    pipeline.stamp = stampSessionOfLibrarySettings();
   } catch (const Error& e) {
     if (succeeded) *succeeded = false;
     return fe::generator::errorText(e.kindName(), e.message());
   }
-  pipeline.stamp = session.get();
   return generateXmlAndPdf(layoutText, cp1252ToUtf8(templatePath), folder, name, succeeded, std::nullopt, pipeline);
 }
 

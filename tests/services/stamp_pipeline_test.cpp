@@ -139,9 +139,15 @@ TEST_F(StampPipeline, GeneraFormatoPDFStampsWithTheSettingsBesideTheLibrary) {
             "[sealing]\ncertificate = " + kCertificate.string() + "\nkey = " + kKey.string() +
                 "\npassword_file = " + (folder / "password").string() + "\n" + standin->settingsText("sifei"),
             0600);
+  // Two calls from one thread of the host travel one connection: one full TLS handshake. (The
+  // second, made within the same second, may be the same document and be refused as stamped
+  // already; what matters here is the way it went.)
+  const long handshakes = standin->handshakes();
   const auto called = runShell(quoted(FE_HOST_ONE_CALL) + " " + quoted(library / "libFormatEngine.so") + " " +
                                quoted(folder / "layout.txt") + " " +
-                               quoted(fs::path(FE_BIN_DIR) / "templates/factura40.xml") + " " + quoted(out) + " HOST");
+                               quoted(fs::path(FE_BIN_DIR) / "templates/factura40.xml") + " " + quoted(out) +
+                               " HOST SECOND");
+  EXPECT_EQ(standin->handshakes() - handshakes, 1);
   expectNoSecret(called.out);
   const std::string uuid = uuidOf(called.out);
   ASSERT_FALSE(uuid.empty()) << called.out.substr(0, 400);
