@@ -10,6 +10,9 @@
 #include "engine/delivery_step.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
+#include "engine/rules_step.h"
+#include "services/service_error.h"
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,6 +36,7 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
+        "                             [--rules refuse|warn] [--stamp [--service ecodex|sifei]]\n"
         "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
         "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
         "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
@@ -39,10 +44,13 @@ const std::string kHelp =
         "  each pair named, exit status 2: rename them or run them in separate batches.\n"
         "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
         "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
+    fe::cli::kDeliveryOptionsHelp +
+    "  With --stamp each worker keeps one connection to the service for all its documents.\n"
     "  With delivery, each worker delivers on a thread of its own (one SMTP session each) while it\n"
     "  makes its next documents; the summary counts deliveries and names the documents not delivered.\n"
-    "  Exit status 3 when every document was made but some were not delivered.\n" + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    "  Exit status 3 when every document was made but some were not delivered.\n" +
+    "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -70,7 +78,16 @@ void writeReport(int fd, std::string line) {
 // per saved document once it was delivered, "index<TAB>+|-<TAB>outcomes". Delivery runs on a
 // thread of the worker while it makes its next documents.
 [[noreturn]] void runWorker(int fd, const std::vector<size_t>& indices, const std::vector<std::string>& layouts,
-                            const fe::cli::ParsedArgs& parsed, const std::optional<fe::cli::DeliveryPlan>& delivery) {
+                            const fe::cli::ParsedArgs& parsed, bool stamp,
+                            const std::optional<fe::cli::DeliveryPlan>& delivery) {
+  // One stamping session per worker: one connection (one TLS handshake) for all its documents.
+  std::unique_ptr<fe::engine::StampSession> session;
+  std::string sessionError;
+  try {
+    session = fe::cli::stampSession(parsed, stamp);
+  } catch (const fe::Error& e) {
+    sessionError = e.kindName() + ": " + e.message();
+  }
   std::optional<fe::engine::DeliveryQueue> deliveries;
   if (delivery) deliveries.emplace(delivery->settings, delivery->request);
   for (size_t i : indices) {
@@ -82,6 +99,9 @@ void writeReport(int fd, std::string line) {
       job.outputDirectory = parsed.option("--out", ".");
       job.templatePath = parsed.option("--template");
       job.seal = fe::cli::sealOptions(parsed);
+      job.pipeline.rules = parsed.option("--rules");
+      job.pipeline.stamp = session.get();
+      if (!sessionError.empty()) fe::raise(fe::kind::EStampError, sessionError);
       auto outcome = fe::cli::runGenerateJob(job);
       std::string message = outcome.succeeded ? outcome.xmlPath : fe::cp1252ToUtf8(outcome.text);
       line = std::to_string(i) + "\t" + (outcome.succeeded ? "1" : "0") + "\t" + message;
@@ -147,7 +167,7 @@ std::string workerEnd(int waitStatus) {
 // Starts a worker per slot for `indices`, each taking every slots-th of them.
 std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slots,
                                  const std::vector<std::string>& layouts, const fe::cli::ParsedArgs& parsed,
-                                 const std::optional<fe::cli::DeliveryPlan>& delivery) {
+                                 bool stamp, const std::optional<fe::cli::DeliveryPlan>& delivery) {
   std::fflush(stdout);
   std::vector<Worker> workers(slots);
   for (size_t w = 0; w < slots; ++w) {
@@ -159,7 +179,7 @@ std::vector<Worker> startWorkers(const std::vector<size_t>& indices, size_t slot
     if (pid == 0) {
       ::close(fds[0]);
       for (size_t k = 0; k < w; ++k) ::close(workers[k].fd);
-      runWorker(fds[1], workers[w].layouts, layouts, parsed, delivery);
+      runWorker(fds[1], workers[w].layouts, layouts, parsed, stamp, delivery);
     }
     ::close(fds[1]);
     workers[w].pid = pid;
@@ -302,14 +322,20 @@ std::vector<size_t> collectReports(std::vector<Worker>& workers, Tally& tally) {
 
 int run(const std::vector<std::string>& original) {
   std::vector<std::string> args = original;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
   if (int status = fe::cli::parseCommandArgs(
-          args, fe::cli::withDeliveryOptions(fe::cli::withSealOptions({"--jobs", "--out", "--template"})),
+          args,
+          fe::cli::withDeliveryOptions(
+              fe::cli::withStampingOptions(fe::cli::withSealOptions({"--jobs", "--out", "--template", "--rules"}))),
           kHelp.c_str(), 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
-  // Settings that cannot deliver stop the batch before any document is made.
+  if (!parsed.option("--rules").empty()) fe::engine::rulesMode(parsed.option("--rules"));
+  // Settings that cannot stamp or deliver stop the batch before any document is made; each worker
+  // then opens its own connections.
+  fe::cli::stampSession(parsed, stamp);
   const auto delivery = fe::cli::deliveryPlan(parsed, switches, switches.send);
   const auto& layouts = parsed.positional;
   // The CSD is read and checked once, before any worker starts: a wrong password stops the batch
@@ -329,14 +355,14 @@ int run(const std::vector<std::string>& original) {
   while (!remaining.empty()) {
     const size_t slots = std::min<size_t>(static_cast<size_t>(jobs), remaining.size());
     maxSlots = std::max(maxSlots, slots);
-    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed, delivery);
+    std::vector<Worker> workers = startWorkers(remaining, slots, layouts, parsed, stamp, delivery);
     remaining = collectReports(workers, tally);
   }
   tally.summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), maxSlots);
   return tally.failed() ? 1 : tally.undelivered() ? fe::cli::kDeliveryFailedStatus : 0;
 }
 
-const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T] [--send]",
+const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T] [--stamp] [--send]",
                                 "many layouts to XML and PDF in parallel worker processes", &run};
 
 }  // namespace

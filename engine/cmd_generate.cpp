@@ -7,6 +7,7 @@
 #include "engine/document_options.h"
 #include "engine/generate_job.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
 
 #include <cstdio>
 #include <string>
@@ -16,28 +17,32 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine generate LAYOUT [--template T] [--out DIR] [--name NAME] [--encoding utf-8|cp1252]\n"
-        "                             [--cer F --key F [--password-file F]]\n"
-        "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
-        "  Builds the CFDI 3.3 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
+        "                             [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
+        "                             [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
+        "                             [--settings FILE]\n"
+        "  Builds the CFDI 3.3 or 4.0 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
         "  template (default: the bundled one for the document type) and prints both paths.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
     "  Exit status 3 when the document was saved but not delivered to every recipient or server.\n" +
     "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& original) {
   std::vector<std::string> args = original;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::withDeliveryOptions(fe::cli::documentOptionNames());
+  auto options = fe::cli::withDeliveryOptions(fe::cli::withStampingOptions(fe::cli::documentOptionNames()));
   options.insert({"--out", "--name"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 1, 1, parsed); status >= 0) return status;
-  // Settings that cannot deliver stop the command before the document is made.
+  // Settings that cannot stamp or deliver stop the command before the document is made.
+  const auto session = fe::cli::stampSession(parsed, stamp);
   const auto delivery = fe::cli::deliveryPlan(parsed, switches, switches.send);
   fe::cli::GenerateJob job;
   job.layoutPath = parsed.positional[0];
   fe::cli::applyDocumentOptions(parsed, job);
   job.outputDirectory = parsed.option("--out", ".");
   job.documentName = parsed.option("--name");
+  job.pipeline.stamp = session.get();
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) {
     std::fprintf(stderr, "%s\n", fe::cp1252ToUtf8(outcome.text).c_str());
@@ -53,7 +58,7 @@ int run(const std::vector<std::string>& original) {
   return fe::cli::printDeliveryOutcomes(entries) ? 0 : fe::cli::kDeliveryFailedStatus;
 }
 
-const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--send]",
+const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--stamp] [--send]",
                                 "layout file to DIR/NAME.XML and DIR/NAME.PDF (what GeneraFormatoPDF does)", &run};
 
 }  // namespace

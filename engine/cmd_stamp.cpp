@@ -4,6 +4,7 @@
 #include "common/error.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
+#include "engine/render_library.h"
 #include "engine/stamping_options.h"
 #include "services/service_error.h"
 #include "services/stamp_file.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 const std::string kHelp =
     std::string(
         "formatengine stamp XML... [--service ecodex|sifei] [--settings F]\n"
-        "formatengine stamp --pending DIR [--service ecodex|sifei] [--settings F]\n"
+        "formatengine stamp --pending DIR [--template T] [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --account [--service ecodex|sifei] [--settings F]\n"
         "  Sends each sealed CFDI file to the stamping service and replaces it with the stamped one,\n"
         "  after checking that the stamp is for this document (SelloCFD) and that its SelloSAT\n"
@@ -29,22 +30,26 @@ const std::string kHelp =
         "  the outcome of that request before sending it again, so it is never stamped twice.\n"
         "  A document whose Fecha is more than 72 hours old is reported as expired and left alone.\n"
         "  --pending DIR stamps the documents waiting in DIR (a pendientes/ folder) and saves each\n"
-        "  in the folder above it. --account prints the stamps left for the settings' account_rfc.\n"
+        "  in the folder above it, with its PDF as generate prints it (--template T, or the bundled\n"
+        "  template for its version and type). --account prints the stamps left for the settings' account_rfc.\n"
         "  Exit status 0 only when every document was stamped.\n") +
     fe::cli::kStampingOptionsHelp + "  example: formatengine stamp factura.xml --service sifei\n";
 
 struct Work {
   std::string sealed;
   std::string target;
+  bool print = false;  // a document generate left waiting gets the PDF generate would have printed
 };
 
 std::vector<Work> pendingWork(const std::string& folder) {
   std::vector<Work> work;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error))
-    if (entry.is_regular_file() && entry.path().extension() == ".xml")
-      work.push_back({entry.path().string(), (fs::absolute(entry.path()).parent_path().parent_path() /
-                                              entry.path().filename()).string()});
+    // generate names its files NAME.XML; other programs write .xml
+    if (entry.is_regular_file() && (entry.path().extension() == ".xml" || entry.path().extension() == ".XML"))
+      work.push_back({entry.path().string(),
+                      (fs::absolute(entry.path()).parent_path().parent_path() / entry.path().filename()).string(),
+                      true});
   if (error) fe::raise(fe::kind::EFileError, "La carpeta de pendientes \"" + folder + "\" no se puede leer.");
   std::sort(work.begin(), work.end(), [](const Work& a, const Work& b) { return a.sealed < b.sealed; });
   return work;
@@ -65,7 +70,7 @@ int run(const std::vector<std::string>& args) {
   const bool account = fe::cli::takeSwitch(rest, "--account");
   fe::cli::ParsedArgs parsed;
   const bool pending = std::find(rest.begin(), rest.end(), "--pending") != rest.end();
-  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending"}), kHelp.c_str(),
+  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending", "--template"}), kHelp.c_str(),
                                              account || pending ? 0 : 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
@@ -85,6 +90,7 @@ int run(const std::vector<std::string>& args) {
       const auto stamped = fe::services::stampSavedFile(*client, *certificates, item.sealed, item.target);
       std::printf("%s: timbrado %s%s\n", item.target.c_str(), stamped.uuid.c_str(),
                   stamped.sealVerified ? "" : " (SelloSAT sin verificar: certificado desconocido)");
+      if (item.print) std::printf("%s\n", fe::engine::renderCfdiPdf(item.target, item.target, parsed.option("--template")).c_str());
     } catch (const fe::Error& e) {
       allStamped = false;
       std::fprintf(stderr, "%s: %s: %s\n", item.sealed.c_str(), e.kindName().c_str(), e.message().c_str());

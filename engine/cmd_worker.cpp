@@ -11,6 +11,7 @@
 #include "engine/generate_job.h"
 #include "engine/queue_args.h"
 #include "engine/seal_options.h"
+#include "engine/stamping_options.h"
 #include "engine/render_library.h"
 #include "queue/scratch_folder.h"
 #include "queue/template_folders.h"
@@ -41,8 +42,9 @@ const std::string kHelp =
     std::string("formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
     "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
     "                    [--encoding utf-8|cp1252]\n"
-    "                    [--cer F --key F [--password-file F]]\n"
-    "                    [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
+    "                    [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
+    "                    [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
+    "                    [--settings FILE]\n"
     "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
     "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
     "  outcome goes to the stream NAME:results. A job held longer than --claim-idle seconds (default\n"
@@ -52,7 +54,9 @@ const std::string kHelp =
     "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
     "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
     "  gives a path, or a name found in none of them, fails without anything being read.\n") +
-    fe::cli::kSettingsSealHelp + fe::cli::kDeliveryOptionsHelp +
+    fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
+    "  With --stamp each worker process keeps one connection to the service; a document waiting for\n"
+    "  its stamp waits in DIR/pendientes/.\n"
     "  With delivery, each worker process delivers the documents of layout jobs on a thread of its own\n"
     "  (one SMTP session each) while it makes the next ones; a job's result is recorded once its\n"
     "  delivery is over, with the fields delivery (delivered or failed) and delivery_report.\n" +
@@ -62,6 +66,9 @@ const std::string kHelp =
 struct WorkerOptions {
   const fe::cli::ParsedArgs& parsed;
   std::vector<std::string> templateFolders;  // --template-dir's, then the bundled ones
+  bool stamp = false;                           // --stamp
+  fe::engine::StampSession* session = nullptr;  // this process's, with --stamp
+  std::string outputFolder;                     // the shared folder
   std::optional<fe::cli::DeliveryPlan> delivery;  // --send, --to, --upload
 };
 
@@ -95,6 +102,22 @@ std::string jobTemplate(const QueuedJob& queued, const WorkerOptions& options) {
   return found.path;
 }
 
+// A job handed out again after its worker stopped may have left its document waiting for a stamp
+// that the service may already have made. That document is finished, the service asked first for
+// its TransaccionID's outcome, instead of being made anew: a new one would be another document,
+// and the first might be stamped as well.
+std::optional<JobOutcome> finishLeftDocument(const QueuedJob& queued, const fe::cli::GenerateJob& job,
+                                             const WorkerOptions& options) {
+  if (!options.session || queued.deliveries < 2) return std::nullopt;
+  const std::string xml = fe::cli::outputXmlPath(job);
+  const std::string pending = fe::engine::pendingPathFor(xml, job.pipeline.pendingFolder);
+  std::error_code error;
+  if (!fs::exists(pending, error)) return std::nullopt;
+  options.session->finishPending(pending, xml);
+  const std::string pdf = fe::engine::renderCfdiPdf(xml, xml, job.templatePath);
+  return JobOutcome{OutcomeStatus::Done, "", {fileName(xml), fileName(pdf)}};
+}
+
 // A layout job is what `generate` does, made in the scratch folder. Returns the files made (XML,
 // PDF) or the failure as `generate` would print it.
 JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, const WorkerOptions& options) {
@@ -106,6 +129,12 @@ JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, con
   job.layoutBytes = queued.body;
   job.outputDirectory = scratch;
   job.documentName = queued.name;
+  job.pipeline.stamp = options.session;
+  // A document waiting for its stamp waits beside the shared folder's documents, not in the
+  // scratch folder that goes with the job.
+  if (options.session)
+    job.pipeline.pendingFolder = (fs::path(options.outputFolder) / fe::engine::kPendingFolderName).string();
+  if (auto finished = finishLeftDocument(queued, job, options)) return *finished;
   auto outcome = fe::cli::runGenerateJob(job);
   if (!outcome.succeeded) return {OutcomeStatus::Failed, fe::cp1252ToUtf8(outcome.text), {}};
   return {OutcomeStatus::Done, "", {fileName(outcome.xmlPath), fileName(outcome.pdfPath)}};
@@ -158,7 +187,11 @@ JobOutcome runJob(const QueuedJob& queued, const fe::queue::WorkerSettings& sett
   return outcome;
 }
 
-int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& options) {
+int runOne(const fe::queue::WorkerSettings& settings, const WorkerOptions& shared) {
+  // One stamping session per process: one connection for every document it makes.
+  const auto session = fe::cli::stampSession(shared.parsed, shared.stamp);
+  WorkerOptions options = shared;
+  options.session = session.get();
   // One delivery thread, and so one SMTP session, per worker process.
   std::optional<fe::engine::DeliveryQueue> deliveries;
   if (options.delivery) deliveries.emplace(options.delivery->settings, options.delivery->request);
@@ -224,9 +257,10 @@ long positiveOption(const fe::cli::ParsedArgs& parsed, const char* name, long fa
 
 int run(const std::vector<std::string>& original) {
   std::vector<std::string> args = original;
+  const bool stamp = fe::cli::takeSwitch(args, "--stamp");
   const fe::cli::DeliverySwitches switches = fe::cli::takeDeliverySwitches(args);
   fe::cli::ParsedArgs parsed;
-  auto options = fe::cli::withDeliveryOptions(fe::cli::queueOptionNames());
+  auto options = fe::cli::withDeliveryOptions(fe::cli::withStampingOptions(fe::cli::queueOptionNames()));
   options.insert(fe::cli::documentOptionNames().begin(), fe::cli::documentOptionNames().end());
   options.insert({"--group", "--out", "--jobs", "--claim-idle", "--max-attempts", "--consumer", "--template-dir"});
   if (int status = fe::cli::parseCommandArgs(args, options, kHelp.c_str(), 0, 0, parsed); status >= 0) return status;
@@ -243,8 +277,9 @@ int run(const std::vector<std::string>& original) {
   settings.maxAttempts = static_cast<int>(positiveOption(parsed, "--max-attempts", 3));
   settings.consumer = parsed.option("--consumer");
   const long processes = positiveOption(parsed, "--jobs", 1);
-  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir")),
-                              fe::cli::deliveryPlan(parsed, switches, switches.send)};
+  WorkerOptions workerOptions{parsed, fe::queue::splitFolderList(parsed.option("--template-dir")), stamp, nullptr,
+                              settings.outputFolder, fe::cli::deliveryPlan(parsed, switches, switches.send)};
+  fe::cli::stampSession(parsed, stamp);  // settings and credentials checked before any process starts
   for (const auto& folder : workerOptions.templateFolders)
     if (!fs::is_directory(folder))
       fe::raise(fe::kind::EFileError, "No existe la carpeta de plantillas \"" + folder + "\"");
@@ -256,7 +291,7 @@ int run(const std::vector<std::string>& original) {
   return runOne(settings, workerOptions);
 }
 
-const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N] [--send]",
+const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N] [--stamp] [--send]",
                                 "make the documents queued on a Redis stream, as generate does", &run};
 
 }  // namespace

@@ -1,11 +1,16 @@
 #pragma once
 // What each export does, as C++ functions over Windows-1252 texts. The exports wrap these so that
 // nothing escapes; the formatengine command calls them directly.
+#include "engine/pipeline_options.h"
 #include "sealing/credentials.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace fe::generator {
+class TDataModuleGeneraCFDI33;
+}
 
 namespace fe::engine {
 
@@ -15,12 +20,20 @@ namespace fe::engine {
 // The document is sealed before it is saved with the CSD of `seal`, or, when none is given, with
 // the one the seal settings file beside the library names; without either it is not sealed. The
 // saved XML's version picks the report module; an empty template path means the bundled template
-// for its version and type.
+// for its version and type. A CFDI 4.0 is held to the published rules before it is sealed, and
+// stamped after, as `pipeline` says.
 std::string generateXmlAndPdf(std::string_view layoutText, const std::string& templatePath,
                               const std::string& outputDirectory, const std::string& documentName,
-                              bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt);
+                              bool* succeeded = nullptr, const std::optional<sealing::CsdFiles>& seal = std::nullopt,
+                              const PipelineOptions& pipeline = {});
 
-// GeneraFormatoPDF: generateXmlAndPdf with the host's Windows-1252 paths.
+// The rules step alone, for `formatengine xml`, which neither seals nor prints.
+void attachRulesStep(fe::generator::TDataModuleGeneraCFDI33& generator, std::string_view layoutText,
+                     const std::string& rulesOption);
+
+// GeneraFormatoPDF: generateXmlAndPdf with the host's Windows-1252 paths. With a [stamping]
+// section in the settings file beside the library, each document is stamped too, and the result is
+// the stamped XML text.
 std::string generaFormatoPDF(std::string_view layoutText, std::string_view templatePath,
                              std::string_view outputDirectory, std::string_view documentName,
                              bool* succeeded = nullptr);

@@ -31,7 +31,8 @@ GenerateOutcome runGenerateJob(const GenerateJob& job) {
   // so every name the file system holds can be read and written. An empty template lets the
   // saved XML pick the bundled one for its version and type.
   outcome.text =
-      fe::engine::generateXmlAndPdf(layout, job.templatePath, job.outputDirectory, name, &outcome.succeeded, job.seal);
+      fe::engine::generateXmlAndPdf(layout, job.templatePath, job.outputDirectory, name, &outcome.succeeded, job.seal,
+                                    job.pipeline);
   if (!outcome.succeeded) return outcome;
   outcome.xmlPath = outputXmlPath(job);
   outcome.pdfPath = fe::report::pdfPathFor(outcome.xmlPath);

@@ -1,6 +1,7 @@
 #pragma once
 // One document, as `formatengine generate` and each `batch` worker make it: read the layout file,
 // pick the template, run what GeneraFormatoPDF runs, and say where the files landed.
+#include "engine/pipeline_options.h"
 #include "sealing/credentials.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ struct GenerateJob {
   std::string documentName;               // empty: the layout file's base name
   std::string encoding;                   // "", "utf-8" or "cp1252"
   std::optional<sealing::CsdFiles> seal;  // the CSD that seals the document before it is saved
+  engine::PipelineOptions pipeline;       // the published rules before sealing, the stamp after
 };
 
 struct GenerateOutcome {

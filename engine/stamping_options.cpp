@@ -16,6 +16,15 @@ services::StampingSettings stampingSettings(const ParsedArgs& parsed) {
   return settings;
 }
 
+std::unique_ptr<engine::StampSession> stampSession(const ParsedArgs& parsed, bool stamp) {
+  if (!stamp) {
+    if (!parsed.option("--service").empty())
+      raise(kind::EStampError, "--service solo tiene sentido con --stamp.");
+    return nullptr;
+  }
+  return std::make_unique<engine::StampSession>(stampingSettings(parsed));
+}
+
 std::set<std::string> withStampingOptions(std::set<std::string> base) {
   base.insert(kStampingOptionNames.begin(), kStampingOptionNames.end());
   return base;

@@ -24,12 +24,12 @@ std::string_view firstCharacters(std::string_view utf8, size_t count) {
   return utf8;
 }
 
+}  // namespace
+
 std::string errorText(const std::string& kindName, const std::string& message, const std::string& xmlText) {
   // Messages are UTF-8; the text handed back is Windows-1252 like the XML text.
   return kindName + " Mensaje del error: " + utf8ToCp1252(message) + " " + xmlText;
 }
-
-}  // namespace
 
 std::string buildOutputPath(std::string_view outputDirectory, std::string_view documentName) {
   if (documentName.empty()) raise(kind::Exception, kMsgEmptyDocumentName);

@@ -103,6 +103,11 @@ class TDataModuleGeneraCFDI33 {
   SealStep sealStep_;
 };
 
+// The generator's error text: kind + " Mensaje del error: " + message (UTF-8, handed back in
+// Windows-1252) + " " + the XML text (Windows-1252) when it was produced. Steps that run around the
+// generator report their own failures in the same form.
+std::string errorText(const std::string& kindName, const std::string& message, const std::string& xmlText = {});
+
 // DIRECTORY (its first 255 characters) + "/" + NAME + ".XML". A name that could leave the
 // directory ("/" or "\" inside, or "." or ".."), and an empty one (a hidden ".XML"), are refused
 // with an "Exception" error.

@@ -1,7 +1,7 @@
 #include "generator/record_order.h"
 
 #include "common/error.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 #include <algorithm>
 #include <iterator>

@@ -28,6 +28,8 @@ std::int64_t savedTransaction(const std::string& path) {
   throw ServiceError(Failure::Local, "El archivo \"" + path + "\" no tiene un TransaccionID.");
 }
 
+}  // namespace
+
 void checkStampable(const std::string& xml, const std::string& path) {
   sealing::XmlDocPtr document = sealing::parseXml(xml, path);
   const xmlNode* root = xmlDocGetRootElement(document.get());
@@ -44,10 +46,8 @@ void checkStampable(const std::string& xml, const std::string& path) {
                                            "está; hay que emitirlo de nuevo.");
 }
 
-}  // namespace
-
-StampedFile stampSavedFile(StampingClient& client, const validation::StampCertificates& certificates,
-                           const std::string& sealedPath, const std::string& targetPath) {
+StampedText stampSealedFile(StampingClient& client, const validation::StampCertificates& certificates,
+                            const std::string& sealedPath) {
   const std::string sealed = sealing::readWholeFile(sealedPath);
   checkStampable(sealed, sealedPath);
   const std::string transactionPath = sealedPath + kTransactionSuffix;
@@ -57,14 +57,24 @@ StampedFile stampSavedFile(StampingClient& client, const validation::StampCertif
     transactionId = newTransactionId();
     writeFileAtomically(transactionPath, std::to_string(transactionId) + "\n");
   }
-  const std::string stamped = client.stamp(sealed, transactionId, mayBeStamped);
-  const StampFacts facts = checkStampedReply(sealed, stamped, client.name(), certificates);
-  writeFileAtomically(targetPath, stamped);
+  StampedText result{client.stamp(sealed, transactionId, mayBeStamped), {}, transactionId};
+  result.facts = checkStampedReply(sealed, result.xml, client.name(), certificates);
+  return result;
+}
+
+void settleStampedFile(const std::string& sealedPath, const std::string& targetPath) {
   std::error_code ignored;
   if (std::filesystem::absolute(targetPath) != std::filesystem::absolute(sealedPath))
     std::filesystem::remove(sealedPath, ignored);
-  std::filesystem::remove(transactionPath, ignored);
-  return {facts.uuid, facts.sealVerified};
+  std::filesystem::remove(sealedPath + kTransactionSuffix, ignored);
+}
+
+StampedFile stampSavedFile(StampingClient& client, const validation::StampCertificates& certificates,
+                           const std::string& sealedPath, const std::string& targetPath) {
+  const StampedText stamped = stampSealedFile(client, certificates, sealedPath);
+  writeFileAtomically(targetPath, stamped.xml);
+  settleStampedFile(sealedPath, targetPath);
+  return {stamped.facts.uuid, stamped.facts.sealVerified};
 }
 
 }  // namespace fe::services

@@ -127,18 +127,41 @@ services::StampingSettings Standin::settings(services::ServiceKind service) cons
   return s;
 }
 
-std::string freshSealedInvoice(int hoursAgo) {
-  std::string xml = readFile(kSamples / "cfdi40_factura.xml");
-  xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
-  // Fecha is the issuer's local time: central Mexico (UTC-6), whatever zone the test machine keeps.
+std::string Standin::settingsText(const char* service) const {
+  const auto& pki = TestPki::get();
+  return "[stamping]\nservice = " + std::string(service) + "\necodex_url = " + base() + "/ecodex\nsifei_url = " +
+         base() + "/sifei\nca_file = " + pki.tlsCertificate.string() + "\ncredentials_file = " +
+         pki.credentials.string() + "\nstamp_certificates = " + pki.stampCertificates.string() + "\ntimeout = 10\n";
+}
+
+namespace {
+
+// Now in central Mexico (UTC-6) as the layouts and the CFDI write it.
+std::string centralMexicoNow(int hoursAgo) {
   const auto when = std::chrono::system_clock::to_time_t(now() - std::chrono::hours(hoursAgo + 6));
   std::tm local{};
   gmtime_r(&when, &local);
   char fecha[32];
   std::strftime(fecha, sizeof fecha, "%Y-%m-%dT%H:%M:%S", &local);
+  return fecha;
+}
+
+}  // namespace
+
+std::string currentInvoiceLayout(const std::string& folio) {
+  const std::string layout = readFile(fs::path(FE_SOURCE_DIR) / "resources/examples/factura40.txt");
+  return std::regex_replace(layout, std::regex("\n100\\|4\\.0\\|F\\|501\\|[^|]*\\|"),
+                            "\n100|4.0|F|" + folio + "|" + centralMexicoNow(0) + "|");
+}
+
+std::string freshSealedInvoice(int hoursAgo) {
+  std::string xml = readFile(kSamples / "cfdi40_factura.xml");
+  xml = std::regex_replace(xml, std::regex("<cfdi:Complemento>[^]*</cfdi:Complemento>\\s*"), "");
+  // Fecha is the issuer's local time: central Mexico (UTC-6), whatever zone the test machine keeps.
+  const std::string fecha = centralMexicoNow(hoursAgo);
   xml = sealing::setRootAttribute(xml, "Fecha", fecha, {});
   // A global invoice names the year of its period, which the rules hold to the Fecha's.
-  xml = std::regex_replace(xml, std::regex("A\xC3\xB1o=\"[0-9]{4}\""), "A\xC3\xB1o=\"" + std::string(fecha, 4) + "\"");
+  xml = std::regex_replace(xml, std::regex("A\xC3\xB1o=\"[0-9]{4}\""), "A\xC3\xB1o=\"" + fecha.substr(0, 4) + "\"");
   static const auto csd = sealing::Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword,
                                                   kCertificate.string(), kKey.string());
   return sealing::sealXmlText(xml, *csd, "factura");

@@ -44,6 +44,8 @@ class Standin {
   long stamps() const { return stat("stamps"); }
   // Settings of a client of this stand-in for `service`, with the test's CA file.
   services::StampingSettings settings(services::ServiceKind service) const;
+  // The same as the [stamping] section of a settings file (service "ecodex" or "sifei").
+  std::string settingsText(const char* service) const;
 
  private:
   long stat(const std::string& name) const;
@@ -54,6 +56,11 @@ class Standin {
 
 // The invoice sample without its stamp, its Fecha `hoursAgo` before now, sealed with the test CSD.
 std::string freshSealedInvoice(int hoursAgo = 0);
+
+// The bundled 4.0 example layout dated now in central Mexico (UTC-6), whatever zone the test
+// machine keeps, with its own folio: each folio is another document (the services refuse to stamp
+// one twice).
+std::string currentInvoiceLayout(const std::string& folio);
 
 // Removes the proxy variables, so that libcurl goes straight to 127.0.0.1.
 void clearProxyVariables();
