@@ -63,6 +63,7 @@ void checkRules(xmlDoc* document, Findings& findings, const RuleOptions& options
   const RuleContext context(root, *catalogs);
   runRules(cfdi40Rules(), context, findings);
   runRules(pagos20Rules(), context, findings);
+  runRules(nomina12Rules(), context, findings);
 }
 
 }  // namespace fe::validation

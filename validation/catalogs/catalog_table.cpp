@@ -6,7 +6,9 @@ CatalogTable::CatalogTable(std::vector<std::string> columns, std::vector<std::ve
     : columns_(std::move(columns)), rows_(std::move(rows)) {
   from_ = column("vigencia_desde");
   until_ = column("vigencia_hasta");
-  if (int id = column("id"); id >= 0)
+  // Tables keyed by several columns (nomina_estados: estado and pais) are indexed by the first.
+  const int id = column("id") >= 0 ? column("id") : (columns_.empty() ? -1 : 0);
+  if (id >= 0)
     for (size_t row = 0; row < rows_.size(); ++row) rowsById_[rows_[row][id]].push_back(row);
 }
 

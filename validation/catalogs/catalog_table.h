@@ -1,7 +1,7 @@
 #pragma once
 // One catalogue held in memory: its columns as the database names them and its rows as text
 // (numbers, flags and dates alike, as the published tables write them), indexed by the key
-// column `id` when the table has one.
+// column `id`, or by the first column in a table keyed by several (nomina_estados: estado, pais).
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,7 +19,8 @@ class CatalogTable {
   int column(std::string_view name) const;
   // A cell; empty for a column the table lacks (-1).
   std::string_view cell(size_t row, int column) const;
-  // The rows whose `id` is `id` (several when a key changed its terms over time).
+  // The rows whose key is `id` (several when a key changed its terms over time, or when the key
+  // has more columns).
   const std::vector<size_t>* rowsWithId(std::string_view id) const;
   // Whether a row is in force on `date` ("yyyy-mm-dd", or a longer Fecha): on or after
   // vigencia_desde and on or before vigencia_hasta, an empty bound being open. Tables without

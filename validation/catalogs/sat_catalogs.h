@@ -31,6 +31,20 @@ inline constexpr const char* kPeriodicidad = "cfdi_40_periodicidades";
 inline constexpr const char* kMeses = "cfdi_40_meses";
 inline constexpr const char* kPais = "cfdi_40_paises";
 inline constexpr const char* kTipoCadenaPago = "pagos_tipos_cadena_pago";
+inline constexpr const char* kTipoNomina = "nomina_tipos_nominas";
+inline constexpr const char* kTipoContrato = "nomina_tipos_contratos";
+inline constexpr const char* kTipoJornada = "nomina_tipos_jornadas";
+inline constexpr const char* kTipoRegimen = "nomina_tipos_regimenes";
+inline constexpr const char* kPeriodicidadPago = "nomina_periodicidades_pagos";
+inline constexpr const char* kBanco = "nomina_bancos";
+inline constexpr const char* kRiesgoPuesto = "nomina_riesgos_puestos";
+inline constexpr const char* kTipoPercepcion = "nomina_tipos_percepciones";
+inline constexpr const char* kTipoDeduccion = "nomina_tipos_deducciones";
+inline constexpr const char* kTipoOtroPago = "nomina_tipos_otros_pagos";
+inline constexpr const char* kTipoIncapacidad = "nomina_tipos_incapacidades";
+inline constexpr const char* kTipoHoras = "nomina_tipos_horas";
+inline constexpr const char* kOrigenRecurso = "nomina_origenes_recursos";
+inline constexpr const char* kEstadoNomina = "nomina_estados";  // keyed by estado and pais
 }  // namespace table
 
 // One row of a table, valid while its SatCatalogs lives.
