@@ -1,7 +1,7 @@
 #include "validation/rules.h"
 
 #include "common/error.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_location.h"
 #include "validation/rule_table.h"
 
 #include <string_view>

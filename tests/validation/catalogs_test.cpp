@@ -4,8 +4,8 @@
 #include "tests/support/file_text.h"
 #include "tests/support/run_shell.h"
 #include "tests/support/scratch_dir.h"
-#include "validation/catalogs/catalog_database.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_database.h"
+#include "catalogs/catalog_location.h"
 
 #include <gtest/gtest.h>
 

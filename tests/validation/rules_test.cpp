@@ -2,8 +2,8 @@
 // rule's finding (official code, our code, place), and the nearest valid change of the same
 // value does not. The samples themselves and the bundled 4.0 examples pass every rule.
 #include "seal_test_support.h"
-#include "validation/catalogs/catalog_database.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_database.h"
+#include "catalogs/catalog_location.h"
 #include "validation/rule_table.h"
 #include "validation/validate_document.h"
 

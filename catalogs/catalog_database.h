@@ -2,7 +2,7 @@
 // Reads the catalogue tables of an SQLite database (the one the build makes from
 // resources/sat-catalogs, or a fuller one with the same tables) wholly into memory, so that no
 // document ever waits on the file again.
-#include "validation/catalogs/sat_catalogs.h"
+#include "catalogs/sat_catalogs.h"
 
 #include <string>
 

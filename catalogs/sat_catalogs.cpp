@@ -1,4 +1,4 @@
-#include "validation/catalogs/sat_catalogs.h"
+#include "catalogs/sat_catalogs.h"
 
 namespace fe::catalogs {
 

@@ -1,10 +1,10 @@
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_location.h"
 
 #include "common/error.h"
 #include "common/exe_dir.h"
 #include "common/module_dir.h"
 #include "common/settings_file.h"
-#include "validation/catalogs/catalog_database.h"
+#include "catalogs/catalog_database.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "validation/catalogs/catalog_database.h"
+#include "catalogs/catalog_database.h"
 
 #include "common/error.h"
 

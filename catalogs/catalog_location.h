@@ -6,7 +6,7 @@
 // c_CodigoPostal) in formatengine.conf beside the library:
 //   [validation]
 //   catalogs = /path/to/catalogs.db      (relative paths from the settings file's folder)
-#include "validation/catalogs/sat_catalogs.h"
+#include "catalogs/sat_catalogs.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "validation/catalogs/catalog_table.h"
+#include "catalogs/catalog_table.h"
 
 namespace fe::catalogs {
 

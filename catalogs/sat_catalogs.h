@@ -1,7 +1,7 @@
 #pragma once
 // The tax authority's catalogues of one database, in memory: look-ups by key against the
 // document's Fecha. Read-only after construction, so one instance serves every thread.
-#include "validation/catalogs/catalog_table.h"
+#include "catalogs/catalog_table.h"
 
 #include <map>
 #include <optional>
