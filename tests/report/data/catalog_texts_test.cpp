@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -79,27 +80,32 @@ TEST(CatalogDescriptions, ComeFromTheCatalogueDatabase) {
   }
 }
 
-// A known code shows with its description (a tax by its name alone), an unknown one as it is,
-// an absent one as nothing.
+// A known code shows with its description (a tax by its name alone, a unit with its name), an
+// unknown one as it is, an absent one as nothing.
 TEST(CatalogTexts, KnownUnknownAndAbsentCodes) {
-  const char* xml = R"(<Docs><Doc FormaPago="03" Impuesto="002"/><Doc FormaPago="77" Impuesto="009"/><Doc/></Docs>)";
+  const char* xml =
+      R"(<Docs><Doc FormaPago="03" Impuesto="002" ClaveUnidad="H87"/><Doc FormaPago="77" Impuesto="009" ClaveUnidad="ZZZ"/><Doc/></Docs>)";
   const char* xtr = R"(<transformation dataset="Docs">
   <rows select="Docs/Doc">
     <text name="FormaPago" from="@FormaPago"/>
     <text name="Impuesto" from="@Impuesto"/>
+    <text name="ClaveUnidad" from="@ClaveUnidad"/>
   </rows>
 </transformation>)";
   Dataset docs("Docs", {{"FormaPago", FieldType::String, 10},
                         {"Impuesto", FieldType::String, 10},
                         {"FormaPagoTexto", FieldType::String, 255, true},
-                        {"ImpuestoTexto", FieldType::String, 255, true}});
+                        {"ImpuestoTexto", FieldType::String, 255, true},
+                        {"ClaveUnidad", FieldType::String, 10},
+                        {"ClaveUnidadTexto", FieldType::String, 255, true}});
   docs.onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds); };
   docs.load(Transformation::fromText(xtr, "docs.xtr").runOnText(xml, "docs.xml"));
-  const std::pair<const char*, const char*> expected[] = {
-      {"03 - Transferencia electrónica de fondos", "IVA"}, {"77", "009"}, {"", ""}};
-  for (const auto& [forma, impuesto] : expected) {
+  const std::array<const char*, 3> expected[] = {
+      {"03 - Transferencia electrónica de fondos", "IVA", "H87 - Pieza"}, {"77", "009", "ZZZ"}, {"", "", ""}};
+  for (const auto& [forma, impuesto, unidad] : expected) {
     EXPECT_EQ(docs.fieldByName("FormaPagoTexto").asString(), forma);
     EXPECT_EQ(docs.fieldByName("ImpuestoTexto").asString(), impuesto);
+    EXPECT_EQ(docs.fieldByName("ClaveUnidadTexto").asString(), unidad);
     docs.next();
   }
 }
