@@ -191,8 +191,9 @@ const Rule kRules[] = {
     {"NOM135", "rules.nomina.emisor_curp_moral", kEmisor, "Curp", nullptr,
      [](C c, E e, R) { return !isCompanyRfc(textOr(emisorOf(c), "Rfc")) || !has(e, "Curp"); },
      "Con un emisor persona moral (RFC de 12 caracteres), Curp del emisor de la nómina no debe existir."},
-    {"NOM136", "rules.nomina.emisor_curp_fisica", kEmisor, "Curp", nullptr,
-     [](C c, E e, R) { return textOr(emisorOf(c), "Rfc").size() != 13 || has(e, "Curp"); },
+    // On the Nomina: a natural person who leaves out the nomina12:Emisor node lacks the Curp too.
+    {"NOM136", "rules.nomina.emisor_curp_fisica", kNomina, nullptr, nullptr,
+     [](C c, E e, R) { return textOr(emisorOf(c), "Rfc").size() != 13 || has(RuleContext::child(e, "Emisor"), "Curp"); },
      "Con un emisor persona física (RFC de 13 caracteres), Curp del emisor de la nómina es obligatorio."},
     {"NOM137", "rules.nomina.receptor_rfc", "Receptor", "Rfc", nullptr,
      [](C c, E e, R) { return whenPayroll(c, textOr(e, "Rfc").size() == 13); },
@@ -285,8 +286,11 @@ const Rule kRules[] = {
      },
      "TotalOtrosPagos debe ser la suma de los Importe de los nodos OtroPago."},
     // Issuer.
-    {"NOM162", "rules.nomina.registro_patronal_falta", kEmisor, "RegistroPatronal", nullptr,
-     [](C, E e, R) { return !laborContract(RuleContext::child(nominaOf(e), "Receptor")) || has(e, "RegistroPatronal"); },
+    // On the Nomina, so that a missing nomina12:Emisor node is caught too.
+    {"NOM162", "rules.nomina.registro_patronal_falta", kNomina, nullptr, nullptr,
+     [](C, E e, R) {
+       return !laborContract(RuleContext::child(e, "Receptor")) || has(RuleContext::child(e, "Emisor"), "RegistroPatronal");
+     },
      "Con un TipoContrato de \"01\" a \"08\" (relación laboral), RegistroPatronal es obligatorio."},
     {"NOM163", "rules.nomina.registro_patronal_sobra", kEmisor, "RegistroPatronal", nullptr,
      [](C c, E e, R r) {
