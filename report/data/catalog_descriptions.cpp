@@ -4,8 +4,6 @@
 #include "common/error.h"
 #include "common/warnings.h"
 
-#include <mutex>
-
 namespace fe::report {
 namespace {
 
@@ -39,15 +37,18 @@ constexpr CatalogSource kSources[] = {
 };
 
 // The shared catalogues, or none when the database cannot be read: a printed document still
-// prints, with bare codes, and says why once per process.
+// prints, with bare codes, and says why once; the process does not try the file again for every
+// code it prints.
 const catalogs::SatCatalogs* catalogsOrNone() {
-  try {
-    return &catalogs::sharedSatCatalogs();
-  } catch (const Error& e) {
-    static std::once_flag warned;
-    std::call_once(warned, [&] { fe::warn(e.message() + " Los códigos se imprimen sin su descripción."); });
-    return nullptr;
-  }
+  static const catalogs::SatCatalogs* const shared = []() -> const catalogs::SatCatalogs* {
+    try {
+      return &catalogs::sharedSatCatalogs();
+    } catch (const Error& e) {
+      fe::warn(e.message() + " Los códigos se imprimen sin su descripción.");
+      return nullptr;
+    }
+  }();
+  return shared;
 }
 
 }  // namespace
