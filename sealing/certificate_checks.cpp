@@ -9,12 +9,6 @@
 namespace fe::sealing {
 namespace {
 
-// Fecha carries no zone: it is the issuer's wall-clock time somewhere in Mexico, whose zones run
-// from UTC-5 (Quintana Roo) to UTC-8 (Baja California). The instants it can stand for are the
-// wall clock read as UTC plus five to eight hours.
-constexpr time_t kEarliestOffset = 5 * 3600;
-constexpr time_t kLatestOffset = 8 * 3600;
-
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
   return text;

@@ -15,6 +15,12 @@
 
 namespace fe::sealing {
 
+// Fecha carries no zone: it is the issuer's wall-clock time somewhere in Mexico, whose zones run
+// from UTC-5 (Quintana Roo) to UTC-8 (Baja California). The instants it can stand for are the
+// wall clock read as UTC plus five to eight hours.
+inline constexpr time_t kEarliestOffset = 5 * 3600;
+inline constexpr time_t kLatestOffset = 8 * 3600;
+
 struct CertificateFault {
   const char* code;       // ours, stable: "seal.certificate-usage", "seal.certificate-validity", ...
   const char* official;   // the stamping service's answer for it ("306"), or "" when it has none

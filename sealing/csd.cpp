@@ -9,13 +9,9 @@
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs12.h>
-#include <openssl/x509v3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <ctime>
-#include <optional>
 
 namespace fe::sealing {
 namespace {
@@ -59,11 +55,8 @@ EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std
   return key;
 }
 
-// Stamping services accept a document whose Fecha is at most 72 hours old; Fecha is wall-clock
-// time in one of Mexico's zones, UTC-5 to UTC-8.
+// Stamping services accept a document whose Fecha is at most 72 hours old.
 constexpr time_t kStampingWindowSeconds = 72 * 3600;
-constexpr time_t kEarliestOffset = 5 * 3600;
-constexpr time_t kLatestOffset = 8 * 3600;
 
 }  // namespace
 
