@@ -12,11 +12,7 @@
 namespace fe::validation {
 namespace {
 
-using namespace checks;
-namespace table = catalogs::table;
-using C = const RuleContext&;
-using E = const xmlNode*;
-using R = const Rule&;
+using namespace checks;  // with the rows' short names: C, E, R, table
 
 constexpr const char* kNomina = "Complemento/Nomina";
 constexpr const char* kEmisor = "Complemento/Nomina/Emisor";
