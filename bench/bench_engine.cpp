@@ -3,7 +3,7 @@
 // example with the published rules checked before saving, against the same generation without them.
 #include "engine/format_engine_calls.h"
 #include "engine/render_library.h"
-#include "generator/genera_cfdi33.h"
+#include "generator/generator_module.h"
 
 #include <benchmark/benchmark.h>
 

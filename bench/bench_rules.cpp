@@ -2,8 +2,8 @@
 // invoice and a payment already parsed (schema and seal apart), with the catalogues read once
 // before the loop, as a worker holds them.
 #include "sealing/libxml_document.h"
-#include "validation/catalogs/catalog_database.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_database.h"
+#include "catalogs/catalog_location.h"
 #include "validation/rules.h"
 
 #include <benchmark/benchmark.h>

@@ -3,49 +3,18 @@
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/warnings.h"
+#include "sealing/certificate_checks.h"
 #include "sealing/seal_error.h"
 
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs12.h>
-#include <openssl/x509v3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <ctime>
-#include <optional>
 
 namespace fe::sealing {
 namespace {
-
-// The subject's x500UniqueIdentifier holds the RFC, followed for a company by " / " and its legal
-// representative's RFC.
-std::string holderRfc(const X509* certificate) {
-  const X509_NAME* subject = X509_get_subject_name(certificate);
-  int index = X509_NAME_get_index_by_NID(subject, NID_x500UniqueIdentifier, -1);
-  if (index < 0) return {};
-  const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, index));
-  std::string text(reinterpret_cast<const char*>(ASN1_STRING_get0_data(data)),
-                   static_cast<size_t>(ASN1_STRING_length(data)));
-  text = text.substr(0, text.find('/'));
-  text.erase(std::remove_if(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); }), text.end());
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
-// What a certificate's key usage says about sealing with it. A CSD signs only (digital signature,
-// non-repudiation); an e.firma also enciphers and agrees keys. A certificate without the
-// extension says neither, and is refused for what it is.
-enum class SealUsage { Seal, NoKeyUsage, NoSignature, Fiel };
-
-SealUsage sealUsageOf(X509* certificate) {
-  const uint32_t usage = X509_get_key_usage(certificate);
-  constexpr uint32_t kEncipherment = KU_KEY_ENCIPHERMENT | KU_DATA_ENCIPHERMENT | KU_KEY_AGREEMENT;
-  if (usage == UINT32_MAX) return SealUsage::NoKeyUsage;
-  if (!(usage & KU_DIGITAL_SIGNATURE)) return SealUsage::NoSignature;
-  return usage & kEncipherment ? SealUsage::Fiel : SealUsage::Seal;
-}
 
 // Whether the decryption just failed because the key's scheme (PBE with MD5 and DES, RC2, ...) is
 // not available, rather than for a wrong password. Leaves the error queue as it was.
@@ -86,45 +55,8 @@ EvpPkeyPtr decryptKey(std::string_view der, std::string_view password, const std
   return key;
 }
 
-// Fecha carries no zone: it is the issuer's wall-clock time somewhere in Mexico, whose zones run
-// from UTC-5 (Quintana Roo) to UTC-8 (Baja California). The instants it can stand for are the
-// wall clock read as UTC plus five to eight hours.
-constexpr time_t kEarliestOffset = 5 * 3600;
-constexpr time_t kLatestOffset = 8 * 3600;
 // Stamping services accept a document whose Fecha is at most 72 hours old.
 constexpr time_t kStampingWindowSeconds = 72 * 3600;
-
-// The wall clock of "YYYY-MM-DDThh:mm:ss" read as UTC; nothing for another form or a date that
-// does not exist (a 30 February is not quietly taken for 1 March).
-std::optional<time_t> wallClockSeconds(std::string_view fecha) {
-  int year, month, day, hour, minute, second;
-  char tail;
-  if (std::sscanf(std::string(fecha).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour, &minute, &second,
-                  &tail) != 6)
-    return std::nullopt;
-  std::tm parts{};
-  parts.tm_year = year - 1900;
-  parts.tm_mon = month - 1;
-  parts.tm_mday = day;
-  parts.tm_hour = hour;
-  parts.tm_min = minute;
-  parts.tm_sec = second;
-  const time_t when = timegm(&parts);
-  if (when == static_cast<time_t>(-1) && !(year == 1969 && month == 12 && day == 31)) return std::nullopt;
-  std::tm back{};
-  if (!gmtime_r(&when, &back) || back.tm_year != year - 1900 || back.tm_mon != month - 1 || back.tm_mday != day ||
-      back.tm_hour != hour || back.tm_min != minute || back.tm_sec != second)
-    return std::nullopt;
-  return when;
-}
-
-std::string asn1TimeText(const ASN1_TIME* time) {
-  struct tm parts {};
-  if (ASN1_TIME_to_tm(time, &parts) != 1) return "?";
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
-}
 
 }  // namespace
 
@@ -142,22 +74,8 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
     raise(kind::ESealError,
           "La llave privada \"" + keyName + "\" no corresponde al certificado \"" + certificateName + "\".");
   }
-  switch (sealUsageOf(csd->certificate_.get())) {
-    case SealUsage::Seal:
-      break;
-    case SealUsage::NoKeyUsage:
-      raise(kind::ESealError, "El certificado \"" + certificateName +
-                                  "\" no declara el uso de su llave (extensión keyUsage), así que no se sabe si es "
-                                  "un certificado de sello digital (CSD); un CSD la declara con firma digital.");
-    case SealUsage::NoSignature:
-      raise(kind::ESealError, "El uso de llave del certificado \"" + certificateName +
-                                  "\" no permite la firma digital; los CFDI se sellan con un certificado de sello "
-                                  "digital (CSD).");
-    case SealUsage::Fiel:
-      raise(kind::ESealError,
-            "El certificado \"" + certificateName +
-                "\" es de e.firma (FIEL), no un certificado de sello digital (CSD); los CFDI se sellan con el CSD.");
-  }
+  if (auto fault = usageFault(csd->certificate_.get(), "El certificado \"" + certificateName + "\""))
+    raise(kind::ESealError, fault->message);
   csd->number_ = sealing::certificateNumber(csd->certificate_.get());
   csd->certificateBase64_ = base64Encode(certificateDer);
   csd->rfc_ = holderRfc(csd->certificate_.get());
@@ -165,25 +83,9 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
 }
 
 void Csd::checkCanSeal(std::string_view fecha, std::string_view emisorRfc) const {
-  const auto wallClock = wallClockSeconds(fecha);
-  if (!wallClock)
-    raise(kind::ESealError,
-          "El atributo Fecha \"" + std::string(fecha) + "\" del comprobante no es una fecha AAAA-MM-DDThh:mm:ss.");
-  // Refused only when no Mexican zone puts the Fecha inside the certificate's validity.
-  time_t earliest = *wallClock + kEarliestOffset;
-  time_t latest = *wallClock + kLatestOffset;
-  const ASN1_TIME* notBefore = X509_get0_notBefore(certificate_.get());
-  const ASN1_TIME* notAfter = X509_get0_notAfter(certificate_.get());
-  if (X509_cmp_time(notBefore, &latest) >= 0 || X509_cmp_time(notAfter, &earliest) <= 0)
-    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" no es vigente en la fecha del comprobante " +
-                                std::string(fecha) + " en ninguna zona horaria de México (UTC-5 a UTC-8): vale de " +
-                                asn1TimeText(notBefore) + " a " + asn1TimeText(notAfter) + ".");
-  std::string issuer(emisorRfc);
-  std::transform(issuer.begin(), issuer.end(), issuer.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (issuer != rfc_)
-    raise(kind::ESealError, "El certificado \"" + certificateName_ + "\" es del RFC " +
-                                (rfc_.empty() ? "(ninguno)" : rfc_) + " y el emisor del comprobante (Emisor/@Rfc) es " +
-                                std::string(emisorRfc) + ".");
+  const std::string subject = "El certificado \"" + certificateName_ + "\"";
+  if (auto fault = fechaFault(certificate_.get(), fecha, subject)) raise(kind::ESealError, fault->message);
+  if (auto fault = issuerFault(certificate_.get(), emisorRfc, subject)) raise(kind::ESealError, fault->message);
 }
 
 void Csd::warnIfNotStampable(std::string_view fecha) const {

@@ -8,6 +8,13 @@
 
 namespace fe::validation::checks {
 
+// The short names every rule table writes its rows' checks with: (C context, E element, R rule)
+// and the catalogue tables' names.
+using C = const RuleContext&;
+using E = const xmlNode*;
+using R = const Rule&;
+namespace table = catalogs::table;
+
 // The attribute's value, or "" when the element or the attribute is missing.
 std::string textOr(const xmlNode* element, const char* name);
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the rules read of one parsed CFDI: its elements and attributes, the facts many rules
 // share (Fecha, TipoDeComprobante, the currency's decimals) and the catalogues in force on Fecha.
-#include "validation/catalogs/sat_catalogs.h"
+#include "catalogs/sat_catalogs.h"
 
 #include <libxml/tree.h>
 

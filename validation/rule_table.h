@@ -29,6 +29,8 @@ struct Rule {
 std::span<const Rule> cfdi40Rules();
 // The payments complement 2.0.
 std::span<const Rule> pagos20Rules();
+// The payroll complement 1.2, and the fixed form of the CFDI that carries it.
+std::span<const Rule> nomina12Rules();
 
 // Runs `rules` over the document of `context`, appending a finding per element that fails.
 void runRules(std::span<const Rule> rules, const RuleContext& context, Findings& findings);

@@ -2,7 +2,7 @@
 
 #include "common/cfdi_versions.h"
 #include "common/error.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_location.h"
 #include "validation/rule_table.h"
 
 #include <string_view>
@@ -64,6 +64,7 @@ void checkRules(xmlDoc* document, Findings& findings, const RuleOptions& options
   const RuleContext context(root, *catalogs);
   runRules(cfdi40Rules(), context, findings);
   runRules(pagos20Rules(), context, findings);
+  runRules(nomina12Rules(), context, findings);
 }
 
 }  // namespace fe::validation

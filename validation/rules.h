@@ -2,7 +2,7 @@
 // The tax authority's published rules (CFDI 4.0 and the payments complement 2.0) over a parsed
 // document, with the catalogues in force on its Fecha. A CFDI 3.3 gets none of them: it can no
 // longer be stamped, and its matrix differs.
-#include "validation/catalogs/sat_catalogs.h"
+#include "catalogs/sat_catalogs.h"
 #include "validation/finding.h"
 
 #include <libxml/tree.h>

@@ -8,11 +8,7 @@
 namespace fe::validation {
 namespace {
 
-using namespace checks;
-namespace table = catalogs::table;
-using C = const RuleContext&;
-using E = const xmlNode*;
-using R = const Rule&;
+using namespace checks;  // with the rows' short names: C, E, R, table
 
 constexpr const char* kConcept = "Conceptos/Concepto";
 constexpr const char* kConceptTransfer = "Conceptos/Concepto/Impuestos/Traslados/Traslado";

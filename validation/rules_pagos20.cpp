@@ -9,11 +9,7 @@
 namespace fe::validation {
 namespace {
 
-using namespace checks;
-namespace table = catalogs::table;
-using C = const RuleContext&;
-using E = const xmlNode*;
-using R = const Rule&;
+using namespace checks;  // with the rows' short names: C, E, R, table
 
 constexpr const char* kPagos = "Complemento/Pagos";
 constexpr const char* kTotales = "Complemento/Pagos/Totales";

@@ -1,12 +1,38 @@
 // The seal check: Sello must be the signature, by the certificate the document carries, of the
-// cadena original the published stylesheet makes; NoCertificado must be that certificate's number.
+// cadena original the published stylesheet makes; NoCertificado must be that certificate's number;
+// and the certificate must be one that may seal this document (the checks sealing applies).
 #include "common/error.h"
 #include "sealing/cadena_original.h"
+#include "sealing/certificate_checks.h"
 #include "sealing/libxml_document.h"
 #include "sealing/openssl_support.h"
 #include "validation/checks.h"
 
 namespace fe::validation {
+namespace {
+
+// A CSD, valid at Fecha, of the issuer's RFC: what a stamping service checks before it stamps. A
+// stamped document has passed them, and its stamp's seal is what vouches for that (checkStamp), so
+// they are asked of documents not yet stamped. The services' codes for these faults are named on
+// 4.0 documents only, as every official code is (3.3 can no longer be stamped).
+void checkCertificate(const xmlNode* root, const X509* certificate, const std::string& number, Findings& findings) {
+  using sealing::attribute;
+  const xmlNode* complemento = sealing::childElement(root, "Complemento");
+  if (complemento && sealing::childElement(complemento, "TimbreFiscalDigital", "http://www.sat.gob.mx/TimbreFiscalDigital")) return;
+  const std::string subject = "El certificado del comprobante (" + number + ")";
+  const xmlNode* emisor = sealing::childElement(root, "Emisor");
+  const auto fecha = attribute(root, "Fecha");
+  const bool cfdi40 = sealing::namespaceOf(root) == "http://www.sat.gob.mx/cfd/4";
+  auto report = [&](const std::optional<sealing::CertificateFault>& fault) {
+    if (fault) findings.push_back({fault->code, placeOf(root, fault->attribute), fault->message, cfdi40 ? fault->official : ""});
+  };
+  report(sealing::usageFault(certificate, subject));
+  // A Fecha that is no date is the schema's finding.
+  if (fecha && sealing::wallClockSeconds(*fecha)) report(sealing::fechaFault(certificate, *fecha, subject));
+  if (emisor) report(sealing::issuerFault(certificate, attribute(emisor, "Rfc").value_or(""), subject));
+}
+
+}  // namespace
 
 void checkSeal(xmlDoc* document, Findings& findings) {
   using sealing::attribute;
@@ -32,6 +58,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
     findings.push_back({"seal.certificate-number", placeOf(root, "NoCertificado"),
                         "NoCertificado \"" + noCertificado.value_or("") +
                             "\" no es el numero del certificado del documento (" + number + ")."});
+  checkCertificate(root, certificate.get(), number, findings);
   std::string cadena;
   try {
     cadena = sealing::cadenaOriginal(document);

@@ -1,6 +1,6 @@
 #include "report/data/catalog_texts.h"
 
-#include "report/data/sat_catalogs.h"
+#include "report/data/catalog_descriptions.h"
 
 #include <string>
 
@@ -39,15 +39,17 @@ constexpr CatalogText kCatalogTexts[] = {
     {"TipoRegimen", "c_TipoRegimen", Shown::CodeAndDescription},
     {"TipoJornada", "c_TipoJornada", Shown::CodeAndDescription},
     {"RiesgoPuesto", "c_RiesgoPuesto", Shown::CodeAndDescription},
+    {"ClaveUnidad", "c_ClaveUnidad", Shown::CodeAndDescription},
+    {"ClaveProdServ", "c_ClaveProdServ", Shown::CodeAndDescription},
 };
 
-std::string catalogText(const CatalogText& entry, const std::string& code, std::string_view cfdiVersion) {
+std::string catalogText(const CatalogText& entry, const std::string& code) {
   if (code.empty()) return "";
   // Codes of several complements, joined by the transformation ("01 / 09"): each with its meaning.
   if (const size_t joint = code.find(kJoinedCodes); joint != std::string::npos)
-    return catalogText(entry, code.substr(0, joint), cfdiVersion) + std::string(kJoinedCodes) +
-           catalogText(entry, code.substr(joint + kJoinedCodes.size()), cfdiVersion);
-  const auto description = catalogDescription(entry.catalog, code, cfdiVersion);
+    return catalogText(entry, code.substr(0, joint)) + std::string(kJoinedCodes) +
+           catalogText(entry, code.substr(joint + kJoinedCodes.size()));
+  const auto description = catalogDescription(entry.catalog, code);
   if (!description) return code;
   return entry.shown == Shown::DescriptionOnly ? *description : code + " - " + *description;
 }
@@ -60,20 +62,18 @@ bool declaresCatalogTexts(const Dataset& dataset) {
 
 }  // namespace
 
-void fillCatalogTexts(Dataset& dataset, std::string_view cfdiVersion) {
+void fillCatalogTexts(Dataset& dataset) {
   for (const CatalogText& entry : kCatalogTexts) {
     Field* text = dataset.findField(std::string(entry.codeField) + "Texto");
     const Field* code = dataset.findField(entry.codeField);
     if (!text || !text->calculated() || !code) continue;
-    text->setAsString(catalogText(entry, code->asString(), cfdiVersion));
+    text->setAsString(catalogText(entry, code->asString()));
   }
 }
 
-void installCatalogTexts(ReportData& data, std::string_view cfdiVersion) {
-  const std::string version(cfdiVersion);
+void installCatalogTexts(ReportData& data) {
   for (const auto& dataset : data.datasets())
-    if (declaresCatalogTexts(*dataset))
-      dataset->onCalcFields = [version](Dataset& ds) { fillCatalogTexts(ds, version); };
+    if (declaresCatalogTexts(*dataset)) dataset->onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds); };
 }
 
 }  // namespace fe::report

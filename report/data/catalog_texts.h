@@ -17,11 +17,12 @@ namespace fe::report {
 inline constexpr std::string_view kJoinedCodes = " / ";
 
 // Fills the catalogue texts that `dataset` declares, for its current record, with the
-// descriptions of CFDI version `cfdiVersion` ("3.3" or "4.0").
-void fillCatalogTexts(Dataset& dataset, std::string_view cfdiVersion);
+// descriptions of the tax authority's catalogues (catalog_descriptions.h). The catalogue is the
+// current one for either CFDI version: a code that only 3.3 knew (UsoCFDI P01) prints bare.
+void fillCatalogTexts(Dataset& dataset);
 
 // Lets every dataset of `data` that declares catalogue texts compute them. cdsXML's own
 // calculated-fields handler replaces this one and calls fillCatalogTexts itself.
-void installCatalogTexts(ReportData& data, std::string_view cfdiVersion);
+void installCatalogTexts(ReportData& data);
 
 }  // namespace fe::report

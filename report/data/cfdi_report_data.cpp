@@ -35,7 +35,7 @@ TransformationFiles33 TransformationFiles33::inFolder(const std::string& folder)
 
 CfdiReportData33::CfdiReportData33(Schema33Variant variant)
     : variant_(variant), data_(variant == Schema33Variant::Studio ? schema33Studio() : schema33Engine()) {
-  installCatalogTexts(data_, kCfdi33.version);
+  installCatalogTexts(data_);
 }
 
 void CfdiReportData33::runTransformations(const TransformationFiles33& files, const std::string& addendaSourcePath,
@@ -45,7 +45,7 @@ void CfdiReportData33::runTransformations(const TransformationFiles33& files, co
   transformInto(data_.dataset("ClientDataSetCFDI33"), files.complement, cfdiXmlPath);
 }
 
-CfdiReportData40::CfdiReportData40() : data_(schema40()) { installCatalogTexts(data_, kCfdi40.version); }
+CfdiReportData40::CfdiReportData40() : data_(schema40()) { installCatalogTexts(data_); }
 
 void CfdiReportData40::runTransformation(const std::string& transformationFile, const std::string& cfdiXmlPath) {
   transformInto(data_.dataset("cdsXML"), transformationFile, cfdiXmlPath);

@@ -1,6 +1,5 @@
 #include "report/modules/calc_fields.h"
 
-#include "common/cfdi_versions.h"
 #include "common/encoding.h"
 #include "report/data/catalog_texts.h"
 #include "report/data/date_value.h"
@@ -42,8 +41,7 @@ const CfdiPrintRules kPrintRules33{"Fecha1",
                                     "SelloCFD", "NoCertificadoSAT"},
                                    "UUID",
                                    certificationStringOfFields,
-                                   totalForQr,
-                                   kCfdi33.version};
+                                   totalForQr};
 
 const CfdiPrintRules kPrintRules40{"Fecha",
                                    "ClientDataSetComplementos",
@@ -51,8 +49,7 @@ const CfdiPrintRules kPrintRules40{"Fecha",
                                     "Leyenda_1", "SelloCFD", "NoCertificadoSAT"},
                                    "TimbreFiscalDigital_UUID",
                                    certificationStringTfd11,
-                                   totalWithoutZerosForQr,
-                                   kCfdi40.version};
+                                   totalWithoutZerosForQr};
 
 std::string verificationAddress() {
   const char* configured = std::getenv("FORMATENGINE_VERIFICACION_URL");
@@ -164,7 +161,7 @@ void computeDerivedFields(Dataset& cdsXML, const ReportData& data, const CfdiPri
     cdsXML.fieldByName("CadenaOriginalCCDS").setAsString(CadenaCCDS(data, rules));
   } catch (const std::exception&) {}
   // Printable forms, for schemas that declare them (a bare test schema may not).
-  fillCatalogTexts(cdsXML, rules.cfdiVersion);
+  fillCatalogTexts(cdsXML);
   if (Field* issued = cdsXML.findField("FechaEmisionTexto"))
     issued->setAsString(printedDateTime(cdsXML.findField(rules.dateField)));
   if (Field* stamped = cdsXML.findField("FechaTimbradoTexto")) {

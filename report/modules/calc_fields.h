@@ -24,7 +24,6 @@ struct CfdiPrintRules {
   std::string (*certificationString)(const Dataset& stamp, const std::array<const char*, 7>& fields);
   // The total as the QR's tt value.
   std::string (*qrTotal)(const Bcd& total);
-  const char* cfdiVersion;  // "3.3" or "4.0": which catalogue descriptions apply
 };
 
 // CFDI 3.3: everything in cdsXML, the certification string and the tt value as the report has

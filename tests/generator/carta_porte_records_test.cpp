@@ -109,7 +109,7 @@ std::string generate(const std::vector<std::string>& lines, bool* ok) {
 TEST(CartaPorteRecords, TheTableHoldsEveryRecordOfTheTreeFor40Only) {
   ASSERT_EQ(cartaPorteOrder().size(), kElementOf.size());
   for (const OrderedRecord& ordered : cartaPorteOrder()) {
-    const RecordSpec* record = findRecord(ordered.code);
+    const RecordShape* record = findRecord(ordered.code);
     ASSERT_NE(record, nullptr) << ordered.code;
     EXPECT_EQ(record->segments, 0u) << ordered.code;
     EXPECT_EQ(record->segments40, 1 + schemaAttributes(kElementOf.at(ordered.code)).size()) << ordered.code;

@@ -4,8 +4,8 @@
 #include "tests/support/file_text.h"
 #include "tests/support/run_shell.h"
 #include "tests/support/scratch_dir.h"
-#include "validation/catalogs/catalog_database.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_database.h"
+#include "catalogs/catalog_location.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(CatalogDatabase, HoldsEveryShippedTableWithItsPublishedColumns) {
     EXPECT_GT(table->rowCount(), 0u) << name;
     ++tables;
   }
-  EXPECT_GE(tables, 17);
+  EXPECT_GE(tables, 31);
   // Too large for the product's folder: only a fuller database carries them.
   EXPECT_FALSE(catalogs.has(table::kClaveProdServ));
   EXPECT_FALSE(catalogs.has(table::kCodigoPostal));
@@ -62,6 +62,9 @@ TEST(CatalogDatabase, LooksUpKeysInForceOnTheDocumentsDate) {
       {table::kTipoDeComprobante, "Z", "2023-01-01T00:00:00", false},
       {table::kMoneda, "ABC", "2023-01-01T00:00:00", false},
       {table::kPais, "USA", "2023-01-01T00:00:00", true},  // a table without vigencia
+      {table::kTipoPercepcion, "001", "2023-01-01T00:00:00", true},
+      {table::kEstadoNomina, "JAL", "2023-01-01T00:00:00", true},  // keyed by estado and pais
+      {table::kEstadoNomina, "XYZ", "2023-01-01T00:00:00", false},
       {"cfdi_40_no_such_table", "01", "2023-01-01T00:00:00", false},
   };
   for (const auto& c : cases)
@@ -69,6 +72,7 @@ TEST(CatalogDatabase, LooksUpKeysInForceOnTheDocumentsDate) {
   EXPECT_EQ((*catalogs.row(table::kMoneda, "JPY", "2023-01-01"))["decimales"], "0");
   EXPECT_EQ((*catalogs.row(table::kMoneda, "USD", "2023-01-01"))["porcentaje_variacion"], "5");
   EXPECT_EQ((*catalogs.row(table::kMoneda, "USD", "2023-01-01"))["no_such_column"], "");
+  EXPECT_EQ((*catalogs.row(table::kEstadoNomina, "JAL", "2023-01-01"))["pais"], "MEX");
 }
 
 TEST(CatalogDatabase, SettingsNameAFullerDatabase) {

@@ -2,8 +2,8 @@
 // rule's finding (official code, our code, place), and the nearest valid change of the same
 // value does not. The samples themselves and the bundled 4.0 examples pass every rule.
 #include "seal_test_support.h"
-#include "validation/catalogs/catalog_database.h"
-#include "validation/catalogs/catalog_location.h"
+#include "catalogs/catalog_database.h"
+#include "catalogs/catalog_location.h"
 #include "validation/rule_table.h"
 #include "validation/validate_document.h"
 
@@ -19,6 +19,10 @@ using fe::validation::Findings;
 constexpr const char* F = "cfdi40_factura.xml";             // global invoice, IVA 16 %, third party, part
 constexpr const char* FC = "cfdi40_factura_conceptos.xml";  // PPD, discounts, ISR withheld, company receiver
 constexpr const char* N = "cfdi40_nomina.xml";
+constexpr const char* NI = "cfdi40_nomina_incapacidades.xml";  // overtime, disability, its deduction
+// The payroll example as the generator saves it (unsealed): issuer's own resources, subcontracting,
+// separation, retirement, shares, other payments.
+constexpr const char* NG = "../../tests/generator/golden/nomina40.saved.xml";
 constexpr const char* P = "cfdi40_pago.xml";
 constexpr const char* PD = "cfdi40_pago_dolares.xml";  // USD payment of USD and MXN documents
 
@@ -32,7 +36,7 @@ struct Case {
   const char* place;  // the end of the finding's place
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << c.official << " on " << c.sample; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.official << " on " << fs::path(c.sample).filename().string(); }
 
 std::string edited(const char* sample, const Edits& edits) {
   std::string xml = readFile(kSamples / sample);
@@ -335,6 +339,169 @@ const Case kCases[] = {
     {"CRP20272", P, {{"TasaOCuotaP=\"0.160000\"", "TasaOCuotaP=\"0.170000\""}}, {}, "/pago20:TrasladoP/@TasaOCuotaP"},
     {"CRP20274", P, {{"ImporteP=\"160.00\"", "ImporteP=\"160.02\""}}, {{"ImporteP=\"160.00\"", "ImporteP=\"160.01\""}},
      "/pago20:TrasladoP/@ImporteP"},
+    // Nómina: the carrying CFDI
+    {"NOM132", N, {{"Moneda=\"MXN\"", "Moneda=\"USD\" TipoCambio=\"17\""}}, {}, "/cfdi:Comprobante/@Moneda"},
+    {"NOM134", N, {{"TipoDeComprobante=\"N\"", "TipoDeComprobante=\"I\""}}, {}, "/cfdi:Comprobante/@TipoDeComprobante"},
+    {"NOM135", N, {{"<nomina12:Emisor RegistroPatronal", "<nomina12:Emisor Curp=\"PEGJ800101HJCRRN09\" RegistroPatronal"}}, {},
+     "/nomina12:Emisor/@Curp"},
+    {"NOM136", N, {{"Rfc=\"EKU9003173C9\" Nombre", "Rfc=\"PEGJ800101AB1\" Nombre"}},
+     {{"Rfc=\"EKU9003173C9\" Nombre", "Rfc=\"PEGJ800101AB1\" Nombre"},
+      {"<nomina12:Emisor RegistroPatronal", "<nomina12:Emisor Curp=\"PEGJ800101HJCRRN09\" RegistroPatronal"}},
+     "/nomina12:Nomina"},
+    {"NOM137", N, {{"Rfc=\"PEGJ800101AB1\"", "Rfc=\"EKU9003173C9\""}}, {}, "/cfdi:Receptor/@Rfc"},
+    {"NOM139", N, {{"ObjetoImp=\"01\"/>", "ObjetoImp=\"01\"><cfdi:CuentaPredial Numero=\"1\"/></cfdi:Concepto>"}}, {},
+     "/cfdi:Comprobante/cfdi:Conceptos"},
+    {"NOM140", N, {{"ClaveProdServ=\"84111505\"", "ClaveProdServ=\"84111506\""}}, {}, "/cfdi:Concepto/@ClaveProdServ"},
+    {"NOM141", N, {{"ClaveProdServ=\"84111505\"", "ClaveProdServ=\"84111505\" NoIdentificacion=\"1\""}}, {},
+     "/cfdi:Concepto/@NoIdentificacion"},
+    {"NOM142", N, {{"Cantidad=\"1\"", "Cantidad=\"2\""}}, {{"Cantidad=\"1\"", "Cantidad=\"1.00\""}}, "/cfdi:Concepto/@Cantidad"},
+    {"NOM143", N, {{"ClaveUnidad=\"ACT\"", "ClaveUnidad=\"E48\""}}, {}, "/cfdi:Concepto/@ClaveUnidad"},
+    {"NOM144", N, {{"ClaveUnidad=\"ACT\"", "ClaveUnidad=\"ACT\" Unidad=\"Actividad\""}}, {}, "/cfdi:Concepto/@Unidad"},
+    {"NOM145", N, {{"Descripcion=\"Pago de nómina\"", "Descripcion=\"Pago de nomina\""}}, {}, "/cfdi:Concepto/@Descripcion"},
+    {"NOM146", N, {{"ValorUnitario=\"12000.00\"", "ValorUnitario=\"12000.01\""}}, {{"ValorUnitario=\"12000.00\"", "ValorUnitario=\"12000\""}},
+     "/cfdi:Concepto/@ValorUnitario"},
+    {"NOM147", N, {{"ValorUnitario=\"12000.00\" Importe=\"12000.00\"", "ValorUnitario=\"12000.00\" Importe=\"12001.00\""}}, {},
+     "/cfdi:Concepto/@Importe"},
+    {"NOM148", N, {{"Descuento=\"2100.00\" ObjetoImp", "Descuento=\"2000.00\" ObjetoImp"}}, {}, "/cfdi:Concepto/@Descuento"},
+    {"NOM149", N, {{"</cfdi:Conceptos>", "</cfdi:Conceptos><cfdi:Impuestos/>"}}, {}, "/cfdi:Comprobante/cfdi:Impuestos"},
+    // Nómina: the complement and its totals
+    {"NOM150", N, {{"ObjetoImp=\"01\"/>", "ObjetoImp=\"01\"><cfdi:ComplementoConcepto><nomina12:Nomina Version=\"1.2\"/>"
+                                          "</cfdi:ComplementoConcepto></cfdi:Concepto>"}}, {},
+     "/cfdi:ComplementoConcepto/nomina12:Nomina"},
+    {"NOM151", N, {{" TotalPercepciones=\"12000.00\"", ""}}, {}, "/nomina12:Nomina/@TotalPercepciones"},
+    {"NOM152", N, {{"TipoNomina=\"O\"", "TipoNomina=\"X\""}}, {{"TipoNomina=\"O\"", "TipoNomina=\"E\""}}, "/nomina12:Nomina/@TipoNomina"},
+    {"NOM153", N, {{"PeriodicidadPago=\"04\"", "PeriodicidadPago=\"99\""}}, {{"PeriodicidadPago=\"04\"", "PeriodicidadPago=\"05\""}},
+     "/nomina12:Receptor/@PeriodicidadPago"},
+    {"NOM154", N, {{"TipoNomina=\"O\"", "TipoNomina=\"E\""}},
+     {{"TipoNomina=\"O\"", "TipoNomina=\"E\""}, {"PeriodicidadPago=\"04\"", "PeriodicidadPago=\"99\""}},
+     "/nomina12:Receptor/@PeriodicidadPago"},
+    {"NOM155", N, {{"FechaInicialPago=\"2023-03-01\"", "FechaInicialPago=\"2023-03-16\""}},
+     {{"FechaInicialPago=\"2023-03-01\"", "FechaInicialPago=\"2023-03-15\""}}, "/nomina12:Nomina/@FechaInicialPago"},
+    {"NOM156", N, {{"<nomina12:Percepciones ", "<nomina12:Otras "}, {"</nomina12:Percepciones>", "</nomina12:Otras>"}},
+     {{"<nomina12:Percepciones ", "<nomina12:Otras "}, {"</nomina12:Percepciones>", "</nomina12:Otras>"}, {" TotalPercepciones=\"12000.00\"", ""}},
+     "/nomina12:Nomina/@TotalPercepciones"},
+    {"NOM157", N, {{"TotalPercepciones=\"12000.00\"", "TotalPercepciones=\"12000.01\""}}, {}, "/nomina12:Nomina/@TotalPercepciones"},
+    {"NOM158", N, {{"<nomina12:Deducciones ", "<nomina12:Otras "}, {"</nomina12:Deducciones>", "</nomina12:Otras>"}},
+     {{"<nomina12:Deducciones ", "<nomina12:Otras "}, {"</nomina12:Deducciones>", "</nomina12:Otras>"}, {" TotalDeducciones=\"2100.00\"", ""}},
+     "/nomina12:Nomina/@TotalDeducciones"},
+    {"NOM159", N, {{"TotalDeducciones=\"2100.00\"", "TotalDeducciones=\"2100.50\""}}, {}, "/nomina12:Nomina/@TotalDeducciones"},
+    {"NOM160", NG, {{"TotalOtrosPagos=\"120.00\"", "TotalOtrosPagos=\"121.00\""}}, {}, "/nomina12:Nomina/@TotalOtrosPagos"},
+    // Nómina: issuer
+    {"NOM162", N, {{"<nomina12:Emisor RegistroPatronal=\"B5510768108\"/>", ""}},
+     {{" RegistroPatronal=\"B5510768108\"", ""}, {"TipoContrato=\"01\"", "TipoContrato=\"09\""}}, "/nomina12:Nomina"},
+    {"NOM163", N, {{"TipoContrato=\"01\"", "TipoContrato=\"09\""}},
+     {{" RegistroPatronal=\"B5510768108\"", ""}, {"TipoContrato=\"01\"", "TipoContrato=\"09\""}}, "/nomina12:Emisor/@RegistroPatronal"},
+    {"NOM164", N, {{" NumSeguridadSocial=\"04078873454\"", ""}}, {}, "/nomina12:Receptor"},
+    {"NOM167", NG, {{"OrigenRecurso=\"IM\"", "OrigenRecurso=\"IX\""}}, {{"OrigenRecurso=\"IM\"", "OrigenRecurso=\"IP\""}},
+     "/nomina12:EntidadSNCF/@OrigenRecurso"},
+    {"NOM168", NG, {{" MontoRecursoPropio=\"5000.00\"", ""}},
+     {{" MontoRecursoPropio=\"5000.00\"", ""}, {"OrigenRecurso=\"IM\"", "OrigenRecurso=\"IP\""}},
+     "/nomina12:EntidadSNCF/@MontoRecursoPropio"},
+    {"NOM169", NG, {{"OrigenRecurso=\"IM\"", "OrigenRecurso=\"IP\""}}, {}, "/nomina12:EntidadSNCF/@MontoRecursoPropio"},
+    {"NOM170", NG, {{"MontoRecursoPropio=\"5000.00\"", "MontoRecursoPropio=\"17520.00\""}},
+     {{"MontoRecursoPropio=\"5000.00\"", "MontoRecursoPropio=\"17519.99\""}}, "/nomina12:EntidadSNCF/@MontoRecursoPropio"},
+    // Nómina: employee
+    {"NOM171", N, {{"TipoContrato=\"01\"", "TipoContrato=\"11\""}}, {{"TipoContrato=\"01\"", "TipoContrato=\"02\""}},
+     "/nomina12:Receptor/@TipoContrato"},
+    {"NOM172", N, {{"TipoJornada=\"01\"", "TipoJornada=\"98\""}}, {{"TipoJornada=\"01\"", "TipoJornada=\"02\""}},
+     "/nomina12:Receptor/@TipoJornada"},
+    {"NOM173", N, {{"FechaInicioRelLaboral=\"2017-02-01\"", "FechaInicioRelLaboral=\"2023-03-16\""}},
+     {{"FechaInicioRelLaboral=\"2017-02-01\"", "FechaInicioRelLaboral=\"2023-03-15\""}}, "/nomina12:Receptor/@FechaInicioRelLaboral"},
+    // From 2017-02-01 to 2023-03-15, both counted: 2234 days, 319 whole weeks.
+    {"NOM174", N, {{"Antigüedad=\"P318W\"", "Antigüedad=\"P320W\""}}, {{"Antigüedad=\"P318W\"", "Antigüedad=\"P319W\""}},
+     "/nomina12:Receptor/@Antigüedad"},
+    {"NOM176", N, {{"TipoRegimen=\"02\"", "TipoRegimen=\"01\""}}, {{"TipoRegimen=\"02\"", "TipoRegimen=\"03\""}},
+     "/nomina12:Receptor/@TipoRegimen"},
+    {"NOM177", N, {{"TipoRegimen=\"02\"", "TipoRegimen=\"05\""}}, {{"TipoRegimen=\"02\"", "TipoRegimen=\"04\""}},
+     "/nomina12:Receptor/@TipoRegimen"},
+    {"NOM178", N, {{"TipoContrato=\"01\"", "TipoContrato=\"09\""}},
+     {{"TipoContrato=\"01\"", "TipoContrato=\"09\""}, {"TipoRegimen=\"02\"", "TipoRegimen=\"09\""}}, "/nomina12:Receptor/@TipoRegimen"},
+    {"NOM179", N, {{"RiesgoPuesto=\"1\"", "RiesgoPuesto=\"7\""}}, {{"RiesgoPuesto=\"1\"", "RiesgoPuesto=\"5\""}},
+     "/nomina12:Receptor/@RiesgoPuesto"},
+    {"NOM180", N, {{"PeriodicidadPago=\"04\"", "PeriodicidadPago=\"12\""}}, {{"PeriodicidadPago=\"04\"", "PeriodicidadPago=\"05\""}},
+     "/nomina12:Receptor/@PeriodicidadPago"},
+    {"NOM181", N, {{"Banco=\"012\"", "Banco=\"999\""}}, {{"Banco=\"012\"", "Banco=\"002\""}}, "/nomina12:Receptor/@Banco"},
+    {"NOM182", N, {{"CuentaBancaria=\"1234567890\"", "CuentaBancaria=\"12345\""}},
+     {{"CuentaBancaria=\"1234567890\"", "CuentaBancaria=\"12345678901\""}}, "/nomina12:Receptor/@CuentaBancaria"},
+    {"NOM183", N, {{"CuentaBancaria=\"1234567890\"", "CuentaBancaria=\"012180001234567899\""}},
+     {{" Banco=\"012\" CuentaBancaria=\"1234567890\"", " CuentaBancaria=\"012180001234567899\""}}, "/nomina12:Receptor/@Banco"},
+    {"NOM184", N, {{" Banco=\"012\" CuentaBancaria=\"1234567890\"", " CuentaBancaria=\"012180001234567891\""}},
+     {{" Banco=\"012\" CuentaBancaria=\"1234567890\"", " CuentaBancaria=\"012180001234567899\""}}, "/nomina12:Receptor/@CuentaBancaria"},
+    {"NOM185", N, {{" Banco=\"012\"", ""}}, {}, "/nomina12:Receptor/@Banco"},
+    {"NOM186", N, {{"ClaveEntFed=\"JAL\"", "ClaveEntFed=\"XXX\""}}, {{"ClaveEntFed=\"JAL\"", "ClaveEntFed=\"NLE\""}},
+     "/nomina12:Receptor/@ClaveEntFed"},
+    {"NOM188", NG, {{"PorcentajeTiempo=\"100\"", "PorcentajeTiempo=\"90\""}}, {{"PorcentajeTiempo=\"100\"", "PorcentajeTiempo=\"100.00\""}},
+     "/nomina12:Receptor"},
+    // Nómina: perceptions
+    {"NOM189", N, {{"TotalExento=\"0.00\"", "TotalExento=\"1.00\""}}, {}, "/nomina12:Percepciones"},
+    {"NOM190", N, {{"TotalSueldos=\"12000.00\"", "TotalSueldos=\"11000.00\""}}, {}, "/nomina12:Percepciones/@TotalSueldos"},
+    {"NOM191", NG, {{"TotalSeparacionIndemnizacion=\"5000.00\"", "TotalSeparacionIndemnizacion=\"5001.00\""}}, {},
+     "/nomina12:Percepciones/@TotalSeparacionIndemnizacion"},
+    {"NOM192", NG, {{"TotalJubilacionPensionRetiro=\"3000.00\"", "TotalJubilacionPensionRetiro=\"3001.00\""}}, {},
+     "/nomina12:Percepciones/@TotalJubilacionPensionRetiro"},
+    {"NOM193", N, {{"TotalGravado=\"12000.00\"", "TotalGravado=\"11000.00\""}}, {}, "/nomina12:Percepciones/@TotalGravado"},
+    {"NOM194", N, {{"TotalExento=\"0.00\"", "TotalExento=\"1.00\""}}, {}, "/nomina12:Percepciones/@TotalExento"},
+    {"NOM195", N, {{"ImporteGravado=\"12000.00\" ImporteExento=\"0.00\"", "ImporteGravado=\"0.00\" ImporteExento=\"0.00\""}}, {},
+     "/nomina12:Percepcion/@ImporteGravado"},
+    {"NOM196", N, {{"TipoPercepcion=\"001\"", "TipoPercepcion=\"999\""}}, {{"TipoPercepcion=\"001\"", "TipoPercepcion=\"002\""}},
+     "/nomina12:Percepcion/@TipoPercepcion"},
+    {"NOM197", N, {{" TotalSueldos=\"12000.00\"", ""}}, {}, "/nomina12:Percepciones/@TotalSueldos"},
+    {"NOM198", NG, {{"<nomina12:SeparacionIndemnizacion ", "<nomina12:OtraSeparacion "}}, {},
+     "/nomina12:Percepciones/@TotalSeparacionIndemnizacion"},
+    {"NOM199", NG, {{"<nomina12:JubilacionPensionRetiro ", "<nomina12:OtraJubilacion "}}, {},
+     "/nomina12:Percepciones/@TotalJubilacionPensionRetiro"},
+    {"NOM200", NG, {{"TotalUnaExhibicion=\"3000.00\"", "TotalParcialidad=\"3000.00\""}}, {},
+     "/nomina12:JubilacionPensionRetiro/@TotalUnaExhibicion"},
+    {"NOM201", NG, {{"TipoPercepcion=\"039\"", "TipoPercepcion=\"044\""}},
+     {{"TipoPercepcion=\"039\"", "TipoPercepcion=\"044\""}, {"TotalUnaExhibicion=\"3000.00\"", "TotalParcialidad=\"3000.00\" MontoDiario=\"100.00\""}},
+     "/nomina12:JubilacionPensionRetiro/@TotalParcialidad"},
+    {"NOM202", NG, {{"<nomina12:AccionesOTitulos ", "<nomina12:OtrasAcciones "}}, {}, "/nomina12:Percepcion[3]"},
+    {"NOM203", NG, {{"TipoPercepcion=\"045\"", "TipoPercepcion=\"046\""}}, {}, "/nomina12:Percepcion[3]"},
+    {"NOM204", N, {{"TipoPercepcion=\"001\"", "TipoPercepcion=\"019\""}},
+     {{"TipoPercepcion=\"001\"", "TipoPercepcion=\"019\""},
+      {"ImporteExento=\"0.00\"/>", "ImporteExento=\"0.00\"><nomina12:HorasExtra Dias=\"1\" TipoHoras=\"01\" HorasExtra=\"2\" "
+                                   "ImportePagado=\"100.00\"/></nomina12:Percepcion>"}},
+     "/nomina12:Percepcion"},
+    {"NOM205", NI, {{"TipoPercepcion=\"019\"", "TipoPercepcion=\"038\""}}, {}, "/nomina12:Percepcion[2]"},
+    {"NOM206", N, {{"TipoPercepcion=\"001\"", "TipoPercepcion=\"014\""}}, {}, "/nomina12:Percepcion"},
+    {"NOM207", NI, {{"TipoPercepcion=\"019\"", "TipoPercepcion=\"014\""}},
+     {{"TipoPercepcion=\"019\"", "TipoPercepcion=\"014\""}, {"ImporteMonetario=\"400.00\"", "ImporteMonetario=\"1000.00\""}},
+     "/nomina12:Percepcion[2]"},
+    {"NOM208", NI, {{"TipoHoras=\"01\"", "TipoHoras=\"04\""}}, {{"TipoHoras=\"01\"", "TipoHoras=\"03\""}}, "/nomina12:HorasExtra[1]/@TipoHoras"},
+    {"NOM209", NG, {{"TotalUnaExhibicion=\"3000.00\"", "TotalUnaExhibicion=\"3000.00\" MontoDiario=\"100.00\""}}, {},
+     "/nomina12:JubilacionPensionRetiro/@TotalUnaExhibicion"},
+    {"NOM210", NG, {{"TipoPercepcion=\"039\"", "TipoPercepcion=\"044\""}, {"TotalUnaExhibicion=\"3000.00\"", "TotalParcialidad=\"3000.00\""}},
+     {{"TipoPercepcion=\"039\"", "TipoPercepcion=\"044\""}, {"TotalUnaExhibicion=\"3000.00\"", "TotalParcialidad=\"3000.00\" MontoDiario=\"100.00\""}},
+     "/nomina12:JubilacionPensionRetiro/@TotalParcialidad"},
+    // Nómina: deductions
+    {"NOM211", N, {{"TotalImpuestosRetenidos=\"1600.00\"", "TotalImpuestosRetenidos=\"1500.00\""}}, {},
+     "/nomina12:Deducciones/@TotalImpuestosRetenidos"},
+    {"NOM212", N, {{"TipoDeduccion=\"002\"", "TipoDeduccion=\"004\""}},
+     {{"TipoDeduccion=\"002\"", "TipoDeduccion=\"004\""}, {" TotalImpuestosRetenidos=\"1600.00\"", ""}},
+     "/nomina12:Deducciones/@TotalImpuestosRetenidos"},
+    {"NOM213", N, {{"TipoDeduccion=\"002\"", "TipoDeduccion=\"999\""}}, {{"TipoDeduccion=\"002\"", "TipoDeduccion=\"003\""}},
+     "/nomina12:Deduccion[1]/@TipoDeduccion"},
+    {"NOM214", N, {{"TipoDeduccion=\"001\"", "TipoDeduccion=\"006\""}}, {}, "/nomina12:Deduccion[2]/@TipoDeduccion"},
+    {"NOM215", NI, {{"ImporteMonetario=\"400.00\"", "ImporteMonetario=\"300.00\""}}, {}, "/nomina12:Deduccion[3]/@Importe"},
+    {"NOM216", N, {{"Concepto=\"Seguridad social\" Importe=\"500.00\"", "Concepto=\"Seguridad social\" Importe=\"0.00\""}}, {},
+     "/nomina12:Deduccion[2]/@Importe"},
+    // Nómina: other payments and disabilities
+    {"NOM217", NG, {{"TipoOtroPago=\"004\"", "TipoOtroPago=\"998\""}}, {{"TipoOtroPago=\"004\"", "TipoOtroPago=\"999\""}},
+     "/nomina12:OtroPago[2]/@TipoOtroPago"},
+    {"NOM218", NG, {{"<nomina12:CompensacionSaldosAFavor ", "<nomina12:OtraCompensacion "}}, {}, "/nomina12:OtroPago[2]"},
+    {"NOM219", NG, {{"<nomina12:SubsidioAlEmpleo ", "<nomina12:OtroSubsidio "}}, {}, "/nomina12:OtroPago[1]"},
+    // A subsidy caused but not paid is an OtroPago 002 of 0.00 (the example); any other needs an amount.
+    {"NOM220", NG, {{"compensación anual\" Importe=\"120.00\"", "compensación anual\" Importe=\"0.00\""}}, {},
+     "/nomina12:OtroPago[2]/@Importe"},
+    {"NOM221", NG, {{"Subsidio para el empleo\" Importe=\"0.00\"", "Subsidio para el empleo\" Importe=\"10.00\""}},
+     {{"Subsidio para el empleo\" Importe=\"0.00\"", "Subsidio para el empleo\" Importe=\"10.00\""},
+      {"SubsidioCausado=\"0.00\"", "SubsidioCausado=\"10.00\""}},
+     "/nomina12:SubsidioAlEmpleo/@SubsidioCausado"},
+    {"NOM222", NG, {{"RemanenteSalFav=\"380.00\"", "RemanenteSalFav=\"501.00\""}}, {{"RemanenteSalFav=\"380.00\"", "RemanenteSalFav=\"500.00\""}},
+     "/nomina12:CompensacionSaldosAFavor/@SaldoAFavor"},
+    {"NOM223", NG, {{"Año=\"2020\"", "Año=\"2023\""}}, {{"Año=\"2020\"", "Año=\"2022\""}}, "/nomina12:CompensacionSaldosAFavor/@Año"},
+    {"NOM224", NI, {{"TipoIncapacidad=\"02\"", "TipoIncapacidad=\"05\""}}, {{"TipoIncapacidad=\"02\"", "TipoIncapacidad=\"04\""}},
+     "/nomina12:Incapacidad/@TipoIncapacidad"},
 };
 // clang-format on
 
@@ -364,7 +531,7 @@ TEST(PublishedRules, EveryClaimedCodeHasACase) {
   std::set<std::string> covered;
   for (const auto& c : kCases) covered.insert(c.official);
   std::set<std::string> claimed;
-  for (auto table : {fe::validation::cfdi40Rules(), fe::validation::pagos20Rules()})
+  for (auto table : {fe::validation::cfdi40Rules(), fe::validation::pagos20Rules(), fe::validation::nomina12Rules()})
     for (const auto& rule : table) {
       EXPECT_TRUE(claimed.insert(rule.official).second) << rule.official;
       EXPECT_TRUE(covered.count(rule.official)) << rule.official;

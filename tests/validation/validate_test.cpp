@@ -1,7 +1,10 @@
 // Validation: the stamped samples are valid; each kind of fault yields its finding, with its place.
 #include "common/error.h"
 #include "report/data/transformation.h"
+#include "sealing/csd.h"
+#include "sealing/openssl_support.h"
 #include "sealing/root_attributes.h"
+#include "sealing/seal_document.h"
 #include "seal_test_support.h"
 #include "validation/amount.h"
 #include "validation/validate_document.h"
@@ -114,6 +117,58 @@ TEST(Validate, ReportsEachKindOfFaultWithItsPlace) {
     EXPECT_EQ(finding->place.rfind(c.place, 0), 0u) << c.what << ": " << finding->place;
     EXPECT_FALSE(finding->message.empty()) << c.what;
   }
+}
+
+// What sealing refuses a certificate for is a finding of an unstamped document too: a certificate
+// of another RFC, one not valid at Fecha, an e.firma. Each case has its nearest passing document.
+TEST(Validate, CertificateChecksOfSealingAreFindings) {
+  const auto csd = fe::sealing::Csd::fromFiles(readFile(kCertificate), readFile(kKey), kPassword, "csd.cer", "csd.key");
+  const auto sealed = [&](const std::string& xml) { return fe::sealing::sealXmlText(xml, *csd, "factura.xml"); };
+  const std::string sealable = sealableSample("cfdi40_factura.xml");
+  const auto withFecha = [&](const char* fecha) { return fe::sealing::setRootAttribute(sealable, "Fecha", fecha, {}); };
+  // The e.firma fixture's certificate in place of the CSD (the Sello no longer verifies, which is
+  // its own finding).
+  const std::string fiel = readFile(kFixtures / "fiel.cer");
+  const auto fielCertificate = fe::sealing::certificateFromDer(fiel);
+  ASSERT_TRUE(fielCertificate);
+  std::string withFiel = std::regex_replace(sealed(sealable), std::regex("Certificado=\"MII[^\"]*\""),
+                                            "Certificado=\"" + fe::sealing::base64Encode(fiel) + "\"");
+  withFiel = std::regex_replace(withFiel, std::regex("NoCertificado=\"[0-9]*\""),
+                                "NoCertificado=\"" + fe::sealing::certificateNumber(fielCertificate.get()) + "\"");
+  const std::string otherRfc = std::regex_replace(sealed(sealable), std::regex("<cfdi:Emisor Rfc=\"EKU9003173C9\""),
+                                                  "<cfdi:Emisor Rfc=\"AAA010101AAA\"");
+  // Sealed inside the validity (which ends 2027-05-18T11:43:51Z), then dated after it.
+  const std::string expired = std::regex_replace(sealed(withFecha("2027-05-18T04:00:00")),
+                                                 std::regex("Fecha=\"2027-05-18T04:00:00\""),
+                                                 "Fecha=\"2027-05-18T07:00:00\"");
+  const struct {
+    const char* what;
+    std::string xml;
+    const char* code;
+    const char* official;
+    const char* place;
+  } cases[] = {
+      {"certificate of another RFC", otherRfc, "seal.certificate-rfc", "303", "/cfdi:Comprobante/@Certificado"},
+      {"certificate expired at Fecha in every Mexican zone", expired, "seal.certificate-validity", "305",
+       "/cfdi:Comprobante/@Fecha"},
+      {"e.firma", withFiel, "seal.certificate-efirma", "306", "/cfdi:Comprobante/@Certificado"},
+  };
+  for (const auto& c : cases) {
+    const Findings findings = fe::validation::validateCfdi(c.xml, "factura.xml");
+    const auto* finding = findCode(findings, c.code);
+    ASSERT_TRUE(finding) << c.what << ":\n" << codesOf(findings);
+    EXPECT_EQ(finding->official, c.official) << c.what;
+    EXPECT_EQ(finding->place, c.place) << c.what;
+  }
+  // The nearest valid documents: the issuer's own RFC, the last hour of the validity in the
+  // westernmost zone (UTC-8), the CSD; none has a certificate finding.
+  for (const std::string& xml : {sealed(sealable), sealed(withFecha("2027-05-18T03:43:50"))}) {
+    const Findings findings = fe::validation::validateCfdi(xml, "factura.xml");
+    for (const auto& f : findings) EXPECT_NE(f.code.rfind("seal.", 0), 0u) << codesOf(findings);
+  }
+  // A stamped document was checked by the service that stamped it: its stamp vouches instead.
+  for (const auto& f : fe::validation::validateCfdi(readFile(kSamples / "cfdi40_factura.xml"), "factura.xml"))
+    EXPECT_NE(f.code.rfind("seal.certificate", 0), 0u) << f.code;
 }
 
 // The 4.0 bundle imports every complement the generator writes into 4.0 documents (the school

@@ -1,15 +1,17 @@
-// Codes printed with their meaning: the built-in catalogues, their check against the published
-// payroll schema, and the "Texto" fields of real documents of both CFDI versions.
+// Codes printed with their meaning: the catalogue database's descriptions, its payroll codes
+// against the published payroll schema, and the "Texto" fields of real documents of both versions.
 #include "common/error.h"
 #include "report/data/catalog_texts.h"
 #include "report/data/cfdi_report_data.h"
-#include "report/data/sat_catalogs.h"
+#include "catalogs/catalog_location.h"
+#include "report/data/catalog_descriptions.h"
 #include "report/data/transformation.h"
 #include "tests/report/data/sample_paths.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <array>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,114 +20,92 @@
 namespace fe::report {
 namespace {
 
-std::vector<CatalogEntry> builtIn(const std::string& name) {
-  for (const CatalogFile& file : embeddedCatalogFiles())
-    if (name == file.name) return parseCatalog(file.name, file.text);
-  ADD_FAILURE() << "no built-in catalogue " << name;
-  return {};
-}
-
-TEST(SatCatalogs, EveryFileParsesWithOneDescriptionPerCodeAndVersion) {
-  ASSERT_GE(embeddedCatalogFiles().size(), 14u);
-  for (const CatalogFile& file : embeddedCatalogFiles()) {
-    const auto entries = parseCatalog(file.name, file.text);
-    EXPECT_FALSE(entries.empty()) << file.name;
-    std::set<std::string> seen33, seen40;
-    for (const CatalogEntry& e : entries) {
-      if (e.onlyVersion != "4.0") {
-        EXPECT_TRUE(seen33.insert(e.code).second) << file.name << " " << e.code;
-      }
-      if (e.onlyVersion != "3.3") {
-        EXPECT_TRUE(seen40.insert(e.code).second) << file.name << " " << e.code;
-      }
-    }
-  }
-}
-
-// The payroll catalogues are published with their codes as schema enumerations: what we ship
-// must be exactly those codes, neither an invented one nor a missing one.
-TEST(SatCatalogs, PayrollCodesAreThePublishedEnumerations) {
+// The payroll catalogues are published with their codes as schema enumerations: the database
+// the documents print from holds exactly those codes, neither an invented one nor a missing one.
+// (c_TipoPercepcion and c_TipoDeduccion gained codes after the bundled catNomina.xsd.)
+TEST(CatalogDescriptions, PayrollCodesAreThePublishedEnumerations) {
   pugi::xml_document xsd;
   const std::string path =
       std::string(FE_SOURCE_DIR) + "/resources/sat/www.sat.gob.mx/sitio_internet/cfd/catalogos/Nomina/catNomina.xsd";
   ASSERT_TRUE(xsd.load_file(path.c_str())) << path;
-  for (const char* name :
-       {"c_TipoNomina", "c_PeriodicidadPago", "c_TipoContrato", "c_TipoRegimen", "c_TipoJornada", "c_RiesgoPuesto"}) {
+  const auto& catalogs = fe::catalogs::sharedSatCatalogs();
+  const std::pair<const char*, const char*> payroll[] = {
+      {"c_TipoNomina", fe::catalogs::table::kTipoNomina},       {"c_PeriodicidadPago", fe::catalogs::table::kPeriodicidadPago},
+      {"c_TipoContrato", fe::catalogs::table::kTipoContrato},   {"c_TipoRegimen", fe::catalogs::table::kTipoRegimen},
+      {"c_TipoJornada", fe::catalogs::table::kTipoJornada},     {"c_RiesgoPuesto", fe::catalogs::table::kRiesgoPuesto},
+      {"c_TipoOtroPago", fe::catalogs::table::kTipoOtroPago},   {"c_TipoIncapacidad", fe::catalogs::table::kTipoIncapacidad},
+      {"c_TipoHoras", fe::catalogs::table::kTipoHoras},         {"c_OrigenRecurso", fe::catalogs::table::kOrigenRecurso},
+      {"c_Banco", fe::catalogs::table::kBanco},
+  };
+  for (const auto& [name, tableName] : payroll) {
     const pugi::xml_node type = xsd.document_element().find_child_by_attribute("xs:simpleType", "name", name);
     ASSERT_TRUE(type) << name;
     std::set<std::string> published, shipped;
     for (pugi::xml_node e : type.child("xs:restriction").children("xs:enumeration"))
       published.insert(e.attribute("value").value());
-    for (const CatalogEntry& e : builtIn(name)) shipped.insert(e.code);
+    const auto* table = catalogs.find(tableName);
+    ASSERT_TRUE(table) << tableName;
+    for (size_t row = 0; row < table->rowCount(); ++row) shipped.insert(std::string(table->cell(row, table->column("id"))));
     EXPECT_FALSE(published.empty()) << name;
     EXPECT_EQ(shipped, published) << name;
   }
 }
 
-TEST(SatCatalogs, MalformedLinesAreNamedAndCommentsSkipped) {
-  const auto entries = parseCatalog("c_X", "# comment\r\n\nA|Uno\r\nB|Dos|4.0\n");
-  ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].description, "Uno");
-  EXPECT_EQ(entries[1].onlyVersion, "4.0");
-  for (const char* bad : {"A\n", "A|\n", "|Uno\n", "A|Uno|5.0\n", "A|Uno|4.0|x\n"}) {
-    try {
-      parseCatalog("c_X", std::string("# ok\n") + bad);
-      ADD_FAILURE() << bad;
-    } catch (const fe::Error& e) {
-      EXPECT_NE(std::string(e.what()).find("c_X, línea 2"), std::string::npos) << e.what();
-    }
-  }
-}
-
-TEST(SatCatalogs, DescriptionsDependOnTheCfdiVersion) {
+// Descriptions as the database has them, without a trailing period; the current catalogue serves
+// both CFDI versions, so a code only 3.3 knew has none.
+TEST(CatalogDescriptions, ComeFromTheCatalogueDatabase) {
   struct Case {
     const char* catalog;
     const char* code;
-    const char* version;
-    const char* description;  // nullptr: unknown there
+    const char* description;  // nullptr: none
   };
   const Case cases[] = {
-      {"c_FormaPago", "03", "3.3", "Transferencia electrónica de fondos"},
-      {"c_FormaPago", "03", "4.0", "Transferencia electrónica de fondos"},
-      {"c_UsoCFDI", "P01", "3.3", "Por definir"},
-      {"c_UsoCFDI", "P01", "4.0", nullptr},
-      {"c_UsoCFDI", "S01", "4.0", "Sin efectos fiscales"},
-      {"c_UsoCFDI", "S01", "3.3", nullptr},
-      {"c_RegimenFiscal", "628", "3.3", "Hidrocarburos"},
-      {"c_RegimenFiscal", "628", "4.0", nullptr},
-      {"c_RegimenFiscal", "626", "4.0", "Régimen Simplificado de Confianza"},
-      {"c_Impuesto", "002", "4.0", "IVA"},
-      {"c_Impuesto", "004", "4.0", nullptr},
-      {"c_NoSuchCatalog", "01", "4.0", nullptr},
+      {"c_FormaPago", "03", "Transferencia electrónica de fondos"},
+      {"c_UsoCFDI", "G03", "Gastos en general"},  // "Gastos en general." in the catalogue
+      {"c_UsoCFDI", "S01", "Sin efectos fiscales"},
+      {"c_UsoCFDI", "P01", nullptr},         // a use of 3.3 only
+      {"c_RegimenFiscal", "628", nullptr},   // withdrawn before 4.0
+      {"c_RegimenFiscal", "626", "Régimen Simplificado de Confianza"},
+      {"c_Impuesto", "002", "IVA"},
+      {"c_Impuesto", "004", nullptr},
+      {"c_ClaveUnidad", "H87", "Pieza"},
+      {"c_ClaveProdServ", "01010101", nullptr},  // only in a fuller database
+      {"c_TipoNomina", "E", "Nómina extraordinaria"},
+      {"c_NoSuchCatalog", "01", nullptr},
   };
   for (const Case& c : cases) {
-    const auto d = catalogDescription(c.catalog, c.code, c.version);
+    const auto d = catalogDescription(c.catalog, c.code);
     if (c.description) EXPECT_EQ(d, std::optional<std::string>(c.description)) << c.catalog << " " << c.code;
-    else EXPECT_EQ(d, std::nullopt) << c.catalog << " " << c.code << " " << c.version;
+    else EXPECT_EQ(d, std::nullopt) << c.catalog << " " << c.code;
   }
 }
 
-// A known code shows with its description (a tax by its name alone), an unknown one as it is,
-// an absent one as nothing.
+// A known code shows with its description (a tax by its name alone, a unit with its name), an
+// unknown one as it is, an absent one as nothing.
 TEST(CatalogTexts, KnownUnknownAndAbsentCodes) {
-  const char* xml = R"(<Docs><Doc FormaPago="03" Impuesto="002"/><Doc FormaPago="77" Impuesto="009"/><Doc/></Docs>)";
+  const char* xml =
+      R"(<Docs><Doc FormaPago="03" Impuesto="002" ClaveUnidad="H87"/><Doc FormaPago="77" Impuesto="009" ClaveUnidad="ZZZ"/><Doc/></Docs>)";
   const char* xtr = R"(<transformation dataset="Docs">
   <rows select="Docs/Doc">
     <text name="FormaPago" from="@FormaPago"/>
     <text name="Impuesto" from="@Impuesto"/>
+    <text name="ClaveUnidad" from="@ClaveUnidad"/>
   </rows>
 </transformation>)";
   Dataset docs("Docs", {{"FormaPago", FieldType::String, 10},
                         {"Impuesto", FieldType::String, 10},
                         {"FormaPagoTexto", FieldType::String, 255, true},
-                        {"ImpuestoTexto", FieldType::String, 255, true}});
-  docs.onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds, "4.0"); };
+                        {"ImpuestoTexto", FieldType::String, 255, true},
+                        {"ClaveUnidad", FieldType::String, 10},
+                        {"ClaveUnidadTexto", FieldType::String, 255, true}});
+  docs.onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds); };
   docs.load(Transformation::fromText(xtr, "docs.xtr").runOnText(xml, "docs.xml"));
-  const std::pair<const char*, const char*> expected[] = {
-      {"03 - Transferencia electrónica de fondos", "IVA"}, {"77", "009"}, {"", ""}};
-  for (const auto& [forma, impuesto] : expected) {
+  const std::array<const char*, 3> expected[] = {
+      {"03 - Transferencia electrónica de fondos", "IVA", "H87 - Pieza"}, {"77", "009", "ZZZ"}, {"", "", ""}};
+  for (const auto& [forma, impuesto, unidad] : expected) {
     EXPECT_EQ(docs.fieldByName("FormaPagoTexto").asString(), forma);
     EXPECT_EQ(docs.fieldByName("ImpuestoTexto").asString(), impuesto);
+    EXPECT_EQ(docs.fieldByName("ClaveUnidadTexto").asString(), unidad);
     docs.next();
   }
 }
@@ -152,7 +132,7 @@ TEST(CatalogTexts, RealDocumentsOfBothVersions) {
         {"ClientDataSetConceptoTraslado", "ImpuestoTexto", "IVA"},
         {"ClientDataSetTraslado", "ImpuestoTexto", "IVA"}}},
       {"cfdi33_nomina.xml",
-       {{"cdsXML", "UsoCFDITexto", "P01 - Por definir"},
+       {{"cdsXML", "UsoCFDITexto", "P01"},  // not in the current catalogue
         {"cdsXML", "TipoNominaTexto", "O - Nómina ordinaria"},
         {"cdsXML", "PeriodicidadPagoTexto", "04 - Quincenal"}}},
       {"cfdi33_pago.xml",
