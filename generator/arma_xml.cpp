@@ -9,6 +9,7 @@
 #include "generator/replacement_series.h"
 
 #include <exception>
+#include <iterator>
 
 namespace fe::generator {
 namespace {
@@ -40,7 +41,8 @@ constexpr ComplementNamespace kComplements[] = {
 
 // The schema-location list names partial construction before local taxes, the reverse of the
 // declarations; stored files and their readers have always had it this way.
-constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5, 6};
+constexpr int kSchemaLocationOrder[] = {0, 1, 2, 4, 3, 5, 6, 7};
+static_assert(std::size(kSchemaLocationOrder) == std::size(kComplements), "every complement has its place in the list");
 
 std::string satUri(const char* path) { return std::string(kSatSite) + path; }
 
