@@ -1,10 +1,9 @@
 #include "common/settings_file.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,40 +23,12 @@ std::string quoted(std::string_view what, const std::string& path) { return std:
 
 // `what` starts a sentence ("El archivo ..."); after "No se puede leer" it continues one.
 std::string continuing(std::string subject) {
-  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z') subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
+  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z')
+    subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
   return subject;
 }
 
 }  // namespace
-
-std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what, bool showPath) {
-  const std::string subject = showPath ? quoted(what, path) : std::string(what);
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) raise(kind::EFileError, "No se puede leer " + continuing(subject) + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    raise(errorKind, subject + " no es un archivo regular.");
-  }
-  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    ::close(fd);
-    raise(errorKind, subject + " mide " + std::to_string(info.st_size) + " bytes; el máximo es " +
-                         std::to_string(maxBytes) + ".");
-  }
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  bytes.resize(done);  // a file that shrank while being read gives what it still held
-  return bytes;
-}
 
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what) {
   struct stat info {};

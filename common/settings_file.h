@@ -49,10 +49,4 @@ class SettingsFile {
 // `what` names the file in the error ("El archivo de configuración").
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what);
 
-// Reads a regular file of at most `maxBytes` (no FIFO, device or directory), refusing larger ones
-// before reading them. Errors name the file as `what "path"`, or as `what` alone when `showPath`
-// is false (a path that may be a secret typed in the wrong place).
-std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what, bool showPath = true);
-
 }  // namespace fe

@@ -2,14 +2,12 @@
 
 #include "common/encoding.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace fe::cli {
@@ -50,18 +48,6 @@ int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::s
   return -1;
 }
 
-std::string readFile(const std::string& path) {
-  // A folder opens as a stream that reads nothing, which would pass for an empty file.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -83,7 +69,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string readLayoutFile(const std::string& path, const std::string& encoding) {
-  return decodeLayout(readFile(path), path, encoding);
+  return decodeLayout(fe::readWholeFile(path), path, encoding);
 }
 
 std::string decodeLayout(std::string bytes, const std::string& path, const std::string& encoding) {

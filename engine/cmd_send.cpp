@@ -2,7 +2,7 @@
 // mails a saved document to its receiver and files a copy on a server, as the [delivery] section
 // of the settings says; every outcome goes to the delivery log beside the document.
 #include "common/error.h"
-#include "common/settings_file.h"
+#include "common/library_settings.h"
 #include "delivery/delivery_error.h"
 #include "delivery/document_deliverer.h"
 #include "engine/cli_args.h"
@@ -42,11 +42,9 @@ std::vector<std::string> takeRecipients(std::vector<std::string>& args) {
 }
 
 DeliverySettings loadSettings(const fe::cli::ParsedArgs& parsed) {
-  const std::string path = parsed.option("--settings", defaultSettingsPath());
-  std::error_code ec;
   // Without a settings file there is nothing configured, which the checks below report.
-  if (!parsed.options.count("--settings") && !fs::exists(path, ec)) return {};
-  return readDeliverySettings(fe::SettingsFile::read(path, fe::kind::EDeliveryError));
+  const auto file = fe::chosenOrLibrarySettings(parsed.option("--settings"), fe::kind::EDeliveryError);
+  return file ? readDeliverySettings(*file) : DeliverySettings{};
 }
 
 std::string pdfBeside(const std::string& xml) {
@@ -79,7 +77,8 @@ int run(const std::vector<std::string>& original) {
   DocumentDeliverer deliverer(settings);
   if (parsed.options.count("--retry")) {
     if (!parsed.positional.empty() || !recipients.empty() || parsed.options.count("--upload"))
-      fe::raise(fe::kind::EDeliveryError, "--retry no admite documentos, --to ni --upload: reenvía lo que dice la bitácora.");
+      fe::raise(fe::kind::EDeliveryError,
+                "--retry no admite documentos, --to ni --upload: reenvía lo que dice la bitácora.");
     return report(deliverer.retry(parsed.option("--retry")));
   }
   if (parsed.positional.empty()) {
@@ -96,8 +95,9 @@ int run(const std::vector<std::string>& original) {
   request.uploadUrl = parsed.option("--upload");
   request.upload = !request.uploadUrl.empty() || settings.upload.has_value();
   if (!request.mail && !request.upload)
-    fe::raise(fe::kind::EDeliveryError, "No hay nada configurado para enviar: indique smtp_url o upload_url en la "
-                                        "sección [delivery] del archivo de configuración, o --to / --upload.");
+    fe::raise(fe::kind::EDeliveryError,
+              "No hay nada configurado para enviar: indique smtp_url o upload_url en la "
+              "sección [delivery] del archivo de configuración, o --to / --upload.");
   return report(deliverer.deliver(files, request, deliveryLogPath(xml.parent_path().string())));
 }
 

@@ -6,17 +6,15 @@
 
 #include <libxml/parser.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace fe::sealing {
 
 XmlDocPtr parseXml(std::string_view text, const std::string& source) {
   // Refused before libxml2 sees them, in the printed document's words (common/xml_text_check.h).
-  if (const auto fault = firstXmlTextFault(text)) raise(kind::EDOMParseError, xmlTextFaultMessage(text, source, *fault));
+  if (const auto fault = firstXmlTextFault(text))
+    raise(kind::EDOMParseError, xmlTextFaultMessage(text, source, *fault));
   useOfflineSatResources();
   if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     raise(kind::EDOMParseError, "El XML \"" + source + "\" es demasiado grande.");
@@ -32,14 +30,6 @@ XmlDocPtr parseXml(std::string_view text, const std::string& source) {
                                     std::to_string(error ? error->line : 0) + ": " + detail);
   }
   return document;
-}
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 std::optional<std::string> attribute(const xmlNode* element, const char* name) {

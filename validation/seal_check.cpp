@@ -1,5 +1,6 @@
 // The seal check: Sello must be the signature, by the certificate the document carries, of the
 // cadena original the published stylesheet makes; NoCertificado must be that certificate's number.
+#include "common/base64.h"
 #include "common/error.h"
 #include "sealing/cadena_original.h"
 #include "sealing/libxml_document.h"
@@ -19,7 +20,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
         {"seal.missing", placeOf(root, "Sello"), "El comprobante no esta sellado: falta el atributo Sello."});
     return;
   }
-  auto der = certificado ? sealing::base64Decode(*certificado) : std::nullopt;
+  auto der = certificado ? decodeBase64(*certificado) : std::nullopt;
   sealing::X509Ptr certificate = der ? sealing::certificateFromDer(*der) : nullptr;
   if (!certificate) {
     findings.push_back(
@@ -39,7 +40,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
     findings.push_back({"seal.cadena", placeOf(root), "No se pudo formar la cadena original: " + e.message()});
     return;
   }
-  auto signature = sealing::base64Decode(*sello);
+  auto signature = decodeBase64(*sello);
   if (!signature || !sealing::verifySha256(certificate.get(), cadena, *signature))
     findings.push_back({"seal.signature", placeOf(root, "Sello"),
                         "El Sello no corresponde a la cadena original y al certificado del documento: el comprobante "

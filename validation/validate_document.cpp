@@ -1,6 +1,7 @@
 #include "validation/validate_document.h"
 
 #include "common/error.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "validation/checks.h"
 #include "validation/stamp_seal.h"
@@ -40,7 +41,7 @@ Findings validateCfdi(std::string_view xml, const std::string& source, const Rul
   checkSeal(document.get(), findings);
   checkArithmetic(document.get(), findings);
   checkStamp(document.get(), findings);
-  if (stampOf(root)) {
+  if (sealing::stampOf(root)) {
     static const std::shared_ptr<const StampCertificates> shipped = StampCertificates::load();
     checkStampSeal(document.get(), stampCertificates ? *stampCertificates : *shipped, findings);
   }
