@@ -16,13 +16,6 @@ std::string named(std::string_view what, const std::string& path, bool showPath)
   return showPath ? std::string(what) + " \"" + path + "\"" : std::string(what);
 }
 
-// `subject` starts a sentence ("El archivo ..."); after "No se puede leer" it continues one.
-std::string continuing(std::string subject) {
-  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z')
-    subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
-  return subject;
-}
-
 // Raises the error for a reader's fault, naming the file as `subject`.
 void raiseFault(const RegularFileReader& file, const std::string& subject, size_t maxBytes, const char* errorKind) {
   switch (file.fault()) {
@@ -30,7 +23,8 @@ void raiseFault(const RegularFileReader& file, const std::string& subject, size_
       return;
     case RegularFileReader::Fault::missing:
     case RegularFileReader::Fault::unopenable:
-      raise(kind::EFileError, "No se puede leer " + continuing(subject) + ": " + std::strerror(file.openErrno()));
+      raise(kind::EFileError,
+            "No se puede leer " + continuingSentence(subject) + ": " + std::strerror(file.openErrno()));
     case RegularFileReader::Fault::notRegular:
       raise(errorKind, subject + " no es un archivo regular.");
     case RegularFileReader::Fault::tooLarge:
@@ -40,6 +34,12 @@ void raiseFault(const RegularFileReader& file, const std::string& subject, size_
 }
 
 }  // namespace
+
+std::string continuingSentence(std::string subject) {
+  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z')
+    subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
+  return subject;
+}
 
 RegularFileReader::RegularFileReader(const std::string& path, size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
@@ -90,7 +90,34 @@ std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const
 }
 
 std::string readWholeFile(const std::string& path) {
-  return readSmallRegularFile(path, std::numeric_limits<size_t>::max(), kind::EFileError, "El archivo");
+  RegularFileReader file(path, std::numeric_limits<size_t>::max());
+  if (file.fault() != RegularFileReader::Fault::notRegular) {
+    raiseFault(file, named("El archivo", path, true), 0, kind::EFileError);
+    std::string bytes;
+    file.readUpTo(bytes, file.size());
+    return bytes;
+  }
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
+  // A pipe (a shell's <(...), /dev/stdin): opened again, blocking, and read to its end.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      ::close(fd);
+      raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(error));
+    }
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 SecretText readSecretFile(const std::string& path, size_t maxBytes, const char* errorKind, std::string_view what,
@@ -107,7 +134,7 @@ SecretText readPasswordFile(const std::string& path, const char* errorKind, cons
   const std::string subject = shownAs.empty() ? "El archivo de contraseña \"" + path + "\"" : shownAs;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
-    raise(kind::EFileError, "No se puede leer " + continuing(subject) + ": " + std::strerror(errno));
+    raise(kind::EFileError, "No se puede leer " + continuingSentence(subject) + ": " + std::strerror(errno));
   if (info.st_mode & (S_IRGRP | S_IROTH))
     raise(errorKind, subject + " lo pueden leer otros usuarios; quite esos permisos (chmod 600) antes de usarlo.");
   SecretText content = readSecretFile(path, kMaxSecretFileBytes, errorKind, subject, false);

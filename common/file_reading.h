@@ -44,12 +44,18 @@ class RegularFileReader {
 std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind, std::string_view what,
                                  bool showPath = true);
 
-// Any regular file, errors as EFileError naming it "El archivo \"path\"".
+// A file named by whoever runs us (a command's arguments, a document to check): a regular file of
+// any size, or a pipe or device read to its end (a shell's <(...), /dev/stdin); a folder is
+// refused. Errors are EFileError naming the file.
 std::string readWholeFile(const std::string& path);
 
 // As readSmallRegularFile, into memory that is wiped when the secret goes away.
 SecretText readSecretFile(const std::string& path, size_t maxBytes, const char* errorKind, std::string_view what,
                           bool showPath = true);
+
+// `subject` ("El archivo ...", which starts a sentence) lowered to continue one after "No se puede
+// leer".
+std::string continuingSentence(std::string subject);
 
 // Password files and key files are a few kilobytes; anything far larger is not one.
 inline constexpr size_t kMaxSecretFileBytes = 1 << 20;

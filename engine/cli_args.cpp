@@ -24,7 +24,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
     if (a == "--help" || a == "-h") {
       parsed.help = true;
     } else if (a.rfind("--", 0) == 0) {
-      if (!valueOptions.count(a)) fe::raise(fe::kind::Exception, "opcion desconocida: " + a);
+      if (!valueOptions.count(a)) fe::raise(fe::kind::Exception, "opción desconocida: " + a);
       if (i + 1 >= args.size()) fe::raise(fe::kind::Exception, "falta el valor de " + a);
       parsed.options[a] = args[++i];
     } else {
@@ -81,11 +81,11 @@ std::string decodeLayout(std::string bytes, const std::string& path, const std::
   if (utf8 && marked) bytes.erase(0, kUtf8Mark.size());
   // The generator's texts end at a NUL, so one would silently cut its field.
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
-    failAt(path, bytes, nul, utf8, "caracter nulo (0x00) en el archivo");
+    failAt(path, bytes, nul, utf8, "carácter nulo (0x00) en el archivo");
   if (!utf8) return bytes;
   size_t bad = std::string::npos;
   std::string text = utf8ToCp1252(bytes, &bad);
-  if (bad != std::string::npos) failAt(path, bytes, bad, true, "caracter que Windows-1252 no puede representar");
+  if (bad != std::string::npos) failAt(path, bytes, bad, true, "carácter que Windows-1252 no puede representar");
   return text;
 }
 

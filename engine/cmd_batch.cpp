@@ -34,7 +34,8 @@ const std::string kHelp =
         "  each pair named, exit status 2: rename them or run them in separate batches.\n"
         "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
         "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp +
+    "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -78,7 +79,7 @@ void drawProgress(size_t done, size_t total, size_t failed, bool terminal) {
   if (!terminal) return;
   const int width = 30;
   int filled = total ? static_cast<int>(width * done / total) : width;
-  std::fprintf(stderr, "\r[%s%s] %zu/%zu  failed %zu", std::string(filled, '#').c_str(),
+  std::fprintf(stderr, "\r[%s%s] %zu/%zu  fallidos %zu", std::string(filled, '#').c_str(),
                std::string(width - filled, '.').c_str(), done, total, failed);
   std::fflush(stderr);
 }
@@ -101,20 +102,20 @@ bool refuseCollidingOutputs(const std::vector<std::string>& layouts, const std::
     }
     auto [first, inserted] = firstLayoutOf.emplace(xmlPath, i);
     if (inserted) continue;
-    std::fprintf(stderr, "formatengine batch: \"%s\" y \"%s\" darian el mismo archivo \"%s\"\n",
+    std::fprintf(stderr, "formatengine batch: \"%s\" y \"%s\" darían el mismo archivo \"%s\"\n",
                  layouts[first->second].c_str(), layouts[i].c_str(), xmlPath.c_str());
     collided = true;
   }
-  if (collided) std::fprintf(stderr, "formatengine batch: no se genero ningun documento\n");
+  if (collided) std::fprintf(stderr, "formatengine batch: no se generó ningún documento\n");
   return collided;
 }
 
 // Why a worker stopped before reporting the layout it was on.
 std::string workerEnd(int waitStatus) {
   if (WIFSIGNALED(waitStatus))
-    return fe::format("el proceso de trabajo termino por la senal %d (%s) con este documento", WTERMSIG(waitStatus),
+    return fe::format("el proceso de trabajo terminó por la señal %d (%s) con este documento", WTERMSIG(waitStatus),
                       strsignal(WTERMSIG(waitStatus)));
-  return fe::format("el proceso de trabajo termino con el estado %d sin informar este documento",
+  return fe::format("el proceso de trabajo terminó con el estado %d sin informar este documento",
                     WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
 }
 
@@ -152,7 +153,8 @@ class Tally {
     messages_[index] = std::move(message);
     ++done_;
     if (!ok) ++failed_;
-    if (!terminal_) std::printf("%s %s: %s\n", ok ? "ok" : "FAILED", layouts_[index].c_str(), messages_[index].c_str());
+    if (!terminal_)
+      std::printf("%s %s: %s\n", ok ? "hecho" : "FALLIDO", layouts_[index].c_str(), messages_[index].c_str());
     drawProgress(done_, layouts_.size(), failed_, terminal_);
   }
 
@@ -166,10 +168,12 @@ class Tally {
     ::getrusage(RUSAGE_CHILDREN, &usage);
     const size_t total = layouts_.size();
     std::printf(
-        "%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n", total,
-        total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots, usage.ru_maxrss / 1024.0);
+        "%zu documentos, %zu hechos, %zu fallidos en %.2f s (%.1f documentos/s, %zu procesos, memoria máxima de un "
+        "proceso %.1f MB)\n",
+        total, total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots,
+        usage.ru_maxrss / 1024.0);
     if (!failed_) return;
-    std::printf("failed:\n");
+    std::printf("fallidos:\n");
     for (size_t i = 0; i < total; ++i)
       if (!status_[i]) std::printf("  %s: %s\n", layouts_[i].c_str(), messages_[i].c_str());
   }

@@ -41,10 +41,10 @@ void printJson(const std::string& path, const fe::validation::Findings& findings
 
 void printText(const std::string& path, const fe::validation::Findings& findings) {
   if (findings.empty()) {
-    std::printf("%s: valido\n", path.c_str());
+    std::printf("%s: válido\n", path.c_str());
     return;
   }
-  if (fe::validation::isValid(findings)) std::printf("%s: valido, con avisos\n", path.c_str());
+  if (fe::validation::isValid(findings)) std::printf("%s: válido, con avisos\n", path.c_str());
   else std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
     std::printf("  [%s]%s %s: %s%s%s%s\n", finding.code.c_str(), finding.warning ? " aviso" : "", finding.place.c_str(),

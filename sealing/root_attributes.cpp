@@ -23,7 +23,7 @@ struct StartTag {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 [[noreturn]] void malformed() {
-  raise(kind::EDOMParseError, "El XML no tiene una etiqueta de inicio del elemento raiz bien formada.");
+  raise(kind::EDOMParseError, "El XML no tiene una etiqueta de inicio del elemento raíz bien formada.");
 }
 
 size_t skipPast(std::string_view xml, size_t from, std::string_view terminator) {

@@ -15,7 +15,7 @@ std::string sealXmlText(std::string_view xml, const Csd& csd, const std::string&
   xmlNode* root = xmlDocGetRootElement(document.get());
   if (localName(root) != "Comprobante")
     raise(kind::ESealError,
-          "El XML \"" + source + "\" no es un CFDI: su elemento raiz es " + std::string(localName(root)) + ".");
+          "El XML \"" + source + "\" no es un CFDI: su elemento raíz es " + std::string(localName(root)) + ".");
   const xmlNode* emisor = childElement(root, "Emisor");
   if (const xmlNode* stamp = stampOf(root)) {
     const std::string why = "El CFDI \"" + source + "\" ya está timbrado (UUID " +

@@ -96,13 +96,10 @@ Credentials loadCredentials(const StampingSettings& settings) {
     return credentials;
   }
   checkOwnerOnly(settings.credentialsFile);
-  const SettingsFile file = SettingsFile::read(settings.credentialsFile, kind::EStampError);
-  auto secret = [&](std::string_view section, std::string_view key) {
-    return SecretText(file.value(section, key).value_or(""));
-  };
-  credentials.ecodexIntegrator = secret("ecodex", "integrador");
-  credentials.sifeiUser = secret("sifei", "usuario");
-  credentials.sifeiPassword = secret("sifei", "password");
+  const SettingsFile file = SettingsFile::readSecret(settings.credentialsFile, kind::EStampError);
+  credentials.ecodexIntegrator = file.secretValue("ecodex", "integrador");
+  credentials.sifeiUser = file.secretValue("sifei", "usuario");
+  credentials.sifeiPassword = file.secretValue("sifei", "password");
   credentials.sifeiEquipo = file.value("sifei", "equipo").value_or("");
   return credentials;
 }

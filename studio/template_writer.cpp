@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -319,7 +320,7 @@ void saveTemplate(const Report& report, const std::string& path, TemplateForm* f
 TemplateForm readTemplateForm(const Report& report, const std::string& path) {
   std::string text;
   try {
-    text = fe::readWholeFile(path);
+    text = fe::readSmallRegularFile(path, std::numeric_limits<size_t>::max(), fe::kind::EFileError, "La plantilla");
   } catch (const fe::Error&) {
     return {};  // without the file as written, the template is saved in our own form
   }

@@ -17,7 +17,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   const auto noCertificado = attribute(root, "NoCertificado");
   if (!sello || sello->empty()) {
     findings.push_back(
-        {"seal.missing", placeOf(root, "Sello"), "El comprobante no esta sellado: falta el atributo Sello."});
+        {"seal.missing", placeOf(root, "Sello"), "El comprobante no está sellado: falta el atributo Sello."});
     return;
   }
   auto der = certificado ? decodeBase64(*certificado) : std::nullopt;
@@ -32,7 +32,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   if (noCertificado.value_or("") != number)
     findings.push_back({"seal.certificate-number", placeOf(root, "NoCertificado"),
                         "NoCertificado \"" + noCertificado.value_or("") +
-                            "\" no es el numero del certificado del documento (" + number + ")."});
+                            "\" no es el número del certificado del documento (" + number + ")."});
   std::string cadena;
   try {
     cadena = sealing::cadenaOriginal(document);
@@ -44,7 +44,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   if (!signature || !sealing::verifySha256(certificate.get(), cadena, *signature))
     findings.push_back({"seal.signature", placeOf(root, "Sello"),
                         "El Sello no corresponde a la cadena original y al certificado del documento: el comprobante "
-                        "cambio despues de sellarse, o se sello con otro certificado."});
+                        "cambió después de sellarse, o se selló con otro certificado."});
 }
 
 }  // namespace fe::validation

@@ -95,13 +95,13 @@ void checkStamp(xmlDoc* document, Findings& findings) {
   const auto stamps = sealing::stampsOf(root);
   if (stamps.empty()) return;
   if (stamps.size() > 1)
-    findings.push_back({"stamp.form", placeOf(stamps[1]), "El comprobante tiene mas de un TimbreFiscalDigital."});
+    findings.push_back({"stamp.form", placeOf(stamps[1]), "El comprobante tiene más de un TimbreFiscalDigital."});
   const xmlNode* stamp = stamps.front();
   checkForm(stamp, findings);
   if (attribute(stamp, "SelloCFD").value_or("") != attribute(root, "Sello").value_or(""))
     findings.push_back({"stamp.sello-cfd", placeOf(stamp, "SelloCFD"),
                         "El SelloCFD del timbre no es el Sello del comprobante: el timbre es de otro documento o "
-                        "el comprobante se volvio a sellar despues de timbrarse."});
+                        "el comprobante se volvió a sellar después de timbrarse."});
 }
 
 }  // namespace fe::validation

@@ -6,6 +6,7 @@
 #include "common/xml_position.h"
 #include "common/xml_text_check.h"
 
+#include <limits>
 #include <optional>
 
 namespace fe::report {
@@ -73,7 +74,8 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
 
 void loadXmlFile(XmlSource& source, const std::string& path, const char* readErrorKind, const char* parseErrorKind) {
   try {
-    source.text = readWholeFile(path);
+    // Regular files only: a FIFO or a device named by a host would hang the call.
+    source.text = readSmallRegularFile(path, std::numeric_limits<size_t>::max(), readErrorKind, "El archivo");
   } catch (const Error& e) {
     // The caller's kind, so that a transformation's own file is reported as the transformation's.
     if (e.kindName() != readErrorKind) raise(readErrorKind, e.message());

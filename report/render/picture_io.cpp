@@ -91,7 +91,7 @@ void explain(std::string* why, std::string text) {
 bool withinPixelLimit(const std::string& bytes, std::string* why) {
   const unsigned long long pixels = announcedPixels(bytes);
   if (pixels <= maxImagePixels()) return true;
-  explain(why, fe::format("tiene %llu pixeles, mas que el limite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
+  explain(why, fe::format("tiene %llu píxeles, más que el límite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
                           maxImagePixels()));
   return false;
 }

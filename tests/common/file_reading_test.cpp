@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace {
 
 using fe::test::ScratchDir;
@@ -45,7 +47,17 @@ TEST(FileReading, ReadsRegularFilesAndRefusesTheRest) {
         throwsError([&] { fe::readSecretFile(c.path.string(), c.maxBytes, "EKind", "El archivo"); }, c.kind, c.mention))
         << c.path;
   }
-  EXPECT_TRUE(throwsError([&] { fe::readWholeFile(dir.str()); }, fe::kind::EFileError, "no es un archivo regular"));
+  EXPECT_TRUE(throwsError([&] { fe::readWholeFile(dir.str()); }, fe::kind::EFileError, "es una carpeta"));
+}
+
+// What a user names on a command line may be a pipe (a shell's <(...)): read to its end.
+TEST(FileReading, ReadsAPipeNamedOnACommandLine) {
+  ScratchDir dir;
+  const std::filesystem::path fifo = dir / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { writeFile(fifo, "1|A\n2|B\n"); });
+  EXPECT_EQ(fe::readWholeFile(fifo.string()), "1|A\n2|B\n");
+  writer.join();
 }
 
 // A reader that looks at a file's start reads the rest where it stopped.
