@@ -74,7 +74,7 @@ std::string readLayoutFile(const std::string& path, const std::string& encoding)
 
 std::string decodeLayout(std::string bytes, const std::string& path, const std::string& encoding) {
   if (!encoding.empty() && encoding != "utf-8" && encoding != "cp1252")
-    fe::raise(fe::kind::Exception, "codificacion desconocida: " + encoding + " (utf-8 o cp1252)");
+    fe::raise(fe::kind::Exception, "codificación desconocida: " + encoding + " (utf-8 o cp1252)");
   // Editors on Windows start UTF-8 files with a byte-order mark: it says UTF-8 and is no text.
   const bool marked = bytes.starts_with(kUtf8Mark);
   const bool utf8 = encoding.empty() ? marked || isValidUtf8(bytes) : encoding == "utf-8";

@@ -78,7 +78,7 @@ xsltStylesheet* compiledStylesheet(std::string_view relativePath) {
       source.release();  // the stylesheet owns the document and frees it
       xsltFreeStylesheet(sheet);
     }
-    raise(kind::ETransformError, "La hoja de estilo \"" + path + "\" no se puede compilar: " + xsltMessages);
+    raise(kind::ETransformError, "La hoja de estilo \"" + path + "\" no se puede compilar. libxslt: " + xsltMessages);
   }
   source.release();  // now owned by the stylesheet
   return compiled.emplace(std::string(relativePath), sheet).first->second.get();
@@ -112,7 +112,7 @@ std::string cadenaWithStylesheet(xmlDoc* document, std::string_view stylesheetPa
   xsltSetTransformErrorFunc(context.get(), nullptr, collectXsltMessage);
   XmlDocPtr result(xsltApplyStylesheetUser(sheet, document, nullptr, nullptr, nullptr, context.get()));
   if (!result || context->state != XSLT_STATE_OK)
-    raise(kind::ETransformError, "La hoja de estilo de la cadena original falló: " + xsltMessages);
+    raise(kind::ETransformError, "La hoja de estilo de la cadena original falló. libxslt: " + xsltMessages);
   xmlChar* text = nullptr;
   int length = 0;
   if (xsltSaveResultToString(&text, &length, result.get(), sheet) != 0)

@@ -131,11 +131,12 @@ void checkSchema(xmlDoc* document, Findings& findings) {
   std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> context(xmlSchemaNewValidCtxt(schema),
                                                                                  xmlSchemaFreeValidCtxt);
   if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
+  // libxml2 words its findings in English: they follow our sentence, marked as its own.
   auto collect = [](void* sink, xmlErrorPtr error) {
     auto* list = static_cast<Findings*>(sink);
     std::string place = placeOf(static_cast<const xmlNode*>(error->node));
     if (error->line > 0) place += " (línea " + std::to_string(error->line) + ")";
-    list->push_back({"schema", place, "El documento no cumple el esquema del SAT: " + trimmedMessage(error->message)});
+    list->push_back({"schema", place, "El documento no cumple el esquema del SAT. libxml2: " + trimmedMessage(error->message)});
   };
   xmlSchemaSetValidStructuredErrors(context.get(), +collect, &findings);
   xmlSchemaValidateDoc(context.get(), document);
