@@ -5,7 +5,6 @@
 #include "delivery/delivery_error.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace fe::delivery {
 
