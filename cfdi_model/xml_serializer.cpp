@@ -1,64 +1,12 @@
 #include "cfdi_model/xml_serializer.h"
 
+#include "common/xml_escape.h"
+
 namespace cfdi {
-namespace {
 
-// Appends `text`, copying runs of ordinary characters in one go and replacing the ones `escape`
-// names; the writer spends most of its time here on large documents.
-template <class Escape>
-void appendEscaped(std::string_view text, std::string& out, Escape escape) {
-  size_t runStart = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char* replacement = escape(text[i]);
-    if (!replacement) continue;
-    out.append(text.data() + runStart, i - runStart);
-    out += replacement;
-    runStart = i + 1;
-  }
-  out.append(text.data() + runStart, text.size() - runStart);
+void AppendEscapedAttribute(std::string_view value, std::string& out) {
+  fe::appendXmlEscaped(out, value, fe::XmlContext::attribute);
 }
-
-const char* textEscape(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '\r':
-      return "&#13;";
-    case '\n':
-      return "&#10;";
-    default:
-      return nullptr;
-  }
-}
-
-const char* attributeEscape(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '"':
-      return "&quot;";
-    case '\t':
-      return "&#9;";
-    case '\r':
-      return "&#13;";
-    case '\n':
-      return "&#10;";
-    default:
-      return nullptr;
-  }
-}
-
-void appendEscapedText(std::string_view text, std::string& out) { appendEscaped(text, out, textEscape); }
-
-}  // namespace
-
-void AppendEscapedAttribute(std::string_view value, std::string& out) { appendEscaped(value, out, attributeEscape); }
 
 void SerializeElement(pugi::xml_node element, std::string& out) {
   // Iterative walk: documents with 100,000 concepts are deep in count, and a recursive writer must
@@ -88,7 +36,8 @@ void SerializeElement(pugi::xml_node element, std::string& out) {
       }
       case pugi::node_pcdata:
       case pugi::node_cdata:
-        appendEscapedText(node.value(), out);
+        // Kept on one line, as the generator's text series expects.
+        fe::appendXmlEscaped(out, node.value(), fe::XmlContext::lineText);
         break;
       case pugi::node_comment:
         out += "<!--";

@@ -7,13 +7,15 @@
 
 namespace fe {
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
+void writeFileAtomically(const std::string& path, std::string_view bytes, std::string_view what) {
   ReplacingFile file(path);
   if (file.openError() != 0)
-    raise(kind::EFileError, "No se puede crear el archivo \"" + path + "\": " + std::strerror(file.openError()));
+    raise(kind::EFileError,
+          "No se puede crear " + std::string(what) + " \"" + path + "\": " + std::strerror(file.openError()));
   int error = file.write(bytes.data(), bytes.size());
   if (error == 0) error = file.commit();
-  if (error != 0) raise(kind::EFileError, "No se puede escribir el archivo \"" + path + "\": " + std::strerror(error));
+  if (error != 0)
+    raise(kind::EFileError, "No se puede escribir " + std::string(what) + " \"" + path + "\": " + std::strerror(error));
 }
 
 }  // namespace fe

@@ -7,7 +7,8 @@
 namespace fe {
 
 // A file that already exists keeps its permissions; a new one gets what the umask allows. Throws
-// EFileError naming the file; on failure the target is left as it was.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
+// EFileError naming the file as `what "path"` ("el PDF", "la plantilla"); on failure the target is
+// left as it was.
+void writeFileAtomically(const std::string& path, std::string_view bytes, std::string_view what = "el archivo");
 
 }  // namespace fe

@@ -25,6 +25,15 @@ Instant now() {
   return f.fixed ? f.instant : std::chrono::system_clock::now();
 }
 
+std::string utcTimestamp() {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now());
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
 LocalDateTime localNow() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now());
   std::tm local{};

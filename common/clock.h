@@ -4,6 +4,7 @@
 // system clock unless a test fixes the instant with ScopedNow, so that what prints "today" can be
 // checked against a known day.
 #include <chrono>
+#include <string>
 
 namespace fe {
 
@@ -21,6 +22,9 @@ struct LocalDateTime {
 
 // The current instant: the system clock's, or the one a ScopedNow fixed.
 Instant now();
+
+// now() in UTC as "2026-01-31T23:59:59Z", the form every log line of ours starts with.
+std::string utcTimestamp();
 
 // now() in the machine's local time zone; a leap second is folded into the last regular second.
 LocalDateTime localNow();

@@ -140,6 +140,24 @@ std::u16string utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+std::string utf16ToUtf8(std::u16string_view text, size_t* firstBadUnit) {
+  if (firstBadUnit) *firstBadUnit = std::string::npos;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t cp = text[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      if (firstBadUnit && *firstBadUnit == std::string::npos) *firstBadUnit = i;
+      cp = 0xFFFD;
+    }
+    appendUtf8(out, cp);
+  }
+  return out;
+}
+
 bool isValidUtf8(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {

@@ -26,4 +26,8 @@ std::string latin1ToUtf8(std::string_view text);
 // becomes U+FFFD, one per byte it could not read.
 std::u16string utf8ToUtf16(std::string_view text);
 
+// UTF-16 code units to UTF-8, the inverse of utf8ToUtf16. A surrogate without its pair becomes
+// U+FFFD; `firstBadUnit`, when given, receives the index of the first one (or std::string::npos).
+std::string utf16ToUtf8(std::u16string_view text, size_t* firstBadUnit = nullptr);
+
 }  // namespace fe

@@ -28,4 +28,9 @@ std::optional<SettingsFile> settingsFileIn(const std::string& folder, const char
 
 std::optional<SettingsFile> librarySettings(const char* errorKind) { return settingsFileIn(moduleDir(), errorKind); }
 
+std::optional<SettingsFile> chosenOrLibrarySettings(const std::string& chosen, const char* errorKind) {
+  if (!chosen.empty()) return SettingsFile::read(chosen, errorKind);
+  return librarySettings(errorKind);
+}
+
 }  // namespace fe

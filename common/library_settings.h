@@ -25,4 +25,8 @@ std::optional<SettingsFile> settingsFileIn(const std::string& folder, const char
 // settingsFileIn the folder of this library (or program).
 std::optional<SettingsFile> librarySettings(const char* errorKind);
 
+// The settings a command reads: the file `chosen` names (its --settings option), which must then be
+// there, or librarySettings when `chosen` is empty.
+std::optional<SettingsFile> chosenOrLibrarySettings(const std::string& chosen, const char* errorKind);
+
 }  // namespace fe

@@ -1,11 +1,11 @@
 #include "common/settings_file.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,56 +13,25 @@
 namespace fe {
 namespace {
 
-std::string trimmed(std::string_view text) {
+constexpr std::string_view kWhat = "El archivo de configuración";
+
+// A view, not a copy: the lines of a credentials file hold secrets that must not be left behind in
+// freed temporaries.
+std::string_view trimmed(std::string_view text) {
   size_t begin = text.find_first_not_of(" \t\r");
   if (begin == std::string_view::npos) return {};
   size_t end = text.find_last_not_of(" \t\r");
-  return std::string(text.substr(begin, end - begin + 1));
+  return text.substr(begin, end - begin + 1);
 }
 
 std::string quoted(std::string_view what, const std::string& path) { return std::string(what) + " \"" + path + "\""; }
 
-// `what` starts a sentence ("El archivo ..."); after "No se puede leer" it continues one.
-std::string continuing(std::string subject) {
-  if (!subject.empty() && subject[0] >= 'A' && subject[0] <= 'Z') subject[0] = static_cast<char>(subject[0] - 'A' + 'a');
-  return subject;
-}
-
 }  // namespace
-
-std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what, bool showPath) {
-  const std::string subject = showPath ? quoted(what, path) : std::string(what);
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) raise(kind::EFileError, "No se puede leer " + continuing(subject) + ": " + std::strerror(errno));
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    raise(errorKind, subject + " no es un archivo regular.");
-  }
-  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    ::close(fd);
-    raise(errorKind, subject + " mide " + std::to_string(info.st_size) + " bytes; el máximo es " +
-                         std::to_string(maxBytes) + ".");
-  }
-  std::string bytes(static_cast<size_t>(info.st_size), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    done += static_cast<size_t>(got);
-  }
-  ::close(fd);
-  bytes.resize(done);  // a file that shrank while being read gives what it still held
-  return bytes;
-}
 
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0)
-    raise(kind::EFileError, "No se puede leer " + continuing(quoted(what, path)) + ": " + std::strerror(errno));
+    raise(kind::EFileError, "No se puede leer " + continuingSentence(quoted(what, path)) + ": " + std::strerror(errno));
   if (!S_ISREG(info.st_mode)) raise(errorKind, quoted(what, path) + " no es un archivo regular.");
   if (info.st_mode & (S_IWGRP | S_IWOTH))
     raise(errorKind, quoted(what, path) +
@@ -77,39 +46,66 @@ void checkTrustedFile(const std::string& path, const char* errorKind, std::strin
 }
 
 SettingsFile SettingsFile::read(const std::string& path, const char* errorKind, std::string_view firstSection) {
-  static constexpr std::string_view what = "El archivo de configuración";
-  checkTrustedFile(path, errorKind, what);
-  std::string text = readSmallRegularFile(path, kMaxSettingsFileBytes, errorKind, what);
+  checkTrustedFile(path, errorKind, kWhat);
+  return parse(readSmallRegularFile(path, kMaxSettingsFileBytes, errorKind, kWhat), path, errorKind, firstSection);
+}
+
+SettingsFile SettingsFile::readSecret(const std::string& path, const char* errorKind) {
+  checkTrustedFile(path, errorKind, kWhat);
+  const SecretText text = readSecretFile(path, kMaxSettingsFileBytes, errorKind, kWhat);
+  SettingsFile file = parse(text.view(), path, errorKind, "");
+  file.secret_ = true;
+  return file;
+}
+
+SettingsFile::~SettingsFile() {
+  if (!secret_) return;
+  for (auto& [section, entries] : sections_)
+    for (auto& [name, entry] : entries) wipeString(entry.value);
+}
+
+SettingsFile SettingsFile::parse(std::string_view text, const std::string& path, const char* errorKind,
+                                 std::string_view firstSection) {
   SettingsFile file;
   file.path_ = path;
   std::string section(firstSection);
-  file.sections_[section];
+  // Room for every line up front: a vector that grows would leave copies of short values behind.
+  const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  auto sectionEntries = [&](const std::string& name) -> std::vector<std::pair<std::string, Entry>>& {
+    auto& entries = file.sections_[name];
+    entries.reserve(lines);
+    return entries;
+  };
+  sectionEntries(section);
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = trimmed(std::string_view(text).substr(start, end - start));
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = trimmed(text.substr(start, end - start));
     start = end + 1;
     ++number;
     if (line.empty() || line[0] == '#') continue;
     auto where = [&] { return "La línea " + std::to_string(number) + " de \"" + path + "\""; };
     if (line.front() == '[') {
       if (line.back() != ']') raise(errorKind, where() + " abre una sección sin cerrarla con \"]\".");
-      section = trimmed(std::string_view(line).substr(1, line.size() - 2));
+      section = std::string(trimmed(line.substr(1, line.size() - 2)));
       if (file.sections_.count(section) && !file.sections_[section].empty())
         raise(errorKind, where() + " repite la sección [" + section + "].");
-      file.sections_[section];
+      sectionEntries(section);
       continue;
     }
     size_t equals = line.find('=');
-    if (equals == std::string::npos) raise(errorKind, where() + " no tiene la forma nombre = valor.");
-    std::string name = trimmed(std::string_view(line).substr(0, equals));
+    if (equals == std::string_view::npos) raise(errorKind, where() + " no tiene la forma nombre = valor.");
+    std::string name(trimmed(line.substr(0, equals)));
     if (name.empty()) raise(errorKind, where() + " no tiene nombre antes de \"=\".");
     if (const Entry* earlier = file.find(section, name))
       raise(errorKind,
             where() + " repite \"" + name + "\", ya dado en la línea " + std::to_string(earlier->line) + ".");
-    file.sections_[section].push_back({name, Entry{trimmed(std::string_view(line).substr(equals + 1)), number}});
+    auto& entries = file.sections_[section];
+    entries.emplace_back(std::move(name), Entry{});
+    entries.back().second.value.assign(trimmed(line.substr(equals + 1)));
+    entries.back().second.line = number;
   }
   return file;
 }
@@ -144,6 +140,11 @@ std::vector<std::string> SettingsFile::keys(std::string_view section) const {
 std::optional<std::string> SettingsFile::value(std::string_view section, std::string_view key) const {
   if (const Entry* entry = find(section, key)) return entry->value;
   return std::nullopt;
+}
+
+SecretText SettingsFile::secretValue(std::string_view section, std::string_view key) const {
+  const Entry* entry = find(section, key);
+  return entry ? SecretText(std::string_view(entry->value)) : SecretText();
 }
 
 std::optional<std::string> SettingsFile::pathValue(std::string_view section, std::string_view key) const {

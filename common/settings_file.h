@@ -6,6 +6,8 @@
 // with every document and where it finds keys, so it is read with care: a regular file of at
 // most 1 MiB that only its owner can change, in a folder that others cannot write into (unless
 // the folder is sticky), with each key once per section.
+#include "common/secret_text.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +24,16 @@ class SettingsFile {
   // Keys before the first header belong to `firstSection` (an older file without headers is read
   // as one section that way).
   static SettingsFile read(const std::string& path, const char* errorKind, std::string_view firstSection = "");
+  // As read, for a file of credentials: its text is read into wiped memory, no copy of a line is
+  // made while parsing, and the values are wiped when the SettingsFile goes away.
+  static SettingsFile readSecret(const std::string& path, const char* errorKind);
+
+  SettingsFile() = default;
+  SettingsFile(const SettingsFile&) = default;
+  SettingsFile(SettingsFile&&) = default;
+  SettingsFile& operator=(const SettingsFile&) = default;
+  SettingsFile& operator=(SettingsFile&&) = default;
+  ~SettingsFile();
 
   const std::string& path() const { return path_; }
   bool hasSection(std::string_view section) const;
@@ -29,6 +41,8 @@ class SettingsFile {
   // The keys of a section in the order they appear.
   std::vector<std::string> keys(std::string_view section) const;
   std::optional<std::string> value(std::string_view section, std::string_view key) const;
+  // A value as a secret, empty when absent; no other copy of it is made.
+  SecretText secretValue(std::string_view section, std::string_view key) const;
   // A value that names a file: relative paths are taken from the settings file's folder.
   std::optional<std::string> pathValue(std::string_view section, std::string_view key) const;
   // The line a key was set on (0 when absent), for errors that point at it.
@@ -39,8 +53,11 @@ class SettingsFile {
     std::string value;
     int line = 0;
   };
+  static SettingsFile parse(std::string_view text, const std::string& path, const char* errorKind,
+                            std::string_view firstSection);
   std::string path_;
   std::map<std::string, std::vector<std::pair<std::string, Entry>>, std::less<>> sections_;
+  bool secret_ = false;
   const Entry* find(std::string_view section, std::string_view key) const;
 };
 
@@ -48,11 +65,5 @@ class SettingsFile {
 // one but its owner can change, in a folder that others cannot write into unless it is sticky.
 // `what` names the file in the error ("El archivo de configuración").
 void checkTrustedFile(const std::string& path, const char* errorKind, std::string_view what);
-
-// Reads a regular file of at most `maxBytes` (no FIFO, device or directory), refusing larger ones
-// before reading them. Errors name the file as `what "path"`, or as `what` alone when `showPath`
-// is false (a path that may be a secret typed in the wrong place).
-std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const char* errorKind,
-                                 std::string_view what, bool showPath = true);
 
 }  // namespace fe

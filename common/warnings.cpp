@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 namespace fe {
@@ -20,15 +19,6 @@ std::string oneLine(std::string_view text) {
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
   return line;
-}
-
-std::string utcTimestamp() {
-  std::time_t seconds = std::chrono::system_clock::to_time_t(fe::now());
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
 }
 
 }  // namespace

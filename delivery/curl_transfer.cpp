@@ -1,42 +1,33 @@
 #include "delivery/curl_transfer.h"
 
+#include "common/curl_handle.h"
 #include "common/error.h"
 #include "delivery/delivery_error.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace fe::delivery {
 
 namespace {
-// curl_global_init is not thread-safe in every build; once per process, never cleaned up, since
-// other threads may still hold handles when the library goes.
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+constexpr std::chrono::seconds kDefaultTimeout(30);
 }  // namespace
 
 CurlTransfer::CurlTransfer() {
-  initCurlOnce();
-  curl_ = curl_easy_init();
+  curl_ = newCurlHandle();
   if (!curl_) raise(kind::EDeliveryError, "No se pudo preparar la conexión (libcurl).");
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_);
-  curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
   // Only the protocols delivery speaks; a redirect or a URL of another scheme goes nowhere.
-  curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "smtp,smtps,ftp,ftps,sftp");
+  applyCurlPolicy(curl_, {"smtp,smtps,ftp,ftps,sftp", "", kDefaultTimeout.count(), kDefaultTimeout.count()});
   // The server's reply lines reach us through the debug callback; outgoing lines (which carry
   // the login) are never looked at.
   curl_easy_setopt(curl_, CURLOPT_DEBUGFUNCTION, &CurlTransfer::onDebug);
   curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
   curl_easy_setopt(curl_, CURLOPT_VERBOSE, 1L);
   // Delivery sends; what a server volunteers (FTP's size and date headers of a check) is dropped.
-  curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
-  setTimeout(std::chrono::seconds(30));
+  curl_easy_setopt(
+      curl_, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
 }
 
 CurlTransfer::~CurlTransfer() { curl_easy_cleanup(curl_); }

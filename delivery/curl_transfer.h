@@ -2,7 +2,7 @@
 // One libcurl easy handle with the options every delivery shares: certificate and host checks
 // on, time limits, an error buffer, and the server's own reply lines kept for messages. A handle
 // that lives across transfers lets libcurl reuse its connection (one SMTP session for many
-// messages). Small on purpose: the stamping clients need the same and may share it later.
+// messages). The set-up every libcurl client shares is common/curl_handle.h.
 #include <curl/curl.h>
 
 #include <chrono>

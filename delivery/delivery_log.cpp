@@ -4,7 +4,6 @@
 #include "common/error.h"
 #include "common/warnings.h"
 
-#include <ctime>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,15 +24,6 @@ std::string field(std::string text) {
   return text;
 }
 
-std::string utcTime() {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(fe::now());
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-  return text;
-}
-
 std::vector<std::string> splitTabs(const std::string& line) {
   std::vector<std::string> parts;
   std::istringstream in(line);
@@ -46,7 +36,7 @@ std::vector<std::string> splitTabs(const std::string& line) {
 std::string deliveryLogPath(const std::string& folder) { return folder + "/" + kDeliveryLogName; }
 
 bool appendDeliveryEntry(const std::string& logPath, const DeliveryEntry& entry) {
-  const std::string line = utcTime() + "\t" + (entry.delivered ? kDelivered : kFailed) + "\t" +
+  const std::string line = utcTimestamp() + "\t" + (entry.delivered ? kDelivered : kFailed) + "\t" +
                            (entry.channel == Channel::mail ? kMail : kUpload) + "\t" + field(entry.xmlPath) + "\t" +
                            field(entry.pdfPath) + "\t" + field(entry.target) + "\t" + field(entry.text);
   return appendLogLine(logPath, line);

@@ -1,7 +1,6 @@
 #include "delivery/delivery_settings.h"
 
 #include "common/error.h"
-#include "common/module_dir.h"
 #include "delivery/delivery_error.h"
 
 #include <algorithm>
@@ -13,11 +12,21 @@ namespace {
 
 constexpr const char* kSection = "delivery";
 
-const std::set<std::string, std::less<>> kKnownKeys = {
-    "smtp_url",        "smtp_user",           "smtp_password_file",     "mail_from",
-    "mail_copy_to_issuer", "mail_template",   "upload_url",             "upload_user",
-    "upload_password_file", "upload_known_hosts", "upload_host_key_sha256",
-    "upload_overwrite", "upload_plain_ftp",   "ca_file",                "timeout_seconds"};
+const std::set<std::string, std::less<>> kKnownKeys = {"smtp_url",
+                                                       "smtp_user",
+                                                       "smtp_password_file",
+                                                       "mail_from",
+                                                       "mail_copy_to_issuer",
+                                                       "mail_template",
+                                                       "upload_url",
+                                                       "upload_user",
+                                                       "upload_password_file",
+                                                       "upload_known_hosts",
+                                                       "upload_host_key_sha256",
+                                                       "upload_overwrite",
+                                                       "upload_plain_ftp",
+                                                       "ca_file",
+                                                       "timeout_seconds"};
 
 class SectionReader {
  public:
@@ -96,7 +105,5 @@ DeliverySettings readDeliverySettings(const SettingsFile& file) {
   }
   return settings;
 }
-
-std::string defaultSettingsPath() { return moduleDir() + "/formatengine.conf"; }
 
 }  // namespace fe::delivery

@@ -59,7 +59,4 @@ struct DeliverySettings {
 // refused naming the file and the line. A file without the section gives empty settings.
 DeliverySettings readDeliverySettings(const SettingsFile& file);
 
-// The settings file beside the library (formatengine.conf), for callers that have no other.
-std::string defaultSettingsPath();
-
 }  // namespace fe::delivery

@@ -1,7 +1,7 @@
 #include "delivery/document_deliverer.h"
 
 #include "common/error.h"
-#include "common/settings_file.h"
+#include "common/file_reading.h"
 #include "delivery/delivery_error.h"
 #include "delivery/mail_template.h"
 #include "delivery/mime_message.h"
@@ -67,11 +67,11 @@ std::vector<DeliveryEntry> DocumentDeliverer::mail(const DocumentFiles& files,
     std::vector<std::string> to;
     // An address that is not one fails on its own; the others still get the message.
     for (const std::string& address : recipients.empty() ? facts.receiverEmails : recipients) {
-      if (isPlainAddress(address))
-        to.push_back(address);
+      if (isPlainAddress(address)) to.push_back(address);
       else
-        entries.push_back(failedEntry(Channel::mail, files, address,
-                                      "El envio del email ha fallado para " + address + ": la dirección no es válida."));
+        entries.push_back(
+            failedEntry(Channel::mail, files, address,
+                        "El envio del email ha fallado para " + address + ": la dirección no es válida."));
     }
     if (to.empty() && !entries.empty()) return entries;
     if (to.empty())
@@ -120,8 +120,9 @@ std::vector<DeliveryEntry> DocumentDeliverer::outcomes(const DocumentFiles& file
   std::vector<DeliveryEntry> entries;
   if (request.mail) entries = mail(files, request.recipients);
   if (request.upload) {
-    const std::string pattern =
-        !request.uploadUrl.empty() ? request.uploadUrl : settings_.upload ? settings_.upload->url : std::string();
+    const std::string pattern = !request.uploadUrl.empty() ? request.uploadUrl
+                                : settings_.upload         ? settings_.upload->url
+                                                           : std::string();
     std::string folderUrl;
     try {
       if (pattern.empty())
@@ -160,8 +161,8 @@ std::vector<DeliveryEntry> DocumentDeliverer::retry(const std::string& logPath) 
       for (DeliveryEntry& entry : outcomes(files, request)) entries.push_back(std::move(entry));
     } else {
       const std::string remoteName = percentDecode(pending.target.substr(pending.target.rfind('/') + 1));
-      const std::string local = fileName(files.pdfPath) == remoteName && !files.pdfPath.empty() ? files.pdfPath
-                                                                                                : files.xmlPath;
+      const std::string local =
+          fileName(files.pdfPath) == remoteName && !files.pdfPath.empty() ? files.pdfPath : files.xmlPath;
       entries.push_back(uploadFile(files, local, folderOf(pending.target)));
     }
   }

@@ -1,7 +1,7 @@
 #include "delivery/mail_template.h"
 
 #include "common/error.h"
-#include "common/settings_file.h"
+#include "common/file_reading.h"
 #include "delivery/delivery_error.h"
 #include "delivery/placeholders.h"
 
@@ -60,9 +60,9 @@ MailText fillMailTemplate(const std::string& templateText, const DocumentFacts& 
 
 MailText mailTextFor(const std::string& templateFile, const DocumentFacts& facts) {
   if (templateFile.empty()) return fillMailTemplate(bundledMailTemplate(), facts, "plantilla de correo incluida");
-  return fillMailTemplate(readSmallRegularFile(templateFile, kMaxTemplateBytes, kind::EDeliveryError,
-                                               "La plantilla de correo"),
-                          facts, templateFile);
+  return fillMailTemplate(
+      readSmallRegularFile(templateFile, kMaxTemplateBytes, kind::EDeliveryError, "La plantilla de correo"), facts,
+      templateFile);
 }
 
 }  // namespace fe::delivery

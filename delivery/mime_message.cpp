@@ -1,9 +1,9 @@
 #include "delivery/mime_message.h"
 
+#include "common/base64.h"
 #include "common/error.h"
 #include "delivery/delivery_error.h"
 #include "delivery/server_url.h"
-#include "sealing/openssl_support.h"
 
 #include <cctype>
 #include <cstdio>
@@ -28,7 +28,7 @@ bool isAscii(std::string_view text) {
 
 // Base64 in lines of 76 characters, as MIME bodies want.
 std::string base64Lines(std::string_view bytes) {
-  const std::string encoded = fe::sealing::base64Encode(bytes);
+  const std::string encoded = fe::encodeBase64(bytes);
   std::string out;
   out.reserve(encoded.size() + encoded.size() / kBase64LineLength * 2 + 2);
   for (size_t at = 0; at < encoded.size(); at += kBase64LineLength)
@@ -70,8 +70,7 @@ std::string randomHex(size_t bytes) {
 }
 
 void requirePlainAddress(const std::string& address) {
-  if (!isPlainAddress(address))
-    raise(kind::EDeliveryError, "La dirección de correo \"" + address + "\" no es válida.");
+  if (!isPlainAddress(address)) raise(kind::EDeliveryError, "La dirección de correo \"" + address + "\" no es válida.");
 }
 
 }  // namespace
@@ -97,7 +96,7 @@ std::string encodeHeaderText(std::string_view text) {
     // Never split a UTF-8 sequence between two words: step back over continuation bytes.
     while (end < text.size() && end > at + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     if (!out.empty()) out.append(kCrlf).append(" ");
-    out += "=?UTF-8?B?" + fe::sealing::base64Encode(text.substr(at, end - at)) + "?=";
+    out += "=?UTF-8?B?" + fe::encodeBase64(text.substr(at, end - at)) + "?=";
     at = end;
   }
   return out;

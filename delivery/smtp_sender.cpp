@@ -1,10 +1,10 @@
 #include "delivery/smtp_sender.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "delivery/delivery_error.h"
 #include "delivery/mime_message.h"
 #include "delivery/server_url.h"
-#include "sealing/credentials.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -33,25 +33,27 @@ bool lastCodedReply(const std::vector<std::string>& replies, std::string& code, 
 
 }  // namespace
 
-fe::sealing::SecretText passwordFrom(const std::string& file, const char* variable) {
-  if (!file.empty()) return fe::sealing::readPasswordFile(file);
+fe::SecretText passwordFrom(const std::string& file, const char* variable) {
+  if (!file.empty()) return fe::readPasswordFile(file, kind::EDeliveryError);
   const char* value = std::getenv(variable);
-  return fe::sealing::SecretText(value ? value : "");
+  return fe::SecretText(value ? value : "");
 }
 
 SmtpSender::SmtpSender(const MailSettings& settings, const std::string& caFile, std::chrono::seconds timeout)
     : from_(settings.from), user_(settings.user) {
   const ServerUrl server = parseServerUrl(settings.url, "smtp_url");
   if (server.scheme != "smtp" && server.scheme != "smtps")
-    raise(kind::EDeliveryError, "smtp_url debe empezar con smtps:// (TLS desde el inicio, puerto 465) o smtp:// "
-                                "(STARTTLS, puerto 587).");
+    raise(kind::EDeliveryError,
+          "smtp_url debe empezar con smtps:// (TLS desde el inicio, puerto 465) o smtp:// "
+          "(STARTTLS, puerto 587).");
   if (!isPlainAddress(from_)) raise(kind::EDeliveryError, "La dirección mail_from \"" + from_ + "\" no es válida.");
   url_ = server.origin() + server.path;
   if (user_.empty()) user_ = server.user;
   password_ = passwordFrom(settings.passwordFile, kSmtpPasswordVariable);
   if (!user_.empty() && password_.empty())
     raise(kind::EDeliveryError, std::string("Falta la contraseña del correo: indique smtp_password_file o la variable "
-                                            "de entorno ") + kSmtpPasswordVariable + ".");
+                                            "de entorno ") +
+                                    kSmtpPasswordVariable + ".");
   CURL* curl = transfer_.handle();
   transfer_.setTimeout(timeout);
   transfer_.setCaFile(caFile);
@@ -86,14 +88,14 @@ SendOutcome SmtpSender::send(const std::string& bytes, const std::string& recipi
     return outcome;
   }
   if (lastCodedReply(transfer_.replies(), outcome.code, outcome.serverText, true)) {
-    outcome.message = fe::format(kRecipientRefusedText, recipient.c_str(), outcome.code.c_str(),
-                                 outcome.serverText.c_str());
+    outcome.message =
+        fe::format(kRecipientRefusedText, recipient.c_str(), outcome.code.c_str(), outcome.serverText.c_str());
     return outcome;
   }
   outcome.code.clear();
   outcome.serverText = transfer_.errorText(code);
-  outcome.message = "El envio del email ha fallado para " + recipient + ": no se pudo hablar con el servidor de correo (" +
-                    outcome.serverText + ").";
+  outcome.message = "El envio del email ha fallado para " + recipient +
+                    ": no se pudo hablar con el servidor de correo (" + outcome.serverText + ").";
   return outcome;
 }
 

@@ -4,7 +4,7 @@
 // own code and text. The session (TLS, login) is kept between messages and reused.
 #include "delivery/curl_transfer.h"
 #include "delivery/delivery_settings.h"
-#include "sealing/openssl_support.h"
+#include "common/secret_text.h"
 
 #include <string>
 
@@ -38,12 +38,12 @@ class SmtpSender {
   CurlTransfer transfer_;
   std::string url_;
   std::string from_;
-  fe::sealing::SecretText password_;
+  fe::SecretText password_;
   std::string user_;
 };
 
 // The password named by a settings file entry, else by the environment variable; empty when
 // neither is there.
-fe::sealing::SecretText passwordFrom(const std::string& file, const char* variable);
+fe::SecretText passwordFrom(const std::string& file, const char* variable);
 
 }  // namespace fe::delivery

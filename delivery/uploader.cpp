@@ -1,7 +1,7 @@
 #include "delivery/uploader.h"
 
 #include "common/error.h"
-#include "common/settings_file.h"
+#include "common/file_reading.h"
 #include "delivery/delivery_error.h"
 #include "delivery/smtp_sender.h"
 
@@ -46,13 +46,15 @@ Uploader::Uploader(const UploadSettings& settings, const std::string& caFile, st
     : settings_(settings) {
   const ServerUrl server = parseServerUrl(settings.url, "upload_url");
   if (server.scheme == "ftp" && !settings.plainFtp)
-    raise(kind::EDeliveryError, "ftp:// envía la contraseña sin cifrar; use sftp:// o ftps://, o pida FTP simple con "
-                                "upload_plain_ftp = si.");
+    raise(kind::EDeliveryError,
+          "ftp:// envía la contraseña sin cifrar; use sftp:// o ftps://, o pida FTP simple con "
+          "upload_plain_ftp = si.");
   if (server.scheme != "sftp" && server.scheme != "ftps" && server.scheme != "ftp")
     raise(kind::EDeliveryError, "upload_url debe empezar con sftp://, ftps:// o ftp://.");
   if (server.scheme == "sftp" && settings.knownHosts.empty() && settings.hostKeySha256.empty())
-    raise(kind::EDeliveryError, "Para sftp:// indique upload_known_hosts o upload_host_key_sha256: sin ellos no se "
-                                "puede comprobar la llave del servidor.");
+    raise(kind::EDeliveryError,
+          "Para sftp:// indique upload_known_hosts o upload_host_key_sha256: sin ellos no se "
+          "puede comprobar la llave del servidor.");
   if (settings_.user.empty()) settings_.user = server.user;
   password_ = passwordFrom(settings.passwordFile, kUploadPasswordVariable);
   CURL* curl = transfer_.handle();
@@ -111,7 +113,8 @@ UploadOutcome Uploader::upload(const std::string& localPath, const std::string& 
   if (!settings_.overwrite) {
     prepare(finalUrl, false, nullptr, nullptr);
     if (transfer_.perform() == CURLE_OK) {
-      outcome.message = "Ya existe " + outcome.remoteUrl + " en el servidor; no se reemplaza (upload_overwrite = si lo permite).";
+      outcome.message =
+          "Ya existe " + outcome.remoteUrl + " en el servidor; no se reemplaza (upload_overwrite = si lo permite).";
       return outcome;
     }
   }
@@ -136,9 +139,9 @@ UploadOutcome Uploader::upload(const std::string& localPath, const std::string& 
     // SFTP's rename refuses an existing target; when overwriting is allowed the old file goes
     // first ('*': libcurl goes on when there was none). FTP's RNTO replaces it by itself.
     const std::string renameTmp = "rename " + sftpPath(folderPath + tmp) + " " + sftpPath(folderPath + name);
-    CurlList rename = !sftp                ? commands({"RNFR " + tmp, "RNTO " + name})
-                   : settings_.overwrite ? commands({"*rm " + sftpPath(folderPath + name), renameTmp})
-                                         : commands({renameTmp});
+    CurlList rename = !sftp                 ? commands({"RNFR " + tmp, "RNTO " + name})
+                      : settings_.overwrite ? commands({"*rm " + sftpPath(folderPath + name), renameTmp})
+                                            : commands({renameTmp});
     prepare(folder, false, rename.get(), nullptr);
     code = transfer_.perform();
     if (code == CURLE_OK) {

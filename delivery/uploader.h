@@ -8,7 +8,7 @@
 #include "delivery/curl_transfer.h"
 #include "delivery/delivery_settings.h"
 #include "delivery/server_url.h"
-#include "sealing/openssl_support.h"
+#include "common/secret_text.h"
 
 #include <string>
 
@@ -38,7 +38,7 @@ class Uploader {
   std::string failure(const std::string& what, CURLcode code) const;
   CurlTransfer transfer_;
   UploadSettings settings_;
-  fe::sealing::SecretText password_;
+  fe::SecretText password_;
 };
 
 }  // namespace fe::delivery

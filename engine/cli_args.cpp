@@ -2,14 +2,12 @@
 
 #include "common/encoding.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 namespace fe::cli {
@@ -26,7 +24,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
     if (a == "--help" || a == "-h") {
       parsed.help = true;
     } else if (a.rfind("--", 0) == 0) {
-      if (!valueOptions.count(a)) fe::raise(fe::kind::Exception, "opcion desconocida: " + a);
+      if (!valueOptions.count(a)) fe::raise(fe::kind::Exception, "opción desconocida: " + a);
       if (i + 1 >= args.size()) fe::raise(fe::kind::Exception, "falta el valor de " + a);
       parsed.options[a] = args[++i];
     } else {
@@ -50,18 +48,6 @@ int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::s
   return -1;
 }
 
-std::string readFile(const std::string& path) {
-  // A folder opens as a stream that reads nothing, which would pass for an empty file.
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fe::raise(fe::kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -83,23 +69,23 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::string readLayoutFile(const std::string& path, const std::string& encoding) {
-  return decodeLayout(readFile(path), path, encoding);
+  return decodeLayout(fe::readWholeFile(path), path, encoding);
 }
 
 std::string decodeLayout(std::string bytes, const std::string& path, const std::string& encoding) {
   if (!encoding.empty() && encoding != "utf-8" && encoding != "cp1252")
-    fe::raise(fe::kind::Exception, "codificacion desconocida: " + encoding + " (utf-8 o cp1252)");
+    fe::raise(fe::kind::Exception, "codificación desconocida: " + encoding + " (utf-8 o cp1252)");
   // Editors on Windows start UTF-8 files with a byte-order mark: it says UTF-8 and is no text.
   const bool marked = bytes.starts_with(kUtf8Mark);
   const bool utf8 = encoding.empty() ? marked || isValidUtf8(bytes) : encoding == "utf-8";
   if (utf8 && marked) bytes.erase(0, kUtf8Mark.size());
   // The generator's texts end at a NUL, so one would silently cut its field.
   if (const size_t nul = bytes.find('\0'); nul != std::string::npos)
-    failAt(path, bytes, nul, utf8, "caracter nulo (0x00) en el archivo");
+    failAt(path, bytes, nul, utf8, "carácter nulo (0x00) en el archivo");
   if (!utf8) return bytes;
   size_t bad = std::string::npos;
   std::string text = utf8ToCp1252(bytes, &bad);
-  if (bad != std::string::npos) failAt(path, bytes, bad, true, "caracter que Windows-1252 no puede representar");
+  if (bad != std::string::npos) failAt(path, bytes, bad, true, "carácter que Windows-1252 no puede representar");
   return text;
 }
 

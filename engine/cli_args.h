@@ -25,9 +25,6 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const std::set<std::s
 int parseCommandArgs(const std::vector<std::string>& args, const std::set<std::string>& valueOptions, const char* help,
                      size_t minPositional, size_t maxPositional, ParsedArgs& parsed);
 
-// Reads a whole file as bytes; throws EFileError naming the file.
-std::string readFile(const std::string& path);
-
 // A layout file as the generator wants it (Windows-1252): a file that is valid UTF-8 or starts
 // with a UTF-8 byte-order mark is converted (the mark dropped), refusing with line and column a
 // character the code page cannot hold; anything else is taken as Windows-1252. `encoding` ("",

@@ -124,7 +124,7 @@ void drawProgress(size_t done, size_t total, size_t failed, bool terminal) {
   if (!terminal) return;
   const int width = 30;
   int filled = total ? static_cast<int>(width * done / total) : width;
-  std::fprintf(stderr, "\r[%s%s] %zu/%zu  failed %zu", std::string(filled, '#').c_str(),
+  std::fprintf(stderr, "\r[%s%s] %zu/%zu  fallidos %zu", std::string(filled, '#').c_str(),
                std::string(width - filled, '.').c_str(), done, total, failed);
   std::fflush(stderr);
 }
@@ -147,20 +147,20 @@ bool refuseCollidingOutputs(const std::vector<std::string>& layouts, const std::
     }
     auto [first, inserted] = firstLayoutOf.emplace(xmlPath, i);
     if (inserted) continue;
-    std::fprintf(stderr, "formatengine batch: \"%s\" y \"%s\" darian el mismo archivo \"%s\"\n",
+    std::fprintf(stderr, "formatengine batch: \"%s\" y \"%s\" darían el mismo archivo \"%s\"\n",
                  layouts[first->second].c_str(), layouts[i].c_str(), xmlPath.c_str());
     collided = true;
   }
-  if (collided) std::fprintf(stderr, "formatengine batch: no se genero ningun documento\n");
+  if (collided) std::fprintf(stderr, "formatengine batch: no se generó ningún documento\n");
   return collided;
 }
 
 // Why a worker stopped before reporting the layout it was on.
 std::string workerEnd(int waitStatus) {
   if (WIFSIGNALED(waitStatus))
-    return fe::format("el proceso de trabajo termino por la senal %d (%s) con este documento", WTERMSIG(waitStatus),
+    return fe::format("el proceso de trabajo terminó por la señal %d (%s) con este documento", WTERMSIG(waitStatus),
                       strsignal(WTERMSIG(waitStatus)));
-  return fe::format("el proceso de trabajo termino con el estado %d sin informar este documento",
+  return fe::format("el proceso de trabajo terminó con el estado %d sin informar este documento",
                     WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1);
 }
 
@@ -205,7 +205,8 @@ class Tally {
     messages_[index] = std::move(message);
     ++done_;
     if (!ok) ++failed_;
-    if (!terminal_) std::printf("%s %s: %s\n", ok ? "ok" : "FAILED", layouts_[index].c_str(), messages_[index].c_str());
+    if (!terminal_)
+      std::printf("%s %s: %s\n", ok ? "hecho" : "FALLIDO", layouts_[index].c_str(), messages_[index].c_str());
     drawProgress(done_, layouts_.size(), failed_, terminal_);
   }
 
@@ -215,7 +216,7 @@ class Tally {
     delivered_[index] = ok ? 1 : 0;
     deliveries_[index] = std::move(text);
     if (!terminal_)
-      std::printf("%s %s: %s\n", ok ? "sent" : "NOT SENT", layouts_[index].c_str(), deliveries_[index].c_str());
+      std::printf("%s %s: %s\n", ok ? "enviado" : "NO ENVIADO", layouts_[index].c_str(), deliveries_[index].c_str());
   }
 
   size_t failed() const { return failed_; }
@@ -235,16 +236,18 @@ class Tally {
     ::getrusage(RUSAGE_CHILDREN, &usage);
     const size_t total = layouts_.size();
     std::printf(
-        "%zu documents, %zu ok, %zu failed in %.2f s (%.1f documents/s, %zu jobs, peak worker memory %.1f MB)\n", total,
-        total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots, usage.ru_maxrss / 1024.0);
+        "%zu documentos, %zu hechos, %zu fallidos en %.2f s (%.1f documentos/s, %zu procesos, memoria máxima de un "
+        "proceso %.1f MB)\n",
+        total, total - failed_, failed_, seconds, seconds > 0 ? total / seconds : 0.0, maxSlots,
+        usage.ru_maxrss / 1024.0);
     if (failed_) {
-      std::printf("failed:\n");
+      std::printf("fallidos:\n");
       for (size_t i = 0; i < total; ++i)
         if (!status_[i]) std::printf("  %s: %s\n", layouts_[i].c_str(), messages_[i].c_str());
     }
     if (!delivering_) return;
-    std::printf("delivery: %zu delivered, %zu not delivered (formatengine-delivery.log beside them; formatengine send "
-                "--retry LOG)\n",
+    std::printf("entrega: %zu entregados, %zu sin entregar (formatengine-delivery.log junto a ellos; formatengine send "
+                "--retry BITÁCORA)\n",
                 total - failed_ - undelivered(), undelivered());
     for (size_t i = 0; i < total; ++i)
       if (status_[i] == 1 && delivered_[i] != 1)

@@ -1,4 +1,5 @@
 // formatengine cadena XML: prints a CFDI's cadena original, for users who debug their seals.
+#include "common/file_reading.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "sealing/cadena_original.h"
@@ -17,7 +18,7 @@ int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
   if (int status = fe::cli::parseCommandArgs(args, {}, kHelp, 1, 1, parsed); status >= 0) return status;
   const std::string& path = parsed.positional[0];
-  const std::string cadena = fe::sealing::cadenaOriginalOfText(fe::cli::readFile(path), path);
+  const std::string cadena = fe::sealing::cadenaOriginalOfText(fe::readWholeFile(path), path);
   std::fwrite(cadena.data(), 1, cadena.size(), stdout);
   std::fputc('\n', stdout);
   return 0;

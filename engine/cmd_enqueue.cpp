@@ -1,5 +1,6 @@
 // formatengine enqueue: puts layouts (or, with --pdf, CFDI XML files) on a Redis stream as jobs
 // for `formatengine worker`, and prints each job's id.
+#include "common/file_reading.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/queue_args.h"
@@ -76,7 +77,7 @@ int run(const std::vector<std::string>& args) {
   // Every file must be there before anything is queued; they are then read a thousand at a time,
   // so that a run of hundreds of thousands does not sit in memory at once.
   for (const auto& file : parsed.positional)
-    if (::access(file.c_str(), R_OK) != 0) fe::cli::readFile(file);  // throws, naming the file
+    if (::access(file.c_str(), R_OK) != 0) fe::readWholeFile(file);  // throws, naming the file
   fe::queue::RedisClient client(fe::cli::redisUrlFrom(parsed));
   fe::queue::JobQueue queue(client, stream);
   if (refuseRun(parsed.positional, parsed.option("--template"), queue)) return 2;
@@ -90,7 +91,7 @@ int run(const std::vector<std::string>& args) {
       job.kind = pdf ? fe::queue::JobKind::Pdf : fe::queue::JobKind::Layout;
       job.source = file;
       job.name = documentNameOf(file);
-      job.body = fe::cli::readFile(file);
+      job.body = fe::readWholeFile(file);
       job.templatePath = parsed.option("--template");
       job.encoding = parsed.option("--encoding");
       jobs.push_back(std::move(job));

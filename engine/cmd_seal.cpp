@@ -1,6 +1,7 @@
 // formatengine seal XML --cer F --key F [--password-file F] [--out F] [--force]: seals a CFDI file.
 #include "common/atomic_file.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "engine/seal_options.h"
@@ -36,7 +37,7 @@ int run(const std::vector<std::string>& given) {
   const std::string& path = parsed.positional[0];
   const std::string target = parsed.option("--out", path);
   auto csd = fe::sealing::loadCsd(*files);
-  fe::writeFileAtomically(target, fe::sealing::sealXmlText(fe::cli::readFile(path), *csd, path, force));
+  fe::writeFileAtomically(target, fe::sealing::sealXmlText(fe::readWholeFile(path), *csd, path, force));
   std::printf("%s\n", target.c_str());
   return 0;
 }

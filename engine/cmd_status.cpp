@@ -2,6 +2,7 @@
 // about stamped CFDI files.
 #include "common/error.h"
 #include "engine/cli_args.h"
+#include "common/file_reading.h"
 #include "engine/command_registry.h"
 #include "engine/json_text.h"
 #include "engine/stamping_options.h"
@@ -47,7 +48,7 @@ int run(const std::vector<std::string>& args) {
     std::vector<Field> fields;
     std::string error;
     try {
-      const std::string expression = fe::services::printedExpression(fe::cli::readFile(path), path);
+      const std::string expression = fe::services::printedExpression(fe::readWholeFile(path), path);
       fields = fieldsOf(fe::services::queryStatus(transport, settings.statusUrl, expression));
     } catch (const fe::Error& e) {
       allAsked = false;

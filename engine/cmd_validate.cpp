@@ -1,6 +1,7 @@
 // formatengine validate XML... [--json]: checks CFDI files and reports every finding.
 #include "engine/cli_args.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "engine/command_registry.h"
 #include "engine/json_text.h"
 #include "validation/stamp_seal.h"
@@ -26,12 +27,13 @@ const char* kHelp =
     "  example: formatengine validate resources/samples/*.xml\n";
 
 void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
-  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",", fe::cli::jsonString(path).c_str(),
-              fe::validation::isValid(findings) ? "true" : "false");
+  std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",",
+              fe::cli::jsonString(path).c_str(), fe::validation::isValid(findings) ? "true" : "false");
   for (size_t i = 0; i < findings.size(); ++i)
     std::printf("%s\n    {\"code\": %s, \"place\": %s, \"message\": %s%s%s, \"severity\": \"%s\"}", i ? "," : "",
                 fe::cli::jsonString(findings[i].code).c_str(), fe::cli::jsonString(findings[i].place).c_str(),
-                fe::cli::jsonString(findings[i].message).c_str(), findings[i].official.empty() ? "" : ", \"official\": ",
+                fe::cli::jsonString(findings[i].message).c_str(),
+                findings[i].official.empty() ? "" : ", \"official\": ",
                 findings[i].official.empty() ? "" : fe::cli::jsonString(findings[i].official).c_str(),
                 findings[i].warning ? "warning" : "error");
   std::printf("%s]}", findings.empty() ? "" : "\n  ");
@@ -39,10 +41,10 @@ void printJson(const std::string& path, const fe::validation::Findings& findings
 
 void printText(const std::string& path, const fe::validation::Findings& findings) {
   if (findings.empty()) {
-    std::printf("%s: valido\n", path.c_str());
+    std::printf("%s: válido\n", path.c_str());
     return;
   }
-  if (fe::validation::isValid(findings)) std::printf("%s: valido, con avisos\n", path.c_str());
+  if (fe::validation::isValid(findings)) std::printf("%s: válido, con avisos\n", path.c_str());
   else std::printf("%s: %zu hallazgo%s\n", path.c_str(), findings.size(), findings.size() == 1 ? "" : "s");
   for (const auto& finding : findings)
     std::printf("  [%s]%s %s: %s%s%s%s\n", finding.code.c_str(), finding.warning ? " aviso" : "", finding.place.c_str(),
@@ -55,7 +57,8 @@ int run(const std::vector<std::string>& args) {
   std::vector<std::string> rest = args;
   const bool json = fe::cli::takeSwitch(rest, "--json");
   fe::cli::ParsedArgs parsed;
-  if (int status = fe::cli::parseCommandArgs(rest, {"--rules", "--stamp-certificates"}, kHelp, 1, SIZE_MAX, parsed); status >= 0)
+  if (int status = fe::cli::parseCommandArgs(rest, {"--rules", "--stamp-certificates"}, kHelp, 1, SIZE_MAX, parsed);
+      status >= 0)
     return status;
   const std::string rules = parsed.option("--rules", "all");
   if (rules != "all" && rules != "none") {
@@ -70,7 +73,7 @@ int run(const std::vector<std::string>& args) {
     const std::string& path = parsed.positional[i];
     fe::validation::Findings findings;
     try {
-      findings = fe::validation::validateCfdi(fe::cli::readFile(path), path, ruleOptions, certificates.get());
+      findings = fe::validation::validateCfdi(fe::readWholeFile(path), path, ruleOptions, certificates.get());
     } catch (const fe::Error& e) {
       findings.push_back({"file.unreadable", path, e.message()});
     }
@@ -81,8 +84,8 @@ int run(const std::vector<std::string>& args) {
   return allValid ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"validate", "XML... [--json] [--rules all|none] [--stamp-certificates DIR]",
-                                "checks CFDI files: schema, seal, arithmetic, stamp and the published rules; exit 0 only when all are valid",
-                                &run};
+const fe::cli::Registration reg{
+    "validate", "XML... [--json] [--rules all|none] [--stamp-certificates DIR]",
+    "checks CFDI files: schema, seal, arithmetic, stamp and the published rules; exit 0 only when all are valid", &run};
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/delivery_options.h"
 
 #include "common/error.h"
+#include "common/library_settings.h"
 #include "common/settings_file.h"
 #include "delivery/delivery_error.h"
 #include "delivery/smtp_sender.h"
@@ -31,11 +32,9 @@ std::set<std::string> withDeliveryOptions(std::set<std::string> base) {
 }
 
 delivery::DeliverySettings deliverySettingsFor(const ParsedArgs& parsed) {
-  const std::string path = parsed.option("--settings", delivery::defaultSettingsPath());
-  std::error_code ec;
   // Without a settings file nothing is configured, which deliveryPlan reports when it matters.
-  if (!parsed.options.count("--settings") && !std::filesystem::exists(path, ec)) return {};
-  return delivery::readDeliverySettings(SettingsFile::read(path, kind::EDeliveryError));
+  const auto file = chosenOrLibrarySettings(parsed.option("--settings"), kind::EDeliveryError);
+  return file ? delivery::readDeliverySettings(*file) : delivery::DeliverySettings{};
 }
 
 std::optional<DeliveryPlan> deliveryPlan(const ParsedArgs& parsed, const DeliverySwitches& switches, bool everything) {

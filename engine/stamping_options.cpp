@@ -1,16 +1,17 @@
 #include "engine/stamping_options.h"
 
-#include "common/module_dir.h"
-#include "common/settings_file.h"
+#include "common/error.h"
+#include "common/library_settings.h"
 #include "services/service_error.h"
-
 
 namespace fe::cli {
 
 services::StampingSettings stampingSettings(const ParsedArgs& parsed) {
-  const std::string path = parsed.option("--settings", moduleDir() + "/formatengine.conf");
-  services::StampingSettings settings =
-      services::readStampingSettings(SettingsFile::read(path, kind::EStampError));
+  const std::optional<SettingsFile> file = chosenOrLibrarySettings(parsed.option("--settings"), kind::EStampError);
+  if (!file)
+    raise(kind::EStampError, std::string("No hay archivo de configuración: ni --settings ni ") + kLibrarySettingsName +
+                                 " junto a la biblioteca.");
+  services::StampingSettings settings = services::readStampingSettings(*file);
   if (const std::string service = parsed.option("--service"); !service.empty())
     settings.service = services::parseServiceKind(service, "--service");
   return settings;

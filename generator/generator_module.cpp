@@ -36,7 +36,7 @@ std::string buildOutputPath(std::string_view outputDirectory, std::string_view d
   // The name comes from outside and becomes part of a path: it must not lead out of the directory.
   if (documentName.find('/') != std::string_view::npos || documentName.find('\\') != std::string_view::npos ||
       documentName == "." || documentName == "..")
-    raise(kind::Exception, format("El nombre del documento \"%s\" no es valido: no puede contener \"/\" ni \"\\\" "
+    raise(kind::Exception, format("El nombre del documento \"%s\" no es válido: no puede contener \"/\" ni \"\\\" "
                                   "ni ser \".\" o \"..\".",
                                   std::string(documentName).c_str()));
   std::string path(firstCharacters(outputDirectory, kDirectoryCharacters));

@@ -21,15 +21,15 @@ inline constexpr const char* kMsgInvalidCode = "La linea %d del del archivo no t
 inline constexpr const char* kMsgEmptyLayout = "El archivo se encuentra vacio.";                          // 64242
 // A control character that XML 1.0 does not allow; the file would not be well-formed.
 inline constexpr const char* kMsgControlCharacter =
-    "La linea %d del codigo %s contiene en el segmento %d el caracter de control 0x%02X, que un XML no admite.";
+    "La línea %d del código %s contiene en el segmento %d el carácter de control 0x%02X, que un XML no admite.";
 // A 4.0 record without a value for an attribute 4.0 requires (its 3.3 form, or the segment empty).
 inline constexpr const char* kMsgRequired40Missing =
-    "La linea %d del codigo %s no lleva el atributo %s, que un CFDI 4.0 requiere: va en el segmento %d de los %d "
+    "La línea %d del código %s no lleva el atributo %s, que un CFDI 4.0 requiere: va en el segmento %d de los %d "
     "que el registro tiene en 4.0.";
 // A complement's record before the record that opens the complement (3101 before 3000, 3503
 // before 3501): its element would have no namespace of its own.
 inline constexpr const char* kMsgOpenerMissing =
-    "La linea %d del codigo %s requiere el registro %d en una linea anterior.";
+    "La línea %d del código %s requiere el registro %d en una línea anterior.";
 // A record whose element the schema puts before one an earlier line already wrote.
 inline constexpr const char* kMsgOutOfOrder =
     "La línea %d del código %s llega tarde: su elemento %s va antes que %s, que una línea anterior ya escribió.";
@@ -48,7 +48,7 @@ inline constexpr const char* kMsgUndeclaredPrefix = "El elemento \"%s\" usa el p
 // or a file that may not or cannot be read.
 inline constexpr const char* kMsgBuyerAddenda =
     "La línea %d del código %s trae una addenda del comprador que no se admite: %s.";
-inline constexpr const char* kMsgEmptyDocumentName = "El nombre del documento no es valido: esta vacio.";
+inline constexpr const char* kMsgEmptyDocumentName = "El nombre del documento no es válido: está vacío.";
 
 class TDataModuleGeneraCFDI33 {
  public:

@@ -27,7 +27,7 @@ LocalDateTime makeLocalDateTime(int year, int month, int day, int hour, int minu
   const bool timeOk = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
   if (!dateOk || !timeOk)
     raise(kind::EConvertError,
-          format("Fecha y hora no validas: %04d-%02d-%02dT%02d:%02d:%02d (año-mes-dia, hora:minuto:segundo)", year,
+          format("Fecha y hora no válidas: %04d-%02d-%02dT%02d:%02d:%02d (año-mes-día, hora:minuto:segundo)", year,
                  month, day, hour, minute, second));
   return LocalDateTime{year, month, day, hour, minute, second};
 }

@@ -32,7 +32,7 @@ struct RecordContext {
   template <class Node>
   std::shared_ptr<Node> targetAs() const {
     auto typed = std::dynamic_pointer_cast<Node>(target);
-    if (!typed) raise(kind::Exception, "El registro no recibio el elemento que trabaja");
+    if (!typed) raise(kind::Exception, "El registro no recibió el elemento que trabaja");
     return typed;
   }
 };

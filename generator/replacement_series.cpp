@@ -240,7 +240,7 @@ std::string toSingleByte(const std::string& text) {
   std::string out = utf8ToCp1252(text, &badOffset);
   if (badOffset != std::string::npos)
     raise(kind::Exception,
-          format("El XML contiene en la posicion %zu un caracter que Windows-1252 no representa", badOffset));
+          format("El XML contiene en la posición %zu un carácter que Windows-1252 no representa", badOffset));
   return out;
 }
 

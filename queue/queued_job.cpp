@@ -28,16 +28,15 @@ std::optional<QueuedJob> jobFromEntry(const RedisValue& entry) {
   return job;
 }
 
-const char* statusName(OutcomeStatus status) {
-  switch (status) {
-    case OutcomeStatus::Done:
-      return "done";
-    case OutcomeStatus::Failed:
-      return "failed";
-    case OutcomeStatus::Dead:
-      return "dead";
-  }
-  return "";
-}
+namespace {
+
+// By OutcomeStatus: the name results store, and the word the log uses.
+constexpr const char* kStatusNames[][2] = {{"done", "hecho"}, {"failed", "fallido"}, {"dead", "abandonado"}};
+
+}  // namespace
+
+const char* statusName(OutcomeStatus status) { return kStatusNames[static_cast<int>(status)][0]; }
+
+const char* statusWord(OutcomeStatus status) { return kStatusNames[static_cast<int>(status)][1]; }
 
 }  // namespace fe::queue

@@ -47,6 +47,7 @@ std::vector<std::string> jobFields(const QueuedJob& job);
 // (deleted while it was pending).
 std::optional<QueuedJob> jobFromEntry(const RedisValue& entry);
 
-const char* statusName(OutcomeStatus status);  // "done", "failed", "dead"
+const char* statusName(OutcomeStatus status);  // "done", "failed", "dead", as results store it
+const char* statusWord(OutcomeStatus status);  // "hecho", "fallido", "abandonado", for the log
 
 }  // namespace fe::queue

@@ -69,8 +69,10 @@ RedisClient::~RedisClient() = default;
 void RedisClient::setTimeout(std::chrono::milliseconds timeout) { redisSetTimeout(context_.get(), toTimeval(timeout)); }
 
 void RedisClient::connectionLost() {
-  std::string reason = context_ && context_->errstr[0] ? context_->errstr : "conexión cerrada";
-  throw RedisConnectionError("sin conexión con " + address_ + ": " + reason);
+  // hiredis words its reasons in English: they follow our sentence, marked as its own.
+  const std::string reason =
+      context_ && context_->errstr[0] ? std::string("hiredis: ") + context_->errstr : "conexión cerrada";
+  throw RedisConnectionError("sin conexión con " + address_ + " (" + reason + ")");
 }
 
 RedisValue RedisClient::readReply(std::string* errorReply) {

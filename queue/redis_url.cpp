@@ -13,7 +13,7 @@ int parseNumber(std::string_view text, int low, int high, const char* what, cons
   int value = -1;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
-    fe::raise(fe::kind::Exception, "URL de Redis no valida (" + std::string(what) + "): " + shown);
+    fe::raise(fe::kind::Exception, "URL de Redis no válida (" + std::string(what) + "): " + shown);
   return value;
 }
 
@@ -30,7 +30,7 @@ RedisUrl parseRedisUrl(const std::string& url) {
   RedisUrl parsed;
   std::string_view rest(url);
   if (rest.substr(0, kScheme.size()) != kScheme)
-    fe::raise(fe::kind::Exception, "URL de Redis no valida (se espera redis://host:puerto/base)");
+    fe::raise(fe::kind::Exception, "URL de Redis no válida (se espera redis://host:puerto/base)");
   rest.remove_prefix(kScheme.size());
   // From here on errors show the address without its credentials.
   std::string shown(kScheme);
@@ -49,22 +49,22 @@ RedisUrl parseRedisUrl(const std::string& url) {
   std::string_view port;
   if (!hostPort.empty() && hostPort.front() == '[') {  // [IPv6]:port
     size_t close = hostPort.find(']');
-    if (close == std::string_view::npos) fe::raise(fe::kind::Exception, "URL de Redis no valida (host): " + shown);
+    if (close == std::string_view::npos) fe::raise(fe::kind::Exception, "URL de Redis no válida (host): " + shown);
     parsed.host = std::string(hostPort.substr(1, close - 1));
     if (close + 1 < hostPort.size()) {
-      if (hostPort[close + 1] != ':') fe::raise(fe::kind::Exception, "URL de Redis no valida (puerto): " + shown);
+      if (hostPort[close + 1] != ':') fe::raise(fe::kind::Exception, "URL de Redis no válida (puerto): " + shown);
       port = hostPort.substr(close + 2);
-      if (port.empty()) fe::raise(fe::kind::Exception, "URL de Redis no valida (puerto): " + shown);
+      if (port.empty()) fe::raise(fe::kind::Exception, "URL de Redis no válida (puerto): " + shown);
     }
   } else {
     size_t colon = hostPort.find(':');
     parsed.host = std::string(hostPort.substr(0, colon));
     if (colon != std::string_view::npos) {
       port = hostPort.substr(colon + 1);
-      if (port.empty()) fe::raise(fe::kind::Exception, "URL de Redis no valida (puerto): " + shown);
+      if (port.empty()) fe::raise(fe::kind::Exception, "URL de Redis no válida (puerto): " + shown);
     }
   }
-  if (parsed.host.empty()) fe::raise(fe::kind::Exception, "URL de Redis no valida (host): " + shown);
+  if (parsed.host.empty()) fe::raise(fe::kind::Exception, "URL de Redis no válida (host): " + shown);
   if (!port.empty()) parsed.port = parseNumber(port, 1, 65535, "puerto", shown);
   return parsed;
 }

@@ -139,7 +139,7 @@ void Worker::record() {
     if (groupMadeAgain_ || !queue_->streamEverHeld(job.id))
       log(jobText(job) + " se perdió: Redis volvió sin él (se reinició sin persistencia o se borró el stream); " +
           (outcome.status == OutcomeStatus::Done ? "sus archivos están completos en la carpeta, pero " : "") +
-          "su resultado (" + statusName(outcome.status) + ") no quedó registrado: vuelva a encolarlo si hace falta");
+          "su resultado (" + statusWord(outcome.status) + ") no quedó registrado: vuelva a encolarlo si hace falta");
     else log(jobText(job) + " ya lo terminó otro proceso de trabajo; su resultado queda");
   } else {
     ++(outcome.status == OutcomeStatus::Done     ? counts_.done

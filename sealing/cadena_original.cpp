@@ -87,7 +87,7 @@ std::string cadenaOriginal(xmlDoc* document) {
   const std::string version = attribute(root, "Version").value_or("");
   std::string_view stylesheetPath = cadenaStylesheetFor(version);
   if (stylesheetPath.empty())
-    raise(kind::ESealError, "El comprobante tiene la version \"" + version +
+    raise(kind::ESealError, "El comprobante tiene la versión \"" + version +
                                 "\", para la que no hay cadena original (se admiten " +
                                 cfdiVersionList(" y ") + ").");
   return cadenaWithStylesheet(document, stylesheetPath);
@@ -103,7 +103,7 @@ std::string cadenaWithStylesheet(xmlDoc* document, std::string_view stylesheetPa
   xsltSetTransformErrorFunc(context.get(), nullptr, collectXsltMessage);
   XmlDocPtr result(xsltApplyStylesheetUser(sheet, document, nullptr, nullptr, nullptr, context.get()));
   if (!result || context->state != XSLT_STATE_OK)
-    raise(kind::ETransformError, "La hoja de estilo de la cadena original fallo: " + xsltMessages);
+    raise(kind::ETransformError, "La hoja de estilo de la cadena original falló. libxslt: " + xsltMessages);
   xmlChar* text = nullptr;
   int length = 0;
   if (xsltSaveResultToString(&text, &length, result.get(), sheet) != 0)

@@ -1,14 +1,11 @@
 #include "sealing/credentials.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/settings_file.h"
 #include "sealing/seal_error.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -24,35 +21,22 @@ std::string sha256(std::string_view bytes) {
 }
 
 // A certificate or key file: one that others could replace would let them choose what we sign with.
-std::string readCsdFile(const std::string& path, std::string_view what) {
-  checkTrustedFile(path, kind::ESealError, what);
-  return readSmallRegularFile(path, kMaxCsdFileBytes, kind::ESealError, what);
+std::string readCertificateFile(const std::string& path) {
+  checkTrustedFile(path, kind::ESealError, "El certificado");
+  return readSmallRegularFile(path, kMaxCsdFileBytes, kind::ESealError, "El certificado");
+}
+
+SecretText readKeyFile(const std::string& path) {
+  checkTrustedFile(path, kind::ESealError, "La llave privada");
+  return readSecretFile(path, kMaxCsdFileBytes, kind::ESealError, "La llave privada");
 }
 
 constexpr size_t kCacheEntries = 8;
 
 }  // namespace
 
-SecretText readPasswordFile(const std::string& path, const std::string& shownAs) {
-  const std::string subject = shownAs.empty() ? "El archivo de contraseña \"" + path + "\"" : shownAs;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    std::string continuing = subject;
-    continuing[0] = 'e';  // "El archivo ..." continues the sentence
-    raise(kind::EFileError, "No se puede leer " + continuing + ": " + std::strerror(errno));
-  }
-  if (info.st_mode & (S_IRGRP | S_IROTH))
-    raise(kind::ESealError,
-          subject + " lo pueden leer otros usuarios; quite esos permisos (chmod 600) antes de usarlo.");
-  SecretText content(readSmallRegularFile(path, kMaxCsdFileBytes, kind::ESealError, subject, false));
-  std::string_view text = content.view();
-  text = text.substr(0, text.find_first_of("\r\n"));
-  if (text.empty()) raise(kind::ESealError, subject + " esta vacio.");
-  return SecretText(std::string(text));
-}
-
 SecretText passwordFor(const CsdFiles& files) {
-  if (!files.passwordPath.empty()) return readPasswordFile(files.passwordPath, files.passwordShownAs);
+  if (!files.passwordPath.empty()) return readPasswordFile(files.passwordPath, kind::ESealError, files.passwordShownAs);
   const char* variable = std::getenv(kPasswordVariable);
   if (!variable || !*variable)
     raise(kind::ESealError,
@@ -64,8 +48,8 @@ SecretText passwordFor(const CsdFiles& files) {
 
 std::shared_ptr<const Csd> loadCsd(const CsdFiles& files) {
   SecretText password = passwordFor(files);
-  const std::string certificate = readCsdFile(files.certificatePath, "El certificado");
-  SecretText keyBytes(readCsdFile(files.keyPath, "La llave privada"));
+  const std::string certificate = readCertificateFile(files.certificatePath);
+  const SecretText keyBytes = readKeyFile(files.keyPath);
   // Keyed by what the files hold and by a digest of the password, never by the password.
   std::string key = sha256(certificate) + sha256(keyBytes.view()) + sha256(password.view());
 
@@ -84,7 +68,7 @@ std::shared_ptr<const Csd> loadCsd(const CsdFiles& files) {
       // Only finished entries go; one still being loaded has threads waiting on it.
       for (auto entry = cache.begin(); entry != cache.end();)
         entry = entry->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? cache.erase(entry)
-                                                                                              : std::next(entry);
+                                                                                             : std::next(entry);
     }
     cache.emplace(key, promise.get_future().share());
   }

@@ -1,6 +1,7 @@
 #pragma once
 // Where a seal's certificate, key and password come from, and the cache of loaded CSDs: a
 // long-running process reads and decrypts each key once, not once per document.
+#include "common/secret_text.h"
 #include "sealing/csd.h"
 
 #include <memory>
@@ -26,13 +27,8 @@ struct CsdFiles {
   std::string passwordShownAs;
 };
 
-// Certificates, keys and password files are a few kilobytes; anything far larger is not one.
+// Certificates and keys are a few kilobytes; anything far larger is not one.
 inline constexpr size_t kMaxCsdFileBytes = 1 << 20;
-
-// The password from a file (its first line, without the line break): a regular file of at most
-// kMaxCsdFileBytes. A file that anyone but its owner may read is refused: it would hand the key to
-// every user of the machine. Errors name the file by `shownAs` when it is given, else by its path.
-SecretText readPasswordFile(const std::string& path, const std::string& shownAs = {});
 
 // The password named by `files`: its file, or else the environment variable. Throws ESealError
 // when neither gives one.

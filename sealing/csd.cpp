@@ -1,5 +1,6 @@
 #include "sealing/csd.h"
 
+#include "common/base64.h"
 #include "common/clock.h"
 #include "common/error.h"
 #include "common/warnings.h"
@@ -19,8 +20,7 @@ namespace {
 // Whether the decryption just failed because the key's scheme (PBE with MD5 and DES, RC2, ...) is
 // not available, rather than for a wrong password. Leaves the error queue as it was.
 bool keySchemeUnsupported() {
-  for (unsigned long error = ERR_peek_error(), depth = 0; error != 0 && depth < 16;
-       error = ERR_peek_error(), ++depth) {
+  for (unsigned long error = ERR_peek_error(), depth = 0; error != 0 && depth < 16; error = ERR_peek_error(), ++depth) {
     if (ERR_GET_REASON(error) == ERR_R_UNSUPPORTED || ERR_GET_REASON(error) == ERR_R_FETCH_FAILED) return true;
     ERR_get_error();
   }
@@ -77,7 +77,7 @@ std::shared_ptr<const Csd> Csd::fromFiles(std::string_view certificateDer, std::
   if (auto fault = usageFault(csd->certificate_.get(), "El certificado \"" + certificateName + "\""))
     raise(kind::ESealError, fault->message);
   csd->number_ = sealing::certificateNumber(csd->certificate_.get());
-  csd->certificateBase64_ = base64Encode(certificateDer);
+  csd->certificateBase64_ = encodeBase64(certificateDer);
   csd->rfc_ = holderRfc(csd->certificate_.get());
   return csd;
 }
@@ -118,7 +118,7 @@ std::string Csd::sign(std::string_view cadenaOriginal) const {
                      reinterpret_cast<const unsigned char*>(cadenaOriginal.data()), cadenaOriginal.size()) != 1)
     raise(kind::ESealError, "No se pudo firmar la cadena original: " + takeOpenSslError());
   signature.resize(length);
-  return base64Encode(signature);
+  return encodeBase64(signature);
 }
 
 }  // namespace fe::sealing

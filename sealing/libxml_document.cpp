@@ -6,11 +6,8 @@
 
 #include <libxml/parser.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace fe::sealing {
 
@@ -34,14 +31,6 @@ XmlDocPtr parseXml(std::string_view text, const std::string& source) {
     raise(kind::EDOMParseError, "El XML \"" + source + "\" " + notValidXmlAt(at, what));
   }
   return document;
-}
-
-std::string readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 std::optional<std::string> attribute(const xmlNode* element, const char* name) {

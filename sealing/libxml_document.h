@@ -19,9 +19,6 @@ using XmlDocPtr = std::unique_ptr<xmlDoc, XmlDocFree>;
 // EDOMParseError naming `source` and the line of the first fault.
 XmlDocPtr parseXml(std::string_view text, const std::string& source);
 
-// The whole file as bytes; throws EFileError naming it.
-std::string readWholeFile(const std::string& path);
-
 // The value of the element's attribute of that name in no namespace (as every CFDI attribute is),
 // or nothing when the element lacks it.
 std::optional<std::string> attribute(const xmlNode* element, const char* name);

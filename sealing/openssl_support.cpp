@@ -6,31 +6,6 @@
 
 namespace fe::sealing {
 
-std::string base64Encode(std::string_view bytes) {
-  std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  text.resize(static_cast<size_t>(length));
-  return text;
-}
-
-std::optional<std::string> base64Decode(std::string_view text) {
-  std::string compact;
-  compact.reserve(text.size());
-  for (char c : text)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') compact += c;
-  if (compact.empty() || compact.size() % 4 != 0) return std::nullopt;
-  size_t padding = 0;
-  while (padding < 2 && compact[compact.size() - 1 - padding] == '=') ++padding;
-  std::string bytes(compact.size() / 4 * 3, '\0');
-  int length =
-      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                      reinterpret_cast<const unsigned char*>(compact.data()), static_cast<int>(compact.size()));
-  if (length < 0) return std::nullopt;
-  bytes.resize(static_cast<size_t>(length) - padding);
-  return bytes;
-}
-
 X509Ptr certificateFromDer(std::string_view der) {
   const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
   X509Ptr certificate(d2i_X509(nullptr, &cursor, static_cast<long>(der.size())));
@@ -75,18 +50,6 @@ std::string takeOpenSslError() {
   if (code) ERR_error_string_n(code, text, sizeof text);
   ERR_clear_error();
   return text;
-}
-
-SecretText& SecretText::operator=(SecretText&& other) {
-  wipe();
-  text_ = other.text_;
-  other.wipe();
-  return *this;
-}
-
-void SecretText::wipe() noexcept {
-  if (!text_.empty()) OPENSSL_cleanse(text_.data(), text_.size());
-  text_.clear();
 }
 
 }  // namespace fe::sealing

@@ -1,6 +1,7 @@
 #include "sealing/root_attributes.h"
 
 #include "common/error.h"
+#include "common/xml_escape.h"
 
 #include <optional>
 #include <vector>
@@ -22,7 +23,7 @@ struct StartTag {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 [[noreturn]] void malformed() {
-  raise(kind::EDOMParseError, "El XML no tiene una etiqueta de inicio del elemento raiz bien formada.");
+  raise(kind::EDOMParseError, "El XML no tiene una etiqueta de inicio del elemento raíz bien formada.");
 }
 
 size_t skipPast(std::string_view xml, size_t from, std::string_view terminator) {
@@ -69,32 +70,12 @@ StartTag scanRootTag(std::string_view xml) {
   }
 }
 
-std::string escaped(std::string_view value) {
-  std::string text;
-  for (char c : value) {
-    switch (c) {
-      case '&':
-        text += "&amp;";
-        break;
-      case '<':
-        text += "&lt;";
-        break;
-      case '"':
-        text += "&quot;";
-        break;
-      default:
-        text += c;
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string setRootAttribute(std::string_view xml, std::string_view name, std::string_view value,
                              std::initializer_list<std::string_view> after) {
   const StartTag tag = scanRootTag(xml);
-  const std::string text = escaped(value);
+  const std::string text = xmlEscaped(value, XmlContext::attribute);
   std::string result(xml);
   for (const auto& attribute : tag.attributes)
     if (attribute.name == name) {

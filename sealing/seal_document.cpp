@@ -3,35 +3,23 @@
 #include "common/error.h"
 #include "common/warnings.h"
 #include "sealing/cadena_original.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "sealing/root_attributes.h"
 #include "sealing/seal_error.h"
 
 namespace fe::sealing {
 
-namespace {
-
-// The stamp of a stamped CFDI: Complemento/TimbreFiscalDigital, or nullptr.
-const xmlNode* stampOf(const xmlNode* root) {
-  for (const xmlNode* complemento = root->children; complemento; complemento = complemento->next)
-    if (complemento->type == XML_ELEMENT_NODE && localName(complemento) == "Complemento")
-      if (const xmlNode* stamp =
-              childElement(complemento, "TimbreFiscalDigital", "http://www.sat.gob.mx/TimbreFiscalDigital"))
-        return stamp;
-  return nullptr;
-}
-
-}  // namespace
-
 std::string sealXmlText(std::string_view xml, const Csd& csd, const std::string& source, bool resealStamped) {
   XmlDocPtr document = parseXml(xml, source);
   xmlNode* root = xmlDocGetRootElement(document.get());
   if (localName(root) != "Comprobante")
     raise(kind::ESealError,
-          "El XML \"" + source + "\" no es un CFDI: su elemento raiz es " + std::string(localName(root)) + ".");
+          "El XML \"" + source + "\" no es un CFDI: su elemento raíz es " + std::string(localName(root)) + ".");
   const xmlNode* emisor = childElement(root, "Emisor");
   if (const xmlNode* stamp = stampOf(root)) {
-    const std::string why = "El CFDI \"" + source + "\" ya está timbrado (UUID " + attribute(stamp, "UUID").value_or("?") +
+    const std::string why = "El CFDI \"" + source + "\" ya está timbrado (UUID " +
+                            attribute(stamp, "UUID").value_or("?") +
                             "): su timbre certifica el sello que tiene, y un sello nuevo lo dejaría certificando otro";
     if (!resealStamped) raise(kind::ESealError, why + ". Para sellarlo de todos modos use --force.");
     fe::warn(why + ".");

@@ -14,7 +14,7 @@ std::optional<CsdFiles> sealFilesFrom(const SettingsFile& settings) {
   static constexpr std::array<const char*, 3> kKeys = {"certificate", "key", "password_file"};
   for (const std::string& name : settings.keys(kSealSettingsSection))
     if (std::find(kKeys.begin(), kKeys.end(), name) == kKeys.end())
-      raise(kind::ESealError, "La linea " + std::to_string(settings.lineOf(kSealSettingsSection, name)) + " de \"" +
+      raise(kind::ESealError, "La línea " + std::to_string(settings.lineOf(kSealSettingsSection, name)) + " de \"" +
                                   settings.path() + "\" no es certificate=, key= ni password_file=.");
   CsdFiles files;
   for (auto [name, target] : {std::pair{kKeys[0], &files.certificatePath}, std::pair{kKeys[1], &files.keyPath},
@@ -25,8 +25,8 @@ std::optional<CsdFiles> sealFilesFrom(const SettingsFile& settings) {
     *target = *path;
   }
   files.passwordShownAs = "El archivo de contraseña que indica password_file en la línea " +
-                          std::to_string(settings.lineOf(kSealSettingsSection, kKeys[2])) + " de \"" +
-                          settings.path() + "\"";
+                          std::to_string(settings.lineOf(kSealSettingsSection, kKeys[2])) + " de \"" + settings.path() +
+                          "\"";
   return files;
 }
 

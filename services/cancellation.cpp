@@ -1,5 +1,6 @@
 #include "services/cancellation.h"
 
+#include "common/base64.h"
 #include "common/clock.h"
 #include "sealing/libxml_document.h"
 #include "sealing/openssl_support.h"
@@ -23,8 +24,7 @@ constexpr const char* kMotivos[] = {"01", "02", "03", "04"};
 std::string nowText() {
   const LocalDateTime t = localNow();
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 
@@ -50,7 +50,7 @@ std::string canonical(xmlDoc* document, const char* subtree) {
 std::string sha256Base64(std::string_view data) {
   unsigned char digest[SHA256_DIGEST_LENGTH];
   SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
-  return sealing::base64Encode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
+  return encodeBase64(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 std::string signatureElement(const std::string& digest, const std::string& signatureValue,
@@ -77,8 +77,9 @@ void checkCancellation(const CancellationRequest& request) {
   for (const char* motivo : kMotivos) known = known || request.motivo == motivo;
   if (!known) refuse("El motivo de cancelación debe ser 01, 02, 03 o 04, y es \"" + request.motivo + "\".");
   if (request.motivo == "01" && request.folioSustitucion.empty())
-    refuse("El motivo 01 (comprobante emitido con errores con relación) exige el UUID del comprobante que lo "
-           "sustituye (--sustituye UUID).");
+    refuse(
+        "El motivo 01 (comprobante emitido con errores con relación) exige el UUID del comprobante que lo "
+        "sustituye (--sustituye UUID).");
   if (request.motivo != "01" && !request.folioSustitucion.empty())
     refuse("Solo el motivo 01 lleva el UUID que sustituye al comprobante; el motivo " + request.motivo + " no.");
   if (!request.folioSustitucion.empty() && !std::regex_match(request.folioSustitucion, uuidPattern))
@@ -90,22 +91,24 @@ std::string signedCancellation(const CancellationRequest& request, const sealing
   const std::string fecha = request.fecha.empty() ? nowText() : request.fecha;
   static const std::regex fechaPattern("\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}");
   if (!std::regex_match(fecha, fechaPattern))
-    throw ServiceError(Failure::Local, "La fecha de la cancelación debe ser AAAA-MM-DDThh:mm:ss, y es \"" + fecha + "\".");
+    throw ServiceError(Failure::Local,
+                       "La fecha de la cancelación debe ser AAAA-MM-DDThh:mm:ss, y es \"" + fecha + "\".");
   csd.checkCanSeal(fecha, csd.rfc());
   // Every value is checked above to be plain ASCII without markup, or comes from the CSD.
-  const std::string head = std::string("<Cancelacion xmlns=\"") + kCancelNamespace +
-                           "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
-                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Fecha=\"" +
-                           fecha + "\" RfcEmisor=\"" + csd.rfc() + "\"><Folios><Folio UUID=\"" + request.uuid +
-                           "\" Motivo=\"" + request.motivo + "\"" +
-                           (request.folioSustitucion.empty() ? "" : " FolioSustitucion=\"" + request.folioSustitucion + "\"") +
-                           "/></Folios>";
+  const std::string head =
+      std::string("<Cancelacion xmlns=\"") + kCancelNamespace +
+      "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Fecha=\"" +
+      fecha + "\" RfcEmisor=\"" + csd.rfc() + "\"><Folios><Folio UUID=\"" + request.uuid + "\" Motivo=\"" +
+      request.motivo + "\"" +
+      (request.folioSustitucion.empty() ? "" : " FolioSustitucion=\"" + request.folioSustitucion + "\"") +
+      "/></Folios>";
   const std::string tail = "</Cancelacion>";
   // Enveloped signature: the digest is that of the document without its Signature.
   sealing::XmlDocPtr unsigned_ = sealing::parseXml(head + tail, "la solicitud de cancelación");
   const std::string digest = sha256Base64(canonical(unsigned_.get(), nullptr));
-  sealing::XmlDocPtr withInfo =
-      sealing::parseXml(head + signatureElement(digest, "", csd.certificateBase64()) + tail, "la solicitud de cancelación");
+  sealing::XmlDocPtr withInfo = sealing::parseXml(head + signatureElement(digest, "", csd.certificateBase64()) + tail,
+                                                  "la solicitud de cancelación");
   const std::string signatureValue = csd.sign(canonical(withInfo.get(), "SignedInfo"));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + head +
          signatureElement(digest, signatureValue, csd.certificateBase64()) + tail;

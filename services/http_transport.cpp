@@ -1,18 +1,12 @@
 #include "services/http_transport.h"
 
+#include "common/curl_handle.h"
 #include "services/service_error.h"
 
 #include <curl/curl.h>
 
-#include <mutex>
-
 namespace fe::services {
 namespace {
-
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
   static_cast<std::string*>(target)->append(data, size * count);
@@ -37,19 +31,18 @@ bool isTlsFailure(CURLcode code) {
   }
 }
 
-[[noreturn]] void raiseTransferFailure(const Endpoint& endpoint, CURLcode code, bool requestSent,
-                                       const char* detail) {
+[[noreturn]] void raiseTransferFailure(const Endpoint& endpoint, CURLcode code, bool requestSent, const char* detail) {
   const std::string where = endpoint.service + " (" + endpoint.url + ")";
   const std::string why = std::string(" [") + (detail && *detail ? detail : curl_easy_strerror(code)) + "]";
   if (isTlsFailure(code))
-    throw ServiceError(Failure::Tls,
-                       "No se pudo establecer una conexión segura con " + where +
-                           ": el certificado del servicio no se pudo verificar o el saludo TLS falló" + why + ".");
+    throw ServiceError(Failure::Tls, "No se pudo establecer una conexión segura con " + where +
+                                         ": el certificado del servicio no se pudo verificar o el saludo TLS falló" +
+                                         why + ".");
   if (code == CURLE_OPERATION_TIMEDOUT)
-    throw requestSent ? ServiceError(Failure::Timeout, "El servicio " + where +
-                                                           " no respondió a tiempo; la solicitud ya se había enviado" +
-                                                           why + ".")
-                      : ServiceError(Failure::Connect, "No se pudo conectar a tiempo con " + where + why + ".");
+    throw requestSent
+        ? ServiceError(Failure::Timeout,
+                       "El servicio " + where + " no respondió a tiempo; la solicitud ya se había enviado" + why + ".")
+        : ServiceError(Failure::Connect, "No se pudo conectar a tiempo con " + where + why + ".");
   if (requestSent && code != CURLE_COULDNT_CONNECT && code != CURLE_COULDNT_RESOLVE_HOST &&
       code != CURLE_COULDNT_RESOLVE_PROXY)
     throw ServiceError(Failure::Lost,
@@ -67,8 +60,7 @@ struct HttpTransport::Handle {
 };
 
 HttpTransport::HttpTransport(TransportSettings settings) : settings_(std::move(settings)), handle_(new Handle) {
-  initCurlOnce();
-  handle_->curl = curl_easy_init();
+  handle_->curl = newCurlHandle();
   if (!handle_->curl) raise(kind::EOutOfMemory, "No se pudo preparar el cliente HTTP.");
 }
 
@@ -83,16 +75,11 @@ HttpReply HttpTransport::postSoap(const Endpoint& endpoint, const std::string& s
   HttpReply reply;
   char errorText[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl, CURLOPT_URL, endpoint.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+  applyCurlPolicy(curl,
+                  {"https,http", settings_.caFile, settings_.connectTimeoutSeconds, settings_.totalTimeoutSeconds});
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, envelope.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(envelope.size()));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, settings_.caFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, settings_.connectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, settings_.totalTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts without SIGALRM: workers are threads
   curl_easy_setopt(curl, CURLOPT_TCP_KEEPALIVE, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a SOAP POST is never redirected silently
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &appendBody);

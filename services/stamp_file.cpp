@@ -2,6 +2,8 @@
 
 #include "common/atomic_file.h"
 #include "common/clock.h"
+#include "common/file_reading.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "services/service_error.h"
 #include "services/stamped_reply.h"
@@ -19,12 +21,11 @@ constexpr auto kStampingWindow = std::chrono::hours(72);
 std::int64_t savedTransaction(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) return 0;
-  const std::string text = sealing::readWholeFile(path);
+  const std::string text = readWholeFile(path);
   try {
     const long long id = std::stoll(text);
     if (id > 0) return id;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   throw ServiceError(Failure::Local, "El archivo \"" + path + "\" no tiene un TransaccionID.");
 }
 
@@ -33,7 +34,7 @@ std::int64_t savedTransaction(const std::string& path) {
 void checkStampable(const std::string& xml, const std::string& path) {
   sealing::XmlDocPtr document = sealing::parseXml(xml, path);
   const xmlNode* root = xmlDocGetRootElement(document.get());
-  if (validation::stampOf(root)) throw ServiceError(Failure::Local, path + " ya está timbrado.");
+  if (sealing::stampOf(root)) throw ServiceError(Failure::Local, path + " ya está timbrado.");
   if (sealing::attribute(root, "Sello").value_or("").empty())
     throw ServiceError(Failure::Local, path + " no está sellado: solo se timbra un comprobante sellado.");
   const std::string fecha = sealing::attribute(root, "Fecha").value_or("");
@@ -48,7 +49,7 @@ void checkStampable(const std::string& xml, const std::string& path) {
 
 StampedText stampSealedFile(StampingClient& client, const validation::StampCertificates& certificates,
                             const std::string& sealedPath) {
-  const std::string sealed = sealing::readWholeFile(sealedPath);
+  const std::string sealed = readWholeFile(sealedPath);
   checkStampable(sealed, sealedPath);
   const std::string transactionPath = sealedPath + kTransactionSuffix;
   std::int64_t transactionId = savedTransaction(transactionPath);

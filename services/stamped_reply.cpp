@@ -1,5 +1,6 @@
 #include "services/stamped_reply.h"
 
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "services/service_error.h"
 
@@ -22,7 +23,7 @@ StampFacts checkStampedReply(const std::string& sealedXml, const std::string& st
   const std::string sello = sealing::attribute(xmlDocGetRootElement(ours.get()), "Sello").value_or("");
   if (sealing::attribute(root, "Sello").value_or("") != sello)
     throw refuse("su Sello no es el del comprobante enviado");
-  const xmlNode* stamp = validation::stampOf(root);
+  const xmlNode* stamp = sealing::stampOf(root);
   if (!stamp) throw refuse("no trae TimbreFiscalDigital");
   if (sealing::attribute(stamp, "SelloCFD").value_or("") != sello)
     throw refuse("el SelloCFD del timbre no es el Sello del comprobante enviado");

@@ -47,9 +47,9 @@ void checkOwnerOnly(const std::string& path) {
                                            "(chmod 600).");
 }
 
-sealing::SecretText fromEnvironment(const char* name) {
+SecretText fromEnvironment(const char* name) {
   const char* value = std::getenv(name);
-  return sealing::SecretText(value ? value : "");
+  return SecretText(value ? value : "");
 }
 
 }  // namespace
@@ -69,8 +69,8 @@ StampingSettings readStampingSettings(const SettingsFile& file) {
                        "El archivo de configuración \"" + file.path() + "\" no tiene la sección [stamping].");
   StampingSettings settings;
   if (auto service = file.value(kSection, "service"))
-    settings.service = parseServiceKind(*service, "\"" + file.path() + "\", línea " +
-                                                      std::to_string(file.lineOf(kSection, "service")));
+    settings.service = parseServiceKind(
+        *service, "\"" + file.path() + "\", línea " + std::to_string(file.lineOf(kSection, "service")));
   settings.ecodexUrl = address(file, "ecodex_url");
   settings.sifeiUrl = address(file, "sifei_url");
   settings.statusUrl = address(file, "status_url");
@@ -96,13 +96,10 @@ Credentials loadCredentials(const StampingSettings& settings) {
     return credentials;
   }
   checkOwnerOnly(settings.credentialsFile);
-  const SettingsFile file = SettingsFile::read(settings.credentialsFile, kind::EStampError);
-  auto secret = [&](std::string_view section, std::string_view key) {
-    return sealing::SecretText(file.value(section, key).value_or(""));
-  };
-  credentials.ecodexIntegrator = secret("ecodex", "integrador");
-  credentials.sifeiUser = secret("sifei", "usuario");
-  credentials.sifeiPassword = secret("sifei", "password");
+  const SettingsFile file = SettingsFile::readSecret(settings.credentialsFile, kind::EStampError);
+  credentials.ecodexIntegrator = file.secretValue("ecodex", "integrador");
+  credentials.sifeiUser = file.secretValue("sifei", "usuario");
+  credentials.sifeiPassword = file.secretValue("sifei", "password");
   credentials.sifeiEquipo = file.value("sifei", "equipo").value_or("");
   return credentials;
 }

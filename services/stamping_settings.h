@@ -16,7 +16,7 @@
 //   account_rfc = AAA010101AAA       # the RFC `stamp --account` asks about
 //
 // Addresses are settings: no service address is written into the code.
-#include "sealing/openssl_support.h"
+#include "common/secret_text.h"
 #include "services/http_transport.h"
 #include "stamping/namespaces.h"
 
@@ -56,9 +56,9 @@ StampingSettings readStampingSettings(const SettingsFile& file);
 // the environment (FORMATENGINE_ECODEX_INTEGRADOR, FORMATENGINE_SIFEI_USUARIO,
 // FORMATENGINE_SIFEI_PASSWORD, FORMATENGINE_SIFEI_EQUIPO). Never from an argument.
 struct Credentials {
-  sealing::SecretText ecodexIntegrator;
-  sealing::SecretText sifeiUser;
-  sealing::SecretText sifeiPassword;
+  SecretText ecodexIntegrator;
+  SecretText sifeiUser;
+  SecretText sifeiPassword;
   std::string sifeiEquipo;
 };
 Credentials loadCredentials(const StampingSettings& settings);

@@ -2,57 +2,11 @@
 
 #include "common/encoding.h"
 #include "common/error.h"
+#include "common/xml_escape.h"
 
 #include <stdexcept>
 
 namespace fe::stamping {
-
-namespace {
-
-// What an attribute value and element text must escape: markup characters, and the white space an
-// XML reader would otherwise normalise away.
-const char* attributeEscape(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '"':
-      return "&quot;";
-    case '\t':
-      return "&#9;";
-    case '\n':
-      return "&#10;";
-    case '\r':
-      return "&#13;";
-    default:
-      return nullptr;
-  }
-}
-
-const char* textEscape(char c) {
-  switch (c) {
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    case '\r':
-      return "&#13;";
-    default:
-      return nullptr;
-  }
-}
-
-void appendEscaped(std::string& out, std::string_view value, const char* (*escape)(char)) {
-  for (char c : value) {
-    if (const char* entity = escape(c)) out += entity;
-    else out += c;
-  }
-}
-
-}  // namespace
 
 std::string xmlTextProblem(std::string_view text) {
   if (!isValidUtf8(text)) return "the text is not valid UTF-8";
@@ -107,7 +61,7 @@ void XmlWriter::attribute(std::string_view qualifiedName, std::string_view value
   out_ += ' ';
   out_ += qualifiedName;
   out_ += "=\"";
-  appendEscaped(out_, value, attributeEscape);
+  appendXmlEscaped(out_, value, XmlContext::attribute);
   out_ += '"';
 }
 
@@ -115,7 +69,7 @@ void XmlWriter::text(std::string_view value) {
   if (open_.empty()) throw std::logic_error("XmlWriter: text outside an element");
   closeStartTag();
   open_.back().hasContent = true;
-  appendEscaped(out_, value, textEscape);
+  appendXmlEscaped(out_, value, XmlContext::text);
 }
 
 void XmlWriter::end() {

@@ -1,6 +1,7 @@
 // The Ecodex contract as the stand-in answers it: tokens from Seguridad.ObtenerToken checked on
 // every other call (as the provider's guide derives them), TimbraXML and SellaTimbraXML's answer,
 // ObtenerTimbrado and EstatusTimbrado by TransaccionOriginal or UUID, Clientes.EstatusCuenta.
+#include "common/base64.h"
 #include "common/error.h"
 #include "sealing/openssl_support.h"
 #include "services/ecodex_client.h"
@@ -31,8 +32,7 @@ Tokens& tokens() {
   return instance;
 }
 
-HttpAnswer fault(const stamping::OperationInfo& operation, const char* record, Value detail,
-                 const std::string& text) {
+HttpAnswer fault(const stamping::OperationInfo& operation, const char* record, Value detail, const std::string& text) {
   stamping::Fault f;
   f.faultCode = "Client";
   f.faultString = text;
@@ -46,21 +46,24 @@ HttpAnswer validationFault(const stamping::OperationInfo& operation, const std::
   const int number = std::atoi(refusal.code.c_str());
   if (account)
     return fault(operation, "FallaServicio",
-                 Value::record("FallaServicio", {{"RFC", Value::text(rfc)}, {"Numero", Value::int32(number)},
+                 Value::record("FallaServicio", {{"RFC", Value::text(rfc)},
+                                                 {"Numero", Value::int32(number)},
                                                  {"Descripcion", Value::text(refusal.description)}}),
                  refusal.description);
-  return fault(operation, "FallaValidacion",
-               Value::record("FallaValidacion", {{"RFC", Value::text(rfc)},
-                                                 {"Numero", Value::int32(number)},
-                                                 {"Descripcion", Value::text(refusal.description)},
-                                                 {"Nodo", Value::text(refusal.node)},
-                                                 {"Sugerencia", Value::text("Corrija el comprobante y vuelva a enviarlo.")}}),
-               refusal.description);
+  return fault(
+      operation, "FallaValidacion",
+      Value::record("FallaValidacion", {{"RFC", Value::text(rfc)},
+                                        {"Numero", Value::int32(number)},
+                                        {"Descripcion", Value::text(refusal.description)},
+                                        {"Nodo", Value::text(refusal.node)},
+                                        {"Sugerencia", Value::text("Corrija el comprobante y vuelva a enviarlo.")}}),
+      refusal.description);
 }
 
 HttpAnswer sessionFault(const stamping::OperationInfo& operation, const std::string& rfc) {
   return fault(operation, "FallaSesion",
-               Value::record("FallaSesion", {{"RFC", Value::text(rfc)}, {"Estatus", Value::int32(401)},
+               Value::record("FallaSesion", {{"RFC", Value::text(rfc)},
+                                             {"Estatus", Value::int32(401)},
                                              {"Descripcion", Value::text("El token no es válido.")}}),
                "El token no es válido.");
 }
@@ -116,14 +119,15 @@ HttpAnswer answerEcodex(const HttpRequest& request, Stamper& stamper, Behaviour&
   if (operation->name == "ObtenerToken") {
     unsigned char random[16];
     RAND_bytes(random, sizeof random);
-    const std::string serviceToken = sealing::base64Encode(std::string_view(reinterpret_cast<char*>(random), 16));
+    const std::string serviceToken = encodeBase64(std::string_view(reinterpret_cast<char*>(random), 16));
     {
       std::lock_guard lock(tokens().mutex);
       tokens().valid.insert(services::ecodexSessionToken(behaviour.ecodexIntegrator, serviceToken));
     }
-    return {200, stamping::serializeResponse(*operation, Value::record("RespuestaObtenerToken",
-                                                                       {{"Token", Value::text(serviceToken)},
-                                                                        {"TransaccionID", Value::int64(transactionId)}}))};
+    return {200,
+            stamping::serializeResponse(
+                *operation, Value::record("RespuestaObtenerToken", {{"Token", Value::text(serviceToken)},
+                                                                    {"TransaccionID", Value::int64(transactionId)}}))};
   }
   {
     std::lock_guard lock(tokens().mutex);
@@ -137,52 +141,60 @@ HttpAnswer answerEcodex(const HttpRequest& request, Stamper& stamper, Behaviour&
     const AfterStamp after = takeAfterStamp(behaviour);
     HttpAnswer answer{200, stamping::serializeResponse(
                                *operation, withDocument(operation->name == "TimbraXML" ? "RespuestaTimbraXML"
-                                                                                      : "RespuestaSellaTimbraXML",
+                                                                                       : "RespuestaSellaTimbraXML",
                                                         result.stampedXml, transactionId))};
     answer.dropConnection = after.drop;
     answer.stallMilliseconds = after.stallMilliseconds;
     return answer;
   }
   auto notFound = [&] {
-    return fault(*operation, "FallaServicio",
-                 Value::record("FallaServicio", {{"RFC", Value::text(rfc)},
-                                                 {"Numero", Value::int32(kNotFound)},
-                                                 {"Descripcion", Value::text("No existe un timbre para la consulta.")}}),
-                 "No existe un timbre para la consulta.");
+    return fault(
+        *operation, "FallaServicio",
+        Value::record("FallaServicio", {{"RFC", Value::text(rfc)},
+                                        {"Numero", Value::int32(kNotFound)},
+                                        {"Descripcion", Value::text("No existe un timbre para la consulta.")}}),
+        "No existe un timbre para la consulta.");
   };
   if (operation->name == "ObtenerTimbrado") {
     const auto found = lookup(stamper, in);
     if (!found) return notFound();
-    return {200, stamping::serializeResponse(*operation, withDocument("RespuestaObtenerTimbrado", found->xml, transactionId))};
+    return {200, stamping::serializeResponse(*operation,
+                                             withDocument("RespuestaObtenerTimbrado", found->xml, transactionId))};
   }
   if (operation->name == "EstatusTimbrado") {
     const auto found = lookup(stamper, in);
     if (!found) return notFound();
-    return {200, stamping::serializeResponse(
-                     *operation,
-                     Value::record("RespuestaEstatusTimbrado",
-                                   {{"Estatus", Value::record("", {{"UUID", Value::text(textOf(in, "UUID"))},
-                                                                   {"Codigo", Value::text(found->cancelled ? "201" : "100")},
-                                                                   {"Descripcion", Value::text(found->cancelled ? "Cancelado" : "Timbrado")}})},
-                                    {"TransaccionID", Value::int64(transactionId)}}))};
+    return {200,
+            stamping::serializeResponse(
+                *operation,
+                Value::record(
+                    "RespuestaEstatusTimbrado",
+                    {{"Estatus",
+                      Value::record("", {{"UUID", Value::text(textOf(in, "UUID"))},
+                                         {"Codigo", Value::text(found->cancelled ? "201" : "100")},
+                                         {"Descripcion", Value::text(found->cancelled ? "Cancelado" : "Timbrado")}})},
+                     {"TransaccionID", Value::int64(transactionId)}}))};
   }
   if (operation->name == "EstatusCuenta") {
     const long left = stamper.stampsLeft();
     return {200, stamping::serializeResponse(
                      *operation,
                      Value::record("RespuestaEstatusCuenta",
-                                   {{"Estatus", Value::record("", {{"RFC", Value::text(rfc)},
-                                                                   {"Codigo", Value::text("100")},
-                                                                   {"Descripcion", Value::text("Cuenta de prueba")},
-                                                                   {"TimbresAsignados", Value::int32(static_cast<int>(left + stamper.stampsMade()))},
-                                                                   {"TimbresDisponibles", Value::int32(static_cast<int>(left))}})},
+                                   {{"Estatus",
+                                     Value::record("", {{"RFC", Value::text(rfc)},
+                                                        {"Codigo", Value::text("100")},
+                                                        {"Descripcion", Value::text("Cuenta de prueba")},
+                                                        {"TimbresAsignados",
+                                                         Value::int32(static_cast<int>(left + stamper.stampsMade()))},
+                                                        {"TimbresDisponibles", Value::int32(static_cast<int>(left))}})},
                                     {"TransaccionID", Value::int64(transactionId)}}))};
   }
-  return fault(*operation, "FallaServicio",
-               Value::record("FallaServicio", {{"Numero", Value::int32(kUnknownOperation)},
-                                               {"Descripcion", Value::text("El servicio de prueba no atiende " +
-                                                                           operation->name + ".")}}),
-               "Operación no disponible en el servicio de prueba.");
+  return fault(
+      *operation, "FallaServicio",
+      Value::record("FallaServicio",
+                    {{"Numero", Value::int32(kUnknownOperation)},
+                     {"Descripcion", Value::text("El servicio de prueba no atiende " + operation->name + ".")}}),
+      "Operación no disponible en el servicio de prueba.");
 }
 
 }  // namespace fe::standin

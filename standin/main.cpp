@@ -2,6 +2,7 @@
 // authority's status service, over HTTPS on 127.0.0.1, for tests and for integrators who want to
 // try their setup before they have a contract. It stamps with a test key: nothing it stamps is a
 // fiscal document. Not something a host deploys.
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "services/stamping_settings.h"
 #include "standin/services.h"
@@ -10,8 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,12 +47,8 @@ struct Options {
 
 void writeStats(const std::string& path, long handshakes, long stamps) {
   if (path.empty()) return;
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "handshakes " << handshakes << "\nstamps " << stamps << "\n";
-  }
-  std::filesystem::rename(temporary, path);
+  fe::writeFileAtomically(path,
+                          "handshakes " + std::to_string(handshakes) + "\nstamps " + std::to_string(stamps) + "\n");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "standin/stamper.h"
 
+#include "common/base64.h"
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/file_reading.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "validation/stamp_seal.h"
 #include "validation/validate_document.h"
@@ -45,8 +48,7 @@ std::string newUuid() {
 
 std::string localText(const LocalDateTime& t) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return text;
 }
 
@@ -65,12 +67,12 @@ void setAttribute(xmlNode* node, const char* name, const std::string& value) {
 
 Stamper::Stamper(const std::string& satCertificateDer, const std::string& satKeyPem, std::string rfcProvCertif,
                  long stampsLeft)
-    : certificate_(sealing::certificateFromDer(sealing::readWholeFile(satCertificateDer))),
+    : certificate_(sealing::certificateFromDer(readWholeFile(satCertificateDer))),
       rfcProvCertif_(std::move(rfcProvCertif)),
       stampsLeft_(stampsLeft) {
   if (!certificate_) raise(kind::EFileError, "\"" + satCertificateDer + "\" no es un certificado DER.");
-  const std::string pem = sealing::readWholeFile(satKeyPem);
-  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  const SecretText pem = readSecretFile(satKeyPem, kMaxSecretFileBytes, kind::EFileError, "La llave");
+  BIO* bio = BIO_new_mem_buf(pem.view().data(), static_cast<int>(pem.view().size()));
   key_.reset(PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr));
   BIO_free(bio);
   if (!key_ || X509_check_private_key(certificate_.get(), key_.get()) != 1)
@@ -112,7 +114,7 @@ std::string Stamper::makeStamp(const std::string& xml, std::string& uuid) const 
     signature.resize(length);
   }
   if (signature.empty()) raise(kind::Exception, "No se pudo firmar el timbre: " + sealing::takeOpenSslError());
-  setAttribute(stamp, "SelloSAT", sealing::base64Encode(signature));
+  setAttribute(stamp, "SelloSAT", encodeBase64(signature));
   xmlChar* text = nullptr;
   int size = 0;
   xmlDocDumpMemoryEnc(document.get(), &text, &size, "UTF-8");
@@ -140,13 +142,13 @@ StampResult Stamper::stamp(const std::string& xml, std::int64_t transactionId) {
   }
   sealing::XmlDocPtr document = sealing::parseXml(xml, "el comprobante");
   const xmlNode* root = xmlDocGetRootElement(document.get());
-  if (validation::stampOf(root)) {
+  if (sealing::stampOf(root)) {
     result.refusal = Refusal{"307", "El comprobante ya tiene un timbre.", "TimbreFiscalDigital"};
     return result;
   }
   if (outsideWindow(sealing::attribute(root, "Fecha").value_or(""))) {
-    result.refusal = Refusal{kOutsideWindow,
-                             "La fecha del comprobante está fuera del plazo de 72 horas para timbrarlo.", "Fecha"};
+    result.refusal =
+        Refusal{kOutsideWindow, "La fecha del comprobante está fuera del plazo de 72 horas para timbrarlo.", "Fecha"};
     return result;
   }
   const std::string sello = sealing::attribute(root, "Sello").value_or("");
@@ -166,7 +168,8 @@ StampResult Stamper::stamp(const std::string& xml, std::int64_t transactionId) {
   --stampsLeft_;
   ++stampsMade_;
   std::string rfc;
-  if (const xmlNode* emisor = sealing::childElement(root, "Emisor")) rfc = sealing::attribute(emisor, "Rfc").value_or("");
+  if (const xmlNode* emisor = sealing::childElement(root, "Emisor"))
+    rfc = sealing::attribute(emisor, "Rfc").value_or("");
   byUuid_[uuid] = StoredStamp{result.stampedXml, rfc, false};
   uuidBySello_[sello] = uuid;
   if (transactionId != 0) uuidByTransaction_[transactionId] = uuid;

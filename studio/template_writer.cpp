@@ -1,7 +1,10 @@
 #include "studio/template_writer.h"
 
+#include "common/atomic_file.h"
+#include "common/base64.h"
 #include "common/error.h"
 #include "report/render/component_attributes.h"
+#include "common/file_reading.h"
 #include "report/render/picture_io.h"
 #include "report/render/template_loader.h"
 #include "studio/template_merge.h"
@@ -11,11 +14,10 @@
 
 #include <pugixml.hpp>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -33,7 +35,7 @@ std::string embeddedPng(const Bitmap32& bitmap) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return encodeBase64(std::string_view(png.constData(), static_cast<size_t>(png.size())));
+  return fe::encodeBase64(std::string_view(png.constData(), static_cast<size_t>(png.size())));
 }
 
 class Writer {
@@ -183,7 +185,6 @@ std::string keepPreviousForm(const std::string& text, const TemplateForm& form, 
 }  // namespace
 
 void saveTemplate(const Report& report, const std::string& path, TemplateForm* form) {
-  namespace fs = std::filesystem;
   const std::string written = templateText(report, path);
   // What cannot be read back is not written: a template saved today must open tomorrow, and the
   // previous file stays as it was.
@@ -191,34 +192,18 @@ void saveTemplate(const Report& report, const std::string& path, TemplateForm* f
   // Also under another name: copying a bundled template is how a new one starts, and its comments
   // and order go with it.
   const std::string text = form ? keepPreviousForm(written, *form, path) : written;
-  const fs::path target(path);
-  const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temp, ignored);
-      raise(kind::EFileError, "No se pudo escribir la plantilla \"" + path + "\": " + std::strerror(errno));
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    raise(kind::EFileError, "No se pudo escribir la plantilla \"" + path + "\": " + ec.message());
-  }
+  fe::writeFileAtomically(path, text, "la plantilla");
   if (form) *form = TemplateForm{text, written};
 }
 
 TemplateForm readTemplateForm(const Report& report, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream text;
-  text << in.rdbuf();
-  return TemplateForm{text.str(), templateText(report, path)};
+  std::string text;
+  try {
+    text = fe::readSmallRegularFile(path, std::numeric_limits<size_t>::max(), fe::kind::EFileError, "La plantilla");
+  } catch (const fe::Error&) {
+    return {};  // without the file as written, the template is saved in our own form
+  }
+  return TemplateForm{std::move(text), templateText(report, path)};
 }
 
 }  // namespace fe::studio

@@ -52,7 +52,7 @@ class ArithmeticChecker {
     const int written = node == locales_ ? amount->significantDecimals : amount->decimals;
     if (written > decimals_)
       findings_.push_back({"arithmetic.decimals", placeOf(node, name),
-                           std::string(name) + " \"" + *text + "\" tiene mas decimales que los " +
+                           std::string(name) + " \"" + *text + "\" tiene más decimales que los " +
                                std::to_string(decimals_) + " de la moneda del comprobante."});
     return amount->micros;
   }

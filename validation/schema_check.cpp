@@ -59,7 +59,7 @@ std::vector<Import> importsOf(const std::string& bundlePath) {
     const size_t end = bundle.find("/>", at);
     imports.push_back({valueOf(at, end, "namespace"), valueOf(at, end, "schemaLocation")});
   }
-  if (imports.empty()) raise(kind::EFileError, "El esquema \"" + bundlePath + "\" no importa ningun esquema.");
+  if (imports.empty()) raise(kind::EFileError, "El esquema \"" + bundlePath + "\" no importa ningún esquema.");
   return imports;
 }
 
@@ -74,11 +74,12 @@ void collectNamespaces(const xmlNode* node, std::set<std::string>& namespaces) {
 // A bundle text importing the standard and the imports of `namespaces`, with absolute locations
 // (it is parsed from memory, so it has no folder of its own to resolve them against).
 std::string cutBundle(const std::vector<Import>& imports, const std::set<std::string>& namespaces) {
-  std::string text = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:local:cfdi-bundle\">";
+  std::string text =
+      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:local:cfdi-bundle\">";
   for (size_t i = 0; i < imports.size(); ++i) {
     if (i > 0 && !namespaces.count(imports[i].ns)) continue;
-    text += "<xs:import namespace=\"" + imports[i].ns + "\" schemaLocation=\"" +
-            sealing::satFile(imports[i].location) + "\"/>";
+    text += "<xs:import namespace=\"" + imports[i].ns + "\" schemaLocation=\"" + sealing::satFile(imports[i].location) +
+            "\"/>";
   }
   return text + "</xs:schema>";
 }
@@ -128,11 +129,12 @@ void checkSchema(xmlDoc* document, Findings& findings) {
   std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> context(xmlSchemaNewValidCtxt(schema),
                                                                                  xmlSchemaFreeValidCtxt);
   if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
+  // libxml2 words its findings in English: they follow our sentence, marked as its own.
   auto collect = [](void* sink, xmlErrorPtr error) {
     auto* list = static_cast<Findings*>(sink);
     std::string place = placeOf(static_cast<const xmlNode*>(error->node));
-    if (error->line > 0) place += " (linea " + std::to_string(error->line) + ")";
-    list->push_back({"schema", place, "El documento no cumple el esquema del SAT: " + trimmedMessage(error->message)});
+    if (error->line > 0) place += " (línea " + std::to_string(error->line) + ")";
+    list->push_back({"schema", place, "El documento no cumple el esquema del SAT. libxml2: " + trimmedMessage(error->message)});
   };
   xmlSchemaSetValidStructuredErrors(context.get(), +collect, &findings);
   xmlSchemaValidateDoc(context.get(), document);

@@ -1,6 +1,7 @@
 // The seal check: Sello must be the signature, by the certificate the document carries, of the
 // cadena original the published stylesheet makes; NoCertificado must be that certificate's number;
 // and the certificate must be one that may seal this document (the checks sealing applies).
+#include "common/base64.h"
 #include "common/error.h"
 #include "sealing/cadena_original.h"
 #include "sealing/certificate_checks.h"
@@ -42,10 +43,10 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   const auto noCertificado = attribute(root, "NoCertificado");
   if (!sello || sello->empty()) {
     findings.push_back(
-        {"seal.missing", placeOf(root, "Sello"), "El comprobante no esta sellado: falta el atributo Sello."});
+        {"seal.missing", placeOf(root, "Sello"), "El comprobante no está sellado: falta el atributo Sello."});
     return;
   }
-  auto der = certificado ? sealing::base64Decode(*certificado) : std::nullopt;
+  auto der = certificado ? decodeBase64(*certificado) : std::nullopt;
   sealing::X509Ptr certificate = der ? sealing::certificateFromDer(*der) : nullptr;
   if (!certificate) {
     findings.push_back(
@@ -57,7 +58,7 @@ void checkSeal(xmlDoc* document, Findings& findings) {
   if (noCertificado.value_or("") != number)
     findings.push_back({"seal.certificate-number", placeOf(root, "NoCertificado"),
                         "NoCertificado \"" + noCertificado.value_or("") +
-                            "\" no es el numero del certificado del documento (" + number + ")."});
+                            "\" no es el número del certificado del documento (" + number + ")."});
   checkCertificate(root, certificate.get(), number, findings);
   std::string cadena;
   try {
@@ -66,11 +67,11 @@ void checkSeal(xmlDoc* document, Findings& findings) {
     findings.push_back({"seal.cadena", placeOf(root), "No se pudo formar la cadena original: " + e.message()});
     return;
   }
-  auto signature = sealing::base64Decode(*sello);
+  auto signature = decodeBase64(*sello);
   if (!signature || !sealing::verifySha256(certificate.get(), cadena, *signature))
     findings.push_back({"seal.signature", placeOf(root, "Sello"),
                         "El Sello no corresponde a la cadena original y al certificado del documento: el comprobante "
-                        "cambio despues de sellarse, o se sello con otro certificado."});
+                        "cambió después de sellarse, o se selló con otro certificado."});
 }
 
 }  // namespace fe::validation

@@ -1,6 +1,8 @@
 // The stamp check, for a document that carries a TimbreFiscalDigital: one stamp, in the 1.1 form
 // (a UUID, a timestamp, the certifier's RFC, a 20-digit certificate number, two base64 seals),
 // whose SelloCFD is the document's own Sello.
+#include "common/base64.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "sealing/openssl_support.h"
 #include "validation/checks.h"
@@ -13,8 +15,6 @@ namespace fe::validation {
 namespace {
 
 using sealing::attribute;
-
-constexpr std::string_view kStampNamespace = "http://www.sat.gob.mx/TimbreFiscalDigital";
 
 // The longest seal: base64 of an RSA signature of 8,192 bits. The SAT's are 2,048 bits (344).
 constexpr size_t kMaxSealCharacters = 1368;
@@ -38,12 +38,10 @@ bool hasShape(std::string_view value, std::string_view shape) {
 bool isRfc(std::string_view value) {
   size_t letters = 0;
   while (letters < 4 && !value.empty()) {
-    if ((value[0] >= 'A' && value[0] <= 'Z') || value[0] == '&')
-      value.remove_prefix(1);
+    if ((value[0] >= 'A' && value[0] <= 'Z') || value[0] == '&') value.remove_prefix(1);
     else if (value.substr(0, 2) == "\xC3\x91")  // Ñ in UTF-8
       value.remove_prefix(2);
-    else
-      break;
+    else break;
     ++letters;
   }
   if (letters < 3 || value.size() != 9 || !hasShape(value.substr(0, 6), "dddddd")) return false;
@@ -53,7 +51,7 @@ bool isRfc(std::string_view value) {
 }
 
 bool isSeal(std::string_view value) {
-  return !value.empty() && value.size() <= kMaxSealCharacters && sealing::base64Decode(value).has_value();
+  return !value.empty() && value.size() <= kMaxSealCharacters && decodeBase64(value).has_value();
 }
 
 struct StampAttribute {
@@ -80,20 +78,6 @@ std::string shownValue(const std::string& value) {
   return "\"" + value.substr(0, 40) + "...\" (" + std::to_string(value.size()) + " caracteres)";
 }
 
-std::vector<const xmlNode*> stampsOf(const xmlNode* root) {
-  std::vector<const xmlNode*> stamps;
-  for (const xmlNode* complemento = root->children; complemento; complemento = complemento->next) {
-    if (complemento->type != XML_ELEMENT_NODE || sealing::localName(complemento) != "Complemento" ||
-        sealing::namespaceOf(complemento) != sealing::namespaceOf(root))
-      continue;
-    for (const xmlNode* child = complemento->children; child; child = child->next)
-      if (child->type == XML_ELEMENT_NODE && sealing::localName(child) == "TimbreFiscalDigital" && child->ns &&
-          reinterpret_cast<const char*>(child->ns->href) == kStampNamespace)
-        stamps.push_back(child);
-  }
-  return stamps;
-}
-
 void checkForm(const xmlNode* stamp, Findings& findings) {
   for (const auto& expected : kStampAttributes) {
     auto value = attribute(stamp, expected.name);
@@ -108,16 +92,16 @@ void checkForm(const xmlNode* stamp, Findings& findings) {
 
 void checkStamp(xmlDoc* document, Findings& findings) {
   const xmlNode* root = xmlDocGetRootElement(document);
-  const auto stamps = stampsOf(root);
+  const auto stamps = sealing::stampsOf(root);
   if (stamps.empty()) return;
   if (stamps.size() > 1)
-    findings.push_back({"stamp.form", placeOf(stamps[1]), "El comprobante tiene mas de un TimbreFiscalDigital."});
+    findings.push_back({"stamp.form", placeOf(stamps[1]), "El comprobante tiene más de un TimbreFiscalDigital."});
   const xmlNode* stamp = stamps.front();
   checkForm(stamp, findings);
   if (attribute(stamp, "SelloCFD").value_or("") != attribute(root, "Sello").value_or(""))
     findings.push_back({"stamp.sello-cfd", placeOf(stamp, "SelloCFD"),
                         "El SelloCFD del timbre no es el Sello del comprobante: el timbre es de otro documento o "
-                        "el comprobante se volvio a sellar despues de timbrarse."});
+                        "el comprobante se volvió a sellar después de timbrarse."});
 }
 
 }  // namespace fe::validation

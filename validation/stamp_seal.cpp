@@ -1,7 +1,10 @@
 #include "validation/stamp_seal.h"
 
+#include "common/base64.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "sealing/cadena_original.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "sealing/sat_resources.h"
 #include "validation/checks.h"
@@ -11,14 +14,9 @@
 namespace fe::validation {
 namespace {
 
-constexpr std::string_view kStampNamespace = "http://www.sat.gob.mx/TimbreFiscalDigital";
 constexpr std::string_view kStampStylesheet =
     "www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/cadenaoriginal_TFD_1_1.xslt";
 constexpr size_t kMaxCertificateBytes = 64 * 1024;
-
-bool isElement(const xmlNode* node, std::string_view name) {
-  return node->type == XML_ELEMENT_NODE && sealing::localName(node) == name;
-}
 
 }  // namespace
 
@@ -39,7 +37,7 @@ void StampCertificates::addFolder(const std::string& folder) {
     if (entry.path().extension() != ".cer" || !entry.is_regular_file()) continue;
     const std::string path = entry.path().string();
     if (std::filesystem::file_size(entry.path()) > kMaxCertificateBytes) continue;
-    sealing::X509Ptr certificate = sealing::certificateFromDer(sealing::readWholeFile(path));
+    sealing::X509Ptr certificate = sealing::certificateFromDer(readWholeFile(path));
     if (!certificate) raise(kind::EFileError, "\"" + path + "\" no es un certificado X.509 en DER.");
     byNumber_[sealing::certificateNumber(certificate.get())] = std::move(certificate);
   }
@@ -49,18 +47,6 @@ void StampCertificates::addFolder(const std::string& folder) {
 const X509* StampCertificates::find(const std::string& number) const {
   auto found = byNumber_.find(number);
   return found == byNumber_.end() ? nullptr : found->second.get();
-}
-
-const xmlNode* stampOf(const xmlNode* comprobante) {
-  for (const xmlNode* complemento = comprobante ? comprobante->children : nullptr; complemento;
-       complemento = complemento->next) {
-    if (!isElement(complemento, "Complemento")) continue;
-    for (const xmlNode* child = complemento->children; child; child = child->next)
-      if (isElement(child, "TimbreFiscalDigital") && child->ns &&
-          reinterpret_cast<const char*>(child->ns->href) == kStampNamespace)
-        return child;
-  }
-  return nullptr;
 }
 
 std::string stampCadenaOriginal(const xmlNode* stamp) {
@@ -76,14 +62,14 @@ std::string stampCadenaOriginal(const xmlNode* stamp) {
 StampSealCheck verifyStampSeal(const xmlNode* stamp, const StampCertificates& certificates) {
   const X509* certificate = certificates.find(sealing::attribute(stamp, "NoCertificadoSAT").value_or(""));
   if (!certificate) return StampSealCheck::UnknownCertificate;
-  const auto signature = sealing::base64Decode(sealing::attribute(stamp, "SelloSAT").value_or(""));
+  const auto signature = decodeBase64(sealing::attribute(stamp, "SelloSAT").value_or(""));
   if (!signature) return StampSealCheck::Forged;
   return sealing::verifySha256(certificate, stampCadenaOriginal(stamp), *signature) ? StampSealCheck::Verified
-                                                                                       : StampSealCheck::Forged;
+                                                                                    : StampSealCheck::Forged;
 }
 
 void checkStampSeal(xmlDoc* document, const StampCertificates& certificates, Findings& findings) {
-  const xmlNode* stamp = stampOf(xmlDocGetRootElement(document));
+  const xmlNode* stamp = sealing::stampOf(xmlDocGetRootElement(document));
   if (!stamp) return;
   const std::string number = sealing::attribute(stamp, "NoCertificadoSAT").value_or("");
   switch (verifyStampSeal(stamp, certificates)) {

@@ -29,9 +29,6 @@ class StampCertificates {
   std::map<std::string, sealing::X509Ptr, std::less<>> byNumber_;
 };
 
-// The TimbreFiscalDigital of a CFDI's Complemento, or nullptr.
-const xmlNode* stampOf(const xmlNode* comprobante);
-
 // The cadena original of a stamp element.
 std::string stampCadenaOriginal(const xmlNode* stamp);
 

@@ -2,6 +2,7 @@
 
 #include "common/cfdi_versions.h"
 #include "common/error.h"
+#include "sealing/cfdi_stamp.h"
 #include "sealing/libxml_document.h"
 #include "validation/checks.h"
 #include "validation/stamp_seal.h"
@@ -31,14 +32,14 @@ Findings validateCfdi(std::string_view xml, const std::string& source, const Rul
   const xmlNode* root = xmlDocGetRootElement(document.get());
   if (!isCfdiRoot(root)) {
     findings.push_back({"document.version", placeOf(root),
-                        "El documento no es un CFDI 3.3 ni 4.0: su raiz no es cfdi:Comprobante de esas versiones."});
+                        "El documento no es un CFDI 3.3 ni 4.0: su raíz no es cfdi:Comprobante de esas versiones."});
     return findings;
   }
   checkSchema(document.get(), findings);
   checkSeal(document.get(), findings);
   checkArithmetic(document.get(), findings);
   checkStamp(document.get(), findings);
-  if (stampOf(root)) {
+  if (sealing::stampOf(root)) {
     static const std::shared_ptr<const StampCertificates> shipped = StampCertificates::load();
     checkStampSeal(document.get(), stampCertificates ? *stampCertificates : *shipped, findings);
   }

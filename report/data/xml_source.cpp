@@ -1,13 +1,12 @@
 #include "report/data/xml_source.h"
 
+#include "common/encoding.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/xml_position.h"
 #include "common/xml_text_check.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <optional>
 
 namespace fe::report {
@@ -36,39 +35,18 @@ std::optional<std::string> utf16AsUtf8(std::string_view text, const std::string&
   } else {
     return std::nullopt;
   }
-  const auto unit = [&](size_t i) -> unsigned {
-    return bigEndian ? (byte(i) << 8 | byte(i + 1)) : (byte(i + 1) << 8 | byte(i));
-  };
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = start; i < text.size(); i += 2) {
-    if (i + 1 >= text.size())
-      fe::raise(parseErrorKind, "El archivo \"" + name + "\" no es UTF-16 válido: termina a la mitad de un carácter");
-    unsigned long c = unit(i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < text.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-      i += 2;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      fe::raise(parseErrorKind, fe::format("El archivo \"%s\" no es UTF-16 válido: sustituto U+%04lX suelto en el "
-                                           "byte %zu",
-                                           name.c_str(), c, i));
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | c >> 12);
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | c >> 18);
-      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  if ((text.size() - start) % 2 != 0)
+    fe::raise(parseErrorKind, "El archivo \"" + name + "\" no es UTF-16 válido: termina a la mitad de un carácter");
+  std::u16string units;
+  units.reserve((text.size() - start) / 2);
+  for (size_t i = start; i + 1 < text.size(); i += 2)
+    units.push_back(static_cast<char16_t>(bigEndian ? (byte(i) << 8 | byte(i + 1)) : (byte(i + 1) << 8 | byte(i))));
+  size_t badUnit = 0;
+  std::string out = utf16ToUtf8(units, &badUnit);
+  if (badUnit != std::string::npos)
+    fe::raise(parseErrorKind,
+              fe::format("El archivo \"%s\" no es UTF-16 válido: sustituto U+%04X suelto en el byte %zu", name.c_str(),
+                         static_cast<unsigned>(units[badUnit]), start + 2 * badUnit));
   return out;
 }
 
@@ -95,19 +73,14 @@ void loadXmlText(XmlSource& source, std::string_view text, const std::string& na
 }
 
 void loadXmlFile(XmlSource& source, const std::string& path, const char* readErrorKind, const char* parseErrorKind) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\": es una carpeta", path.c_str()));
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\": %s", path.c_str(), std::strerror(errno)));
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  source.text.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  in.read(source.text.data(), static_cast<std::streamsize>(source.text.size()));
-  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(source.text.size()))
-    fe::raise(readErrorKind, fe::format("No se puede leer el archivo \"%s\"", path.c_str()));
+  try {
+    // Regular files only: a FIFO or a device named by a host would hang the call.
+    source.text = readSmallRegularFile(path, std::numeric_limits<size_t>::max(), readErrorKind, "El archivo");
+  } catch (const Error& e) {
+    // The caller's kind, so that a transformation's own file is reported as the transformation's.
+    if (e.kindName() != readErrorKind) raise(readErrorKind, e.message());
+    throw;
+  }
   loadXmlText(source, source.text, path, parseErrorKind);
 }
 

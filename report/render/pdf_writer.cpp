@@ -1,8 +1,8 @@
 #include "report/render/pdf_writer.h"
 
+#include "common/atomic_file.h"
 #include "common/clock.h"
 #include "common/error.h"
-#include "common/replacing_file.h"
 #include "common/warnings.h"
 #include "report/render/pdf_fonts.h"
 #include "report/render/pdf_images.h"
@@ -409,8 +409,9 @@ std::string missingCharactersWarning(const std::set<uint32_t>& missing) {
     named += (named.empty() ? "" : ", ") + std::string(code) + " (" + std::string(character, length) + ")";
   }
   if (missing.size() > kNamed) named += " y " + std::to_string(missing.size() - kNamed) + " más";
-  return "Ningún tipo de letra instalado tiene " + std::string(missing.size() == 1 ? "el carácter " : "los caracteres ") +
-         named + ": el PDF muestra un recuadro en su lugar y el texto se conserva al copiarlo";
+  return "Ningún tipo de letra instalado tiene " +
+         std::string(missing.size() == 1 ? "el carácter " : "los caracteres ") + named +
+         ": el PDF muestra un recuadro en su lugar y el texto se conserva al copiarlo";
 }
 
 // Readers need only support pages up to 14,400 units a side. A longer page (a roll ticket of
@@ -451,8 +452,7 @@ std::string& buildPdf(pdf::PdfFile& file, const LaidOutReport& report, TextShape
       dictionary += " /UserUnit ";
       appendNumber(dictionary, unit);
     }
-    file.object(pageObject,
-                dictionary + " /Contents " + ref(contents) + " /Resources " + ref(resourcesObject) + " >>");
+    file.object(pageObject, dictionary + " /Contents " + ref(contents) + " /Resources " + ref(resourcesObject) + " >>");
     pageObjects.push_back(pageObject);
     heights.push_back(height / unit);
   }
@@ -481,13 +481,7 @@ std::string pdfBytes(const LaidOutReport& report, TextShaper& shaper) {
 void writePdf(const LaidOutReport& report, const std::string& path, TextShaper& shaper) {
   // The whole file is made before anything is written: a failure while painting leaves no file.
   const std::string bytes = pdfBytes(report, shaper);
-  ReplacingFile target(path);
-  if (target.openError())
-    raise(kind::EFileError, "No se pudo crear el PDF \"" + path + "\": " + std::strerror(target.openError()));
-  if (const int error = target.write(bytes.data(), bytes.size()))
-    raise(kind::EFileError, "No se pudo escribir el PDF \"" + target.temporaryPath() + "\": " + std::strerror(error));
-  if (const int error = target.commit())
-    raise(kind::EFileError, "No se pudo escribir el PDF \"" + path + "\": " + std::strerror(error));
+  fe::writeFileAtomically(path, bytes, "el PDF");
 }
 
 }  // namespace fe::report

@@ -1,11 +1,9 @@
 #include "report/render/picture_io.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,7 +91,7 @@ void explain(std::string* why, std::string text) {
 bool withinPixelLimit(const std::string& bytes, std::string* why) {
   const unsigned long long pixels = announcedPixels(bytes);
   if (pixels <= maxImagePixels()) return true;
-  explain(why, fe::format("tiene %llu pixeles, mas que el limite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
+  explain(why, fe::format("tiene %llu píxeles, más que el límite de %llu (FORMATENGINE_MAX_IMAGE_PIXELS)", pixels,
                           maxImagePixels()));
   return false;
 }
@@ -113,7 +111,7 @@ cairo_status_t readBytes(void* closure, unsigned char* data, unsigned int length
 
 }  // namespace
 
-std::optional<std::string> decodeBase64(std::string_view text) {
+std::optional<std::string> decodePictureBase64(std::string_view text) {
   std::string out;
   int buffer = 0, bits = 0;
   size_t padding = 0;
@@ -136,25 +134,6 @@ std::optional<std::string> decodeBase64(std::string_view text) {
   return out;
 }
 
-std::string encodeBase64(std::string_view bytes) {
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
-  }
-  if (i < bytes.size()) {
-    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[(v >> 18) & 63];
-    out += kAlphabet[(v >> 12) & 63];
-    out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-    out += '=';
-  }
-  return out;
-}
-
 unsigned long long maxImagePixels() {
   const char* configured = std::getenv("FORMATENGINE_MAX_IMAGE_PIXELS");
   if (!configured || !*configured) return kDefaultMaxImagePixels;
@@ -164,46 +143,33 @@ unsigned long long maxImagePixels() {
 }
 
 std::optional<Picture> loadPngFile(const std::string& path, PrintBox box, std::string* why) {
-  // O_NONBLOCK: a FIFO must not block the open; it is refused as not a regular file.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    explain(why, errno == ENOENT ? "no existe" : "no se pudo abrir");
-    return std::nullopt;
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    explain(why, "no es un archivo regular");
-    return std::nullopt;
-  }
-  if (static_cast<unsigned long long>(info.st_size) > kMaxPictureFileBytes) {
-    explain(why, fe::format("mide %lld bytes, más que el límite de %llu", static_cast<long long>(info.st_size),
-                            kMaxPictureFileBytes));
-    return std::nullopt;
+  RegularFileReader file(path, kMaxPictureFileBytes);
+  switch (file.fault()) {
+    case RegularFileReader::Fault::none:
+      break;
+    case RegularFileReader::Fault::missing:
+      explain(why, "no existe");
+      return std::nullopt;
+    case RegularFileReader::Fault::unopenable:
+      explain(why, "no se pudo abrir");
+      return std::nullopt;
+    case RegularFileReader::Fault::notRegular:
+      explain(why, "no es un archivo regular");
+      return std::nullopt;
+    case RegularFileReader::Fault::tooLarge:
+      explain(why, fe::format("mide %zu bytes, más que el límite de %llu", file.size(), kMaxPictureFileBytes));
+      return std::nullopt;
   }
   // The header first: a picture with too many pixels, or no PNG at all, is refused before the rest
   // of the file is read.
-  auto readUpTo = [&](std::string& bytes, size_t wanted) {
-    while (bytes.size() < wanted) {
-      char buffer[65536];
-      const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, wanted - bytes.size()));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      bytes.append(buffer, static_cast<size_t>(got));
-    }
-  };
   std::string bytes;
-  readUpTo(bytes, kPngHeaderBytes);
+  file.readUpTo(bytes, kPngHeaderBytes);
   if (announcedPixels(bytes) == 0) {
-    explain(why, "no es un PNG valido");
+    explain(why, "no es un PNG válido");
     return std::nullopt;
   }
   if (!withinPixelLimit(bytes, why)) return std::nullopt;
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  readUpTo(bytes, static_cast<size_t>(info.st_size));
+  file.readUpTo(bytes, file.size());
   return loadPngData(bytes, box, why);
 }
 
@@ -211,7 +177,7 @@ std::optional<Picture> loadPngData(const std::string& bytes, PrintBox box, std::
   if (!withinPixelLimit(bytes, why)) return std::nullopt;
   ByteReader reader{bytes};
   std::optional<Picture> picture = fromSurface(cairo_image_surface_create_from_png_stream(&readBytes, &reader), box);
-  if (!picture) explain(why, "no es un PNG valido");
+  if (!picture) explain(why, "no es un PNG válido");
   return picture;
 }
 

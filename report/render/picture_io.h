@@ -8,9 +8,10 @@
 
 namespace fe::report {
 
-// Decodes base64 (blanks and line breaks ignored); nothing when the text is not base64.
-std::optional<std::string> decodeBase64(std::string_view text);
-std::string encodeBase64(std::string_view bytes);
+// Decodes a picture embedded in a template (blanks and line breaks ignored); nothing when the text
+// is not base64. Laxer than fe::decodeBase64 on purpose: templates written by other designers may
+// leave out the padding. Pictures are written with fe::encodeBase64.
+std::optional<std::string> decodePictureBase64(std::string_view text);
 
 // The most pixels a picture may have, from FORMATENGINE_MAX_IMAGE_PIXELS (default 40 million: a
 // full letter page at 600 dpi has 34 million). Decoding costs 12 bytes a pixel at its peak, so

@@ -1,6 +1,7 @@
 #include "report/render/template_loader.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/file_stamp.h"
 #include "common/xml_position.h"
 #include "report/render/component_attributes.h"
@@ -12,12 +13,11 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 namespace fe::report {
 namespace {
@@ -339,7 +339,7 @@ class Loader {
       picture = loadPngFile(c.imageFile, box, &why);
       if (!picture) fail(n, "no se pudo leer la imagen PNG \"" + c.imageFile + "\": " + why);
     } else if (std::string data = n.text().get(); !data.empty()) {
-      auto bytes = decodeBase64(data);
+      auto bytes = decodePictureBase64(data);
       if (bytes) picture = loadPngData(*bytes, box, &why);
       if (!picture) fail(n, "la imagen incrustada no es un PNG en base64" + (why.empty() ? "" : ": " + why));
     }
@@ -377,16 +377,9 @@ namespace {
 
 Report readTemplateFile(const std::string& path) {
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
-  // A FIFO or a device would be read for ever; a folder reads as nothing.
-  if (!std::filesystem::is_regular_file(status))
-    raise(kind::ETemplateError, "La plantilla \"" + path + "\" no es un archivo regular");
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in.good() && !in.eof()) raise(kind::ETemplateError, "No se pudo leer la plantilla \"" + path + "\"");
-  return parseTemplate(text.str(), path);
+  if (!std::filesystem::exists(path, ec)) raise(kind::ETemplateError, "No se encontró la plantilla \"" + path + "\"");
+  return parseTemplate(
+      readSmallRegularFile(path, std::numeric_limits<size_t>::max(), kind::ETemplateError, "La plantilla"), path);
 }
 
 // What a parsed template holds in memory, counting its pictures (the rest is small beside them).

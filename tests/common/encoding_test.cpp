@@ -58,3 +58,29 @@ TEST(Utf8ToUtf16, PairsAstralCharactersAndReplacesMalformedBytes) {
   EXPECT_EQ(fe::utf8ToUtf16("Añ\xE2\x82\xAC\xF0\x9F\x98\x80"), std::u16string(u"A\u00F1\u20AC\xD83D\xDE00"));
   EXPECT_EQ(fe::utf8ToUtf16("a\xC3(b\xFF"), std::u16string(u"a\uFFFD(b\uFFFD"));
 }
+
+// The inverse: pairs join into one character, and a surrogate without its partner is replaced and
+// reported by the index of its unit.
+TEST(Utf16ToUtf8, JoinsPairsAndReportsLoneSurrogates) {
+  struct Case {
+    std::u16string units;
+    const char* utf8;
+    size_t firstBad;
+  } cases[] = {
+      {u"A\u00F1\u20AC", "A\xC3\xB1\xE2\x82\xAC", std::string::npos},
+      {std::u16string{u'x', 0xD83D, 0xDE00}, "x\xF0\x9F\x98\x80", std::string::npos},
+      {std::u16string{u'a', 0xDE00, u'b'},
+       "a\xEF\xBF\xBD"
+       "b",
+       1},
+      {std::u16string{u'a', u'b', 0xD83D}, "ab\xEF\xBF\xBD", 2},
+      {std::u16string{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80", 0},
+  };
+  for (const Case& c : cases) {
+    size_t bad = 0;
+    EXPECT_EQ(fe::utf16ToUtf8(c.units, &bad), c.utf8);
+    EXPECT_EQ(bad, c.firstBad);
+    EXPECT_EQ(fe::utf16ToUtf8(c.units), c.utf8);
+  }
+  EXPECT_EQ(fe::utf8ToUtf16(fe::utf16ToUtf8(u"\u00D1o\xD83D\xDE00")), std::u16string(u"\u00D1o\xD83D\xDE00"));
+}

@@ -36,6 +36,27 @@ TEST(LibrarySettings, CurrentFileOrTheOlderOneAsItsSealingSection) {
   EXPECT_TRUE(current->hasSection("stamping"));
 }
 
+// A command's --settings names the file it reads, which must then be there.
+TEST(LibrarySettings, ChosenFileWinsAndMustExist) {
+  ScratchDir dir;
+  fe::test::writeFile(dir / "own.conf", "[stamping]\nservice = sifei\n", 0600);
+  auto chosen = fe::chosenOrLibrarySettings((dir / "own.conf").string(), kKind);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->value("stamping", "service"), "sifei");
+  EXPECT_TRUE(throwsError([&] { fe::chosenOrLibrarySettings((dir / "none.conf").string(), kKind); },
+                          fe::kind::EFileError, (dir / "none.conf").string()));
+}
+
+// Credentials: values kept until the file goes, and never copied on the way.
+TEST(LibrarySettings, CredentialsFileGivesSecrets) {
+  ScratchDir dir;
+  fe::test::writeFile(dir / "credentials", "[sifei]\nusuario = u1\npassword =  p w \n", 0600);
+  const fe::SettingsFile file = fe::SettingsFile::readSecret((dir / "credentials").string(), kKind);
+  EXPECT_EQ(file.secretValue("sifei", "password").view(), "p w");
+  EXPECT_EQ(file.secretValue("sifei", "usuario").view(), "u1");
+  EXPECT_TRUE(file.secretValue("ecodex", "integrador").empty());
+}
+
 // A dangling link (a file being replaced through a link, a mistyped target) is not "no settings".
 TEST(LibrarySettings, NameThatIsThereButCannotBeReadIsAnError) {
   for (const char* name : {fe::kLibrarySettingsName, fe::kOlderSealSettingsName}) {

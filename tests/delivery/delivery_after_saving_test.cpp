@@ -222,11 +222,11 @@ TEST_F(DeliveryAfterSaving, BatchDeliversBesideGenerationAndReportsEachDocument)
   args.insert(args.end(), {"--jobs", "2", "--out", (work_ / "out").string(), "--send", "--settings", settingsFile()});
   std::string output;
   EXPECT_EQ(run(args, &output), 3) << output;
-  EXPECT_NE(output.find("3 documents, 3 ok, 0 failed"), std::string::npos) << output;
-  EXPECT_NE(output.find("delivery: 2 delivered, 1 not delivered"), std::string::npos) << output;
+  EXPECT_NE(output.find("3 documentos, 3 hechos, 0 fallidos"), std::string::npos) << output;
+  EXPECT_NE(output.find("entrega: 2 entregados, 1 sin entregar"), std::string::npos) << output;
   // Each document's delivery, as it happens and in the summary.
-  EXPECT_NE(output.find("sent " + args[1] + ": enviado a ana@cliente.test\n"), std::string::npos) << output;
-  EXPECT_NE(output.find("sent " + args[3] + ": enviado a beto@cliente.test; enviado a carla@cliente.test\n"),
+  EXPECT_NE(output.find("enviado " + args[1] + ": enviado a ana@cliente.test\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("enviado " + args[3] + ": enviado a beto@cliente.test; enviado a carla@cliente.test\n"),
             std::string::npos)
       << output;
   EXPECT_NE(output.find("  " + args[2] + ": fallido " + kRefused + ": El envio del email ha fallado para " + kRefused +

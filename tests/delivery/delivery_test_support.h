@@ -2,6 +2,7 @@
 // What the delivery tests share: the test servers of tests/delivery/servers run by Debian's own
 // Python (python3 on the PATH may be a build without Debian's packages), a certificate and a
 // small CFDI made by the test, and settings files.
+#include "delivery/document_deliverer.h"
 #include "tests/queue/queue_test_support.h"
 #include "tests/support/run_shell.h"
 
@@ -51,8 +52,8 @@ class TestServer {
 inline void makeCertificate(const std::filesystem::path& folder) {
   const CommandResult made = runShell(
       "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 "
-      "-addext subjectAltName=IP:127.0.0.1 -days 2 -keyout '" + (folder / "key.pem").string() + "' -out '" +
-      (folder / "cert.pem").string() + "'");
+      "-addext subjectAltName=IP:127.0.0.1 -days 2 -keyout '" +
+      (folder / "key.pem").string() + "' -out '" + (folder / "cert.pem").string() + "'");
   ASSERT_EQ(made.status, 0) << made.out;
 }
 
@@ -67,12 +68,26 @@ inline std::string sampleCfdi(const std::string& receiverEmails, const std::stri
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" "
          "xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" Version=\"4.0\" Serie=\"FB\" Folio=\"501\" "
-         "Fecha=\"" + fecha + "\" Total=\"1160.00\" Moneda=\"MXN\">\n"
+         "Fecha=\"" +
+         fecha +
+         "\" Total=\"1160.00\" Moneda=\"MXN\">\n"
          "  <cfdi:Emisor Rfc=\"EKU9003173C9\" Nombre=\"Panadería Ñandú\" RegimenFiscal=\"601\"/>\n"
-         "  <cfdi:Complemento><tfd:TimbreFiscalDigital UUID=\"D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE\"/></cfdi:Complemento>\n"
+         "  <cfdi:Complemento><tfd:TimbreFiscalDigital "
+         "UUID=\"D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE\"/></cfdi:Complemento>\n"
          "  <cfdi:Addenda><Nimbosys><NSCuerpo Emisor_Email=\"facturas@emisor.test\" Receptor_Email=\"" +
-         receiverEmails + "\"/></Nimbosys></cfdi:Addenda>\n"
+         receiverEmails +
+         "\"/></Nimbosys></cfdi:Addenda>\n"
          "</cfdi:Comprobante>\n";
+}
+
+// A saved document in `folder`: NAME.XML (sampleCfdi with `receivers`) and NAME.PDF holding `pdfBytes`.
+inline fe::delivery::DocumentFiles saveSampleDocument(const std::filesystem::path& folder, const std::string& name,
+                                                      const std::string& receivers,
+                                                      const std::string& pdfBytes = "%PDF-1.4 x") {
+  const std::filesystem::path xml = folder / (name + ".XML"), pdf = folder / (name + ".PDF");
+  writeFile(xml, sampleCfdi(receivers));
+  writeFile(pdf, pdfBytes);
+  return {xml.string(), pdf.string()};
 }
 
 // Bytes of every value, so that a PDF that arrives changed in any byte shows.

@@ -11,7 +11,6 @@ using fe::test::readFile;
 using fe::test::runProgram;
 using fe::test::ScratchDir;
 using fe::test::TestServer;
-using fe::test::writeFile;
 
 const std::string kCommand = (fs::path(FE_BIN_DIR) / "formatengine").string();
 constexpr const char* kPassword = "S3creto-del-correo";
@@ -24,19 +23,22 @@ class SendCommandTest : public ::testing::Test {
     fs::create_directories(folder_ / "out");
     port_ = fe::test::freePort();
     fe::test::writeSecretFile(folder_ / "smtp.password", kPassword);
-    writeFile(folder_ / "out/FB501.XML", fe::test::sampleCfdi("ana@cliente.test, beto@cliente.test"));
-    writeFile(folder_ / "out/FB501.PDF", "%PDF-1.4 factura");
+    fe::test::saveSampleDocument(folder_ / "out", "FB501", "ana@cliente.test, beto@cliente.test", "%PDF-1.4 factura");
     writeSettings("smtp.password");
   }
   void writeSettings(const std::string& passwordFile) {
     fe::test::writeSecretFile(folder_ / "formatengine.conf",
                               "[delivery]\n"
-                              "smtp_url = smtp://127.0.0.1:" + std::to_string(port_) + "\n"
-                              "smtp_user = facturas\n"
-                              "smtp_password_file = " + passwordFile + "\n"
-                              "mail_from = facturas@emisor.test\n"
-                              "ca_file = cert.pem\n"
-                              "timeout_seconds = 5\n");
+                              "smtp_url = smtp://127.0.0.1:" +
+                                  std::to_string(port_) +
+                                  "\n"
+                                  "smtp_user = facturas\n"
+                                  "smtp_password_file = " +
+                                  passwordFile +
+                                  "\n"
+                                  "mail_from = facturas@emisor.test\n"
+                                  "ca_file = cert.pem\n"
+                                  "timeout_seconds = 5\n");
   }
   std::unique_ptr<TestServer> startServer() {
     return std::make_unique<TestServer>(

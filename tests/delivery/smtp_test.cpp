@@ -18,7 +18,6 @@ using namespace fe::delivery;
 using fe::test::readFile;
 using fe::test::ScratchDir;
 using fe::test::TestServer;
-using fe::test::writeFile;
 
 constexpr const char* kUser = "facturas";
 constexpr const char* kPassword = "S3creto-del-correo";
@@ -57,17 +56,14 @@ class SmtpTest : public ::testing::Test {
   }
 
   // A saved document (XML and PDF) in this test's own folder.
-  DocumentFiles saveDocument(const std::string& name, const std::string& receivers, const std::string& pdfBytes = "%PDF-1.4 x") {
-    const fs::path xml = documents_ / (name + ".XML"), pdf = documents_ / (name + ".PDF");
-    writeFile(xml, fe::test::sampleCfdi(receivers));
-    writeFile(pdf, pdfBytes);
-    return {xml.string(), pdf.string()};
+  DocumentFiles saveDocument(const std::string& name, const std::string& receivers,
+                             const std::string& pdfBytes = "%PDF-1.4 x") {
+    return fe::test::saveSampleDocument(documents_.path(), name, receivers, pdfBytes);
   }
 
   static int receivedCount() {
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(*folder_ / "received"))
-      count += entry.path().extension() == ".eml";
+    for (const auto& entry : fs::directory_iterator(*folder_ / "received")) count += entry.path().extension() == ".eml";
     return count;
   }
   static fs::path received(int number, const char* extension) {
@@ -96,12 +92,14 @@ TEST_F(SmtpTest, ARefusedRecipientGetsItsOwnCodeAndTheOtherOneTheMail) {
   EXPECT_TRUE(entries[0].delivered) << entries[0].text;
   EXPECT_EQ(entries[0].target, "ana@cliente.test");
   EXPECT_FALSE(entries[1].delivered);
-  EXPECT_EQ(entries[1].text, "El envio del email ha fallado para rechazado@cliente.test. Código de error 550: 5.1.1 "
-                             "<rechazado@cliente.test>: mailbox unavailable");
+  EXPECT_EQ(entries[1].text,
+            "El envio del email ha fallado para rechazado@cliente.test. Código de error 550: 5.1.1 "
+            "<rechazado@cliente.test>: mailbox unavailable");
   ASSERT_EQ(receivedCount(), before + 1);
   EXPECT_EQ(readFile(received(before + 1, ".env")), "facturas@emisor.test\nana@cliente.test\n");
   const std::string log = readFile(log_);
-  EXPECT_TRUE(std::regex_search(log, std::regex("\tenviado\tcorreo\t[^\t]*FB501.XML\t[^\t]*FB501.PDF\tana@cliente.test\t")))
+  EXPECT_TRUE(
+      std::regex_search(log, std::regex("\tenviado\tcorreo\t[^\t]*FB501.XML\t[^\t]*FB501.PDF\tana@cliente.test\t")))
       << log;
   EXPECT_NE(log.find("\tfallido\tcorreo\t"), std::string::npos) << log;
   EXPECT_NE(log.find("Código de error 550: 5.1.1 <rechazado@cliente.test>: mailbox unavailable\n"), std::string::npos)
@@ -118,9 +116,9 @@ TEST_F(SmtpTest, SpanishSubjectAndAccentedFileNamesArriveAsSent) {
   ASSERT_TRUE(deliverer.deliver(files, request, log_).at(0).delivered);
   ASSERT_EQ(receivedCount(), before + 1);
 
-  const fe::test::CommandResult parsed = fe::test::runShell(
-      std::string(fe::test::kPython) + " '" + (fe::test::kServers / "parse_mail.py").string() + "' '" +
-      received(before + 1, ".eml").string() + "' '" + documents_.str() + "'");
+  const fe::test::CommandResult parsed =
+      fe::test::runShell(std::string(fe::test::kPython) + " '" + (fe::test::kServers / "parse_mail.py").string() +
+                         "' '" + received(before + 1, ".eml").string() + "' '" + documents_.str() + "'");
   ASSERT_EQ(parsed.status, 0) << parsed.out;
   EXPECT_EQ(parsed.out,
             "subject:Factura FB501 de Panadería Ñandú\n"
@@ -156,15 +154,15 @@ TEST_F(SmtpTest, AWrongPasswordIsRefusedAndShownNowhere) {
 }
 
 TEST_F(SmtpTest, OneSessionCarriesSeveralMessages) {
-  const int loginsBefore = std::stoi(readFile(*folder_ / "received/logins").empty() ? "0" : readFile(*folder_ / "received/logins"));
+  const int loginsBefore =
+      std::stoi(readFile(*folder_ / "received/logins").empty() ? "0" : readFile(*folder_ / "received/logins"));
   const int before = receivedCount();
   DocumentDeliverer deliverer(settings());
   DeliveryRequest request;
   request.mail = true;
   for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(deliverer.deliver(saveDocument("FB60" + std::to_string(i), "ana@cliente.test"), request, log_)
-                    .at(0)
-                    .delivered);
+    ASSERT_TRUE(
+        deliverer.deliver(saveDocument("FB60" + std::to_string(i), "ana@cliente.test"), request, log_).at(0).delivered);
   EXPECT_EQ(receivedCount(), before + 3);
   EXPECT_EQ(std::stoi(readFile(*folder_ / "received/logins")), loginsBefore + 1);
 }

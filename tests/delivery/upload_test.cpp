@@ -81,10 +81,7 @@ class UploadTest : public ::testing::Test {
   }
 
   DocumentFiles saveDocument(const std::string& name, const std::string& pdfBytes = "%PDF-1.4 x") {
-    const fs::path xml = documents_ / (name + ".XML"), pdf = documents_ / (name + ".PDF");
-    writeFile(xml, fe::test::sampleCfdi("ana@cliente.test"));
-    writeFile(pdf, pdfBytes);
-    return {xml.string(), pdf.string()};
+    return fe::test::saveSampleDocument(documents_.path(), name, "ana@cliente.test", pdfBytes);
   }
   std::vector<DeliveryEntry> upload(const DeliverySettings& settings, const DocumentFiles& files) {
     DocumentDeliverer deliverer(settings);
@@ -103,8 +100,8 @@ TEST_F(UploadTest, SftpFilesIntoTheDocumentsFolderAndNeverOverwritesUnlessAsked)
   const DeliverySettings patterned = settings(sftpUrl("/archivo/{rfc}/{yyyy}/{mm}"));
   for (const DeliveryEntry& entry : upload(patterned, files)) EXPECT_TRUE(entry.delivered) << entry.text;
   const fs::path folder = *folder_ / "sftp/archivo/EKU9003173C9/2023/02";
-  EXPECT_EQ(filesUnder(*folder_ / "sftp"),
-            (std::vector<std::string>{"archivo/EKU9003173C9/2023/02/FB501.PDF", "archivo/EKU9003173C9/2023/02/FB501.XML"}));
+  EXPECT_EQ(filesUnder(*folder_ / "sftp"), (std::vector<std::string>{"archivo/EKU9003173C9/2023/02/FB501.PDF",
+                                                                     "archivo/EKU9003173C9/2023/02/FB501.XML"}));
   EXPECT_TRUE(readFile(folder / "FB501.PDF") == fe::test::allByteValues(50));
 
   writeFile(files.pdfPath, "%PDF-1.4 changed");
@@ -149,12 +146,14 @@ TEST_F(UploadTest, PlainFtpOnlyWhenAskedForByNameAndNeverWithCredentialsInTheUrl
   EXPECT_TRUE(fe::test::throwsError([&] { Uploader(*plain.upload, "", plain.timeout); }, fe::kind::EDeliveryError,
                                     "upload_plain_ftp = si"));
   DeliverySettings withPassword = settings("sftp://archivo:OtroSecreto@127.0.0.1/x");
-  EXPECT_TRUE(fe::test::throwsErrorHiding("OtroSecreto", [&] { Uploader(*withPassword.upload, "", plain.timeout); },
-                                          fe::kind::EDeliveryError, "lleva una contraseña"));
+  EXPECT_TRUE(fe::test::throwsErrorHiding(
+      "OtroSecreto", [&] { Uploader(*withPassword.upload, "", plain.timeout); }, fe::kind::EDeliveryError,
+      "lleva una contraseña"));
 
   plain.upload->plainFtp = true;
   for (const DeliveryEntry& entry : upload(plain, saveDocument("FB503"))) EXPECT_TRUE(entry.delivered) << entry.text;
-  EXPECT_EQ(filesUnder(*folder_ / "ftp"), (std::vector<std::string>{"EKU9003173C9/FB503.PDF", "EKU9003173C9/FB503.XML"}));
+  EXPECT_EQ(filesUnder(*folder_ / "ftp"),
+            (std::vector<std::string>{"EKU9003173C9/FB503.PDF", "EKU9003173C9/FB503.XML"}));
 }
 
 TEST_F(UploadTest, FtpsWithExplicitTlsFilesWholeFilesAndChecksTheCertificate) {

@@ -84,13 +84,13 @@ TEST_F(LayoutFile, MarkNulAndFolder) {
        "0|x\n",
        "utf-8", "0|x\n", ""},
       {"NUL in the second line", std::string("0|a\n100|ab\0c\n", 13), "", "",
-       ":2:7: caracter nulo (0x00) en el archivo"},
+       ":2:7: carácter nulo (0x00) en el archivo"},
       {"NUL after a mark",
        std::string("\xEF\xBB\xBF"
                    "0|\xC3\xB1\0",
                    8),
-       "", "", ":1:4: caracter nulo (0x00) en el archivo"},
-      {"NUL in Windows-1252", std::string("0|\xF1\xF1\0", 5), "", "", ":1:5: caracter nulo (0x00) en el archivo"},
+       "", "", ":1:4: carácter nulo (0x00) en el archivo"},
+      {"NUL in Windows-1252", std::string("0|\xF1\xF1\0", 5), "", "", ":1:5: carácter nulo (0x00) en el archivo"},
   };
   for (const Case& c : cases) {
     const std::string file = write(c.bytes);
@@ -171,8 +171,8 @@ TEST_F(Commands, BatchGoesOnPastAFailingLayoutAndListsIt) {
   auto r = runCommand("batch " + (dir / "a.txt").string() + " " + (dir / "bad.txt").string() + " " +
                       (dir / "b.txt").string() + " --jobs 2 --out " + dir.string());
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("3 documents, 2 ok, 1 failed"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("failed:\n  " + (dir / "bad.txt").string()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("3 documentos, 2 hechos, 1 fallidos"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("fallidos:\n  " + (dir / "bad.txt").string()), std::string::npos) << r.out;
   for (const char* file : {"a.XML", "a.PDF", "b.XML", "b.PDF"}) EXPECT_TRUE(fs::exists(dir / file)) << file;
 }
 
@@ -186,10 +186,10 @@ TEST_F(Commands, BatchRefusesLayoutsWhoseFilesWouldShareAName) {
   auto r = runCommand("batch " + x + " " + (dir / "a.txt").string() + " " + y + " " + x + " --out " + out);
   EXPECT_EQ(r.status, 2) << r.out;
   for (const std::string& second : {y, x})
-    EXPECT_NE(r.out.find("\"" + x + "\" y \"" + second + "\" darian el mismo archivo \"" + out + "/doc.XML\""),
+    EXPECT_NE(r.out.find("\"" + x + "\" y \"" + second + "\" darían el mismo archivo \"" + out + "/doc.XML\""),
               std::string::npos)
         << r.out;
-  EXPECT_NE(r.out.find("no se genero ningun documento"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("no se generó ningún documento"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
@@ -206,7 +206,7 @@ TEST_F(Commands, NamesAreTheFileSystemsOwn) {
                       (dir / (composed + ".txt")).string() + "' --out '" + out.string() + "'");
   EXPECT_EQ(r.status, 0) << r.out;
   for (const std::string& name : {decomposed, composed}) {
-    EXPECT_NE(r.out.find("ok " + (dir / (name + ".txt")).string() + ": " + (out / (name + ".XML")).string() + "\n"),
+    EXPECT_NE(r.out.find("hecho " + (dir / (name + ".txt")).string() + ": " + (out / (name + ".XML")).string() + "\n"),
               std::string::npos)
         << r.out;
     for (const char* extension : {".XML", ".PDF"})
@@ -259,9 +259,9 @@ TEST_F(Commands, BatchRetriesTheLayoutsOfAWorkerThatDied) {
   for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
   const int raw = ::pclose(pipe);
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << out;
-  EXPECT_NE(out.find("4 documents, 3 ok, 1 failed"), std::string::npos) << out;
-  EXPECT_NE(out.find("FAILED " + fifo.string() +
-                     ": el proceso de trabajo termino por la senal 9 (Killed) con este "
+  EXPECT_NE(out.find("4 documentos, 3 hechos, 1 fallidos"), std::string::npos) << out;
+  EXPECT_NE(out.find("FALLIDO " + fifo.string() +
+                     ": el proceso de trabajo terminó por la señal 9 (Killed) con este "
                      "documento"),
             std::string::npos)
       << out;

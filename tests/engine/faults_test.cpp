@@ -133,7 +133,7 @@ TEST_F(Faults, NameLeavingTheDirectoryTouchesNothingOutside) {
   for (const char* name : {"../escape", "..", "sub/../../escape", "..\\escape"}) {
     const std::string text = GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), inner.c_str(), name);
     EXPECT_TRUE(isGeneratorError(text)) << name << ": " << text.substr(0, 300);
-    EXPECT_NE(text.find("no es valido"), std::string::npos) << name << ": " << text.substr(0, 300);
+    EXPECT_NE(text.find("no es v\xE1lido"), std::string::npos) << name << ": " << text.substr(0, 300);
   }
   EXPECT_TRUE(fs::is_empty(inner));
   EXPECT_EQ(listing(dir), (std::set<std::string>{"escape.XML", "out"}));

@@ -77,7 +77,7 @@ bool oneCall(int i, const std::string& layout, const fs::path& dir, const std::s
       return std::string(GeneraFormatoPDFdeXML("", (dir / "none.XML").c_str(), kTemplate.c_str())).empty();
     default:
       return std::string(GeneraFormatoPDF(layout.c_str(), kTemplate.c_str(), dir.c_str(), "../x"))
-                 .find("no es valido") != std::string::npos;
+                 .find("no es v\xE1lido") != std::string::npos;  // Windows-1252, as the exports return it
   }
 }
 

@@ -80,7 +80,7 @@ TEST_F(SealCommands, ValidateListsEveryFindingAndFailsOnAnyInvalidFile) {
   auto text =
       runShell(kCommand + " validate " + quoted(kSamples / "cfdi33_factura.xml") + " " + quoted(folder / "bad.xml"));
   EXPECT_EQ(text.status, 1) << text.out;
-  EXPECT_NE(text.out.find("cfdi33_factura.xml: valido"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("cfdi33_factura.xml: válido"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("[seal.signature] /cfdi:Comprobante/@Sello"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("[arithmetic.total] /cfdi:Comprobante/@Total: Total es 1170.00"), std::string::npos)
       << text.out;
@@ -188,7 +188,7 @@ TEST_F(SealCommands, BundledFourZeroLayoutsSealIntoValidDocuments) {
   auto checked = runShell(kCommand + " validate" + xmls);
   EXPECT_EQ(checked.status, 0) << checked.out;
   for (const char* name : examples) {
-    EXPECT_NE(checked.out.find(std::string(name) + ".XML: valido"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(std::string(name) + ".XML: válido"), std::string::npos) << checked.out;
     EXPECT_TRUE(fs::exists(folder / (std::string(name) + ".PDF"))) << name;
   }
 }
@@ -283,7 +283,8 @@ struct HostInFolders {
   }
   // GeneraFormatoPDF once per name, from `folder` as the working folder, the library named by
   // `libraryName` (relative to `folder`, or absolute); `between` runs between two calls.
-  CommandResult call(const std::string& names, const std::string& libraryName = {}, const std::string& between = {}) const {
+  CommandResult call(const std::string& names, const std::string& libraryName = {},
+                     const std::string& between = {}) const {
     if (!between.empty()) ::setenv("HOST_BETWEEN_CALLS", between.c_str(), 1);
     auto result = runShell("cd " + quoted(folder) + " && " + quoted(host / "host_one_call") + " " +
                            (libraryName.empty() ? quoted(library / "libFormatEngine.so") : libraryName) + " " +
@@ -340,10 +341,10 @@ TEST_F(SealCommands, LibraryLoadedByARelativeNameFindsItsSettings) {
   setup.writeSettings(fe::kLibrarySettingsName, "[sealing]\n");
   auto relative = setup.call("RELATIVE", "lib/libFormatEngine.so");
   EXPECT_NE(relative.out.find(" Sello=\""), std::string::npos) << relative.out.substr(0, 300);
-  auto searched = runShell("cd " + quoted(folder.path()) + " && LD_LIBRARY_PATH=lib " + quoted(setup.host / "host_one_call") +
-                           " libFormatEngine.so " + quoted(folder / "layout.txt") + " " +
-                           quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " + quoted(setup.out) +
-                           " SEARCHED");
+  auto searched =
+      runShell("cd " + quoted(folder.path()) + " && LD_LIBRARY_PATH=lib " + quoted(setup.host / "host_one_call") +
+               " libFormatEngine.so " + quoted(folder / "layout.txt") + " " +
+               quoted(fs::path(FE_BIN_DIR) / "templates/factura33.xml") + " " + quoted(setup.out) + " SEARCHED");
   EXPECT_NE(searched.out.find(" Sello=\""), std::string::npos) << searched.out.substr(0, 300);
 
   setup.writeSettings();  // both files: refused, naming both

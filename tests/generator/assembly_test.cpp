@@ -115,7 +115,7 @@ TEST(AssemblyTest, PdfStepGetsTheSavedFileAndItsErrorKeepsTheXml) {
 TEST(AssemblyTest, ErrorMessagesComeBackInWindows1252) {
   TDataModuleGeneraCFDI33 generator;
   const std::string text = generator.GeneraXMLyPDF(layout({"100||||2021-13-01||||||||||||"}), "", "/tmp", "x");
-  EXPECT_NE(text.find(cp("año-mes-dia")), std::string::npos) << text;
+  EXPECT_NE(text.find(cp("año-mes-día")), std::string::npos) << text;
 }
 
 // The last check before saving: a prefix that no declaration on the element or above binds.

@@ -1,5 +1,6 @@
 // The dispatcher: the record table, the three layout messages word for word, segment counts and
 // "the last" targeting, as the caller sees them through GeneraXMLyPDF's error text.
+#include "common/encoding.h"
 #include "generator/record_table.h"
 
 #include "generator_test_support.h"
@@ -95,37 +96,39 @@ TEST(DispatcherTest, Cfdi40RequiresItsNewAttributes) {
     const char* error;
   } cases[] = {
       {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000|",
-       "La linea 0 del codigo 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
+       "La línea 0 del código 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
        "de los 18 que el registro tiene en 4.0."},
       {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||",
-       "La linea 0 del codigo 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
+       "La línea 0 del código 100 no lleva el atributo Exportacion, que un CFDI 4.0 requiere: va en el segmento 17 "
        "de los 18 que el registro tiene en 4.0."},
       {h40 + "130|XAXX010101000||||S01",
-       "La linea 1 del codigo 130 no lleva el atributo DomicilioFiscalReceptor, que un CFDI 4.0 requiere: va en el "
+       "La línea 1 del código 130 no lleva el atributo DomicilioFiscalReceptor, que un CFDI 4.0 requiere: va en el "
        "segmento 6 de los 8 que el registro tiene en 4.0."},
       {h40 + "130|XAXX010101000|PUBLICO|||S01|06000|",
-       "La linea 1 del codigo 130 no lleva el atributo RegimenFiscalReceptor, que un CFDI 4.0 requiere: va en el "
+       "La línea 1 del código 130 no lleva el atributo RegimenFiscalReceptor, que un CFDI 4.0 requiere: va en el "
        "segmento 7 de los 8 que el registro tiene en 4.0."},
       {h40 + "1000|01010101||1|H87||Producto|100.00|100.00|",
-       "La linea 1 del codigo 1000 no lleva el atributo ObjetoImp, que un CFDI 4.0 requiere: va en el segmento 10 "
+       "La línea 1 del código 1000 no lleva el atributo ObjetoImp, que un CFDI 4.0 requiere: va en el segmento 10 "
        "de los 11 que el registro tiene en 4.0."},
       {h40 + c40 + "2010|002|Tasa|0.160000|16.00",
-       "La linea 2 del codigo 2010 no lleva el atributo Base, que un CFDI 4.0 requiere: va en el segmento 5 de los 6 "
+       "La línea 2 del código 2010 no lleva el atributo Base, que un CFDI 4.0 requiere: va en el segmento 5 de los 6 "
        "que el registro tiene en 4.0."},
       {h40 + c40 + "3301|2.0\r\n3302|2023-01-01T00:00:00|01|MXN|1|10.00||||||||||\r\n3303|U|||MXN|1|PPD|1|10|10|0",
-       "La linea 4 del codigo 3303 no lleva el atributo ObjetoImpDR, que un CFDI 4.0 requiere: va en el segmento 11 "
+       "La línea 4 del código 3303 no lleva el atributo ObjetoImpDR, que un CFDI 4.0 requiere: va en el segmento 11 "
        "de los 12 que el registro tiene en 4.0."},
   };
   for (const auto& c : cases) {
     bool ok = true;
-    EXPECT_EQ(generate(c.layout, &ok), std::string("Exception Mensaje del error: ") + c.error + " ") << c.layout;
+    // The text the generator returns is in Windows-1252.
+    EXPECT_EQ(generate(c.layout, &ok), fe::utf8ToCp1252(std::string("Exception Mensaje del error: ") + c.error + " "))
+        << c.layout;
     EXPECT_FALSE(ok);
   }
   // 3.3 keeps its counts, and an optional trailing segment may still be left out in 4.0.
-  EXPECT_NO_THROW(buildXml(layout({kHeader100, "130|XAXX010101000||||S01", kConcepto1000,
-                                   "2010|002|Tasa|0.160000|16.00"})));
-  EXPECT_NO_THROW(buildXml(layout({"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01",
-                                   "120|AAA010101AAA|Emisor|601"})));
+  EXPECT_NO_THROW(
+      buildXml(layout({kHeader100, "130|XAXX010101000||||S01", kConcepto1000, "2010|002|Tasa|0.160000|16.00"})));
+  EXPECT_NO_THROW(buildXml(layout(
+      {"100|4.0|A|1|2023-05-03T10:20:30|01|||100.00||MXN||116.00|I|PUE|06000||01", "120|AAA010101AAA|Emisor|601"})));
 }
 
 TEST(DispatcherTest, TheFirstFailingLineEndsTheRun) {
@@ -177,29 +180,29 @@ TEST(DispatcherTest, ComplementRecordsNeedTheirOpener) {
     std::string layout;
     const char* line;  // the refused line as "N del codigo C" and the opener it needs
   } cases[] = {
-      {h33 + "3101|CURP||", "2 del codigo 3101 requiere el registro 3000"},
-      {h33 + "3102|IP|", "2 del codigo 3102 requiere el registro 3000"},
-      {h33 + "3103|C|||||||||||||||||", "2 del codigo 3103 requiere el registro 3000"},
-      {h33 + "3104|RFC|100", "2 del codigo 3104 requiere el registro 3000"},
-      {h33 + "3105|1||||", "2 del codigo 3105 requiere el registro 3000"},
-      {h33 + "3106|001|A|a|1|0", "2 del codigo 3106 requiere el registro 3000"},
-      {h33 + "3109|1||||0", "2 del codigo 3109 requiere el registro 3000"},
-      {h33 + "3110|1||||0", "2 del codigo 3110 requiere el registro 3000"},
-      {h33 + "3111|1|", "2 del codigo 3111 requiere el registro 3000"},
-      {h33 + "3112|002|00201|ISR|1", "2 del codigo 3112 requiere el registro 3000"},
-      {h33 + "3113|002|00201|S|0", "2 del codigo 3113 requiere el registro 3000"},
-      {h33 + "3116|2|02|", "2 del codigo 3116 requiere el registro 3000"},
-      {h33 + "3502|A|1.00|1.00", "2 del codigo 3502 requiere el registro 3501"},
-      {h33 + "3503|B|2.00|2.00", "2 del codigo 3503 requiere el registro 3501"},
-      {h40 + "3503|ISH|3.00|72.00", "1 del codigo 3503 requiere el registro 3501"},
-      {h40 + "3101|CURP||", "1 del codigo 3101 requiere el registro 3000"},
+      {h33 + "3101|CURP||", "2 del código 3101 requiere el registro 3000"},
+      {h33 + "3102|IP|", "2 del código 3102 requiere el registro 3000"},
+      {h33 + "3103|C|||||||||||||||||", "2 del código 3103 requiere el registro 3000"},
+      {h33 + "3104|RFC|100", "2 del código 3104 requiere el registro 3000"},
+      {h33 + "3105|1||||", "2 del código 3105 requiere el registro 3000"},
+      {h33 + "3106|001|A|a|1|0", "2 del código 3106 requiere el registro 3000"},
+      {h33 + "3109|1||||0", "2 del código 3109 requiere el registro 3000"},
+      {h33 + "3110|1||||0", "2 del código 3110 requiere el registro 3000"},
+      {h33 + "3111|1|", "2 del código 3111 requiere el registro 3000"},
+      {h33 + "3112|002|00201|ISR|1", "2 del código 3112 requiere el registro 3000"},
+      {h33 + "3113|002|00201|S|0", "2 del código 3113 requiere el registro 3000"},
+      {h33 + "3116|2|02|", "2 del código 3116 requiere el registro 3000"},
+      {h33 + "3502|A|1.00|1.00", "2 del código 3502 requiere el registro 3501"},
+      {h33 + "3503|B|2.00|2.00", "2 del código 3503 requiere el registro 3501"},
+      {h40 + "3503|ISH|3.00|72.00", "1 del código 3503 requiere el registro 3501"},
+      {h40 + "3101|CURP||", "1 del código 3101 requiere el registro 3000"},
       // Even empty fields: the record is misplaced, whatever it holds.
-      {h33 + "3101|||", "2 del codigo 3101 requiere el registro 3000"},
+      {h33 + "3101|||", "2 del código 3101 requiere el registro 3000"},
   };
   for (const auto& c : cases) {
     bool ok = true;
-    EXPECT_EQ(generate(c.layout, &ok),
-              std::string("Exception Mensaje del error: La linea ") + c.line + " en una linea anterior. ")
+    EXPECT_EQ(generate(c.layout, &ok), fe::utf8ToCp1252(std::string("Exception Mensaje del error: La línea ") + c.line +
+                                                        " en una línea anterior. "))
         << c.layout;
     EXPECT_FALSE(ok);
   }

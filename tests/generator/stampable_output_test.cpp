@@ -97,12 +97,12 @@ const Case kCases[] = {
      .edits = {{1000, 6,
                 "Martillo \x1D"
                 "0107501234567890"}},
-     .error = "Exception Mensaje del error: La linea 5 del codigo 1000 contiene en el segmento 6 el caracter de "
+     .error = "Exception Mensaje del error: La línea 5 del código 1000 contiene en el segmento 6 el carácter de "
               "control 0x1D, que un XML no admite. "},
     {.name = "ControlCharacterInTheAddendaFails",
      .example = "factura",
      .edits = {{9999, 3, "Ferreter\x01"}},
-     .error = "Exception Mensaje del error: La linea 16 del codigo 9999 contiene en el segmento 3 el caracter de "
+     .error = "Exception Mensaje del error: La línea 16 del código 9999 contiene en el segmento 3 el carácter de "
               "control 0x01, que un XML no admite. "},
     {.name = "TabKeepsWorking",
      .example = "factura",
@@ -111,13 +111,13 @@ const Case kCases[] = {
     {.name = "PayrollWithoutRecord3000Fails",
      .example = "nomina",
      .edits = {{3000, -1, ""}},
-     .error = "Exception Mensaje del error: La linea 5 del codigo 3101 requiere el registro 3000 en una linea "
+     .error = "Exception Mensaje del error: La línea 5 del código 3101 requiere el registro 3000 en una línea "
               "anterior. "},
     {.name = "EmptyDocumentNameIsRefused",
      .example = "factura",
      .edits = {},
      .documentName = "",
-     .error = "Exception Mensaje del error: El nombre del documento no es valido: esta vacio. "},
+     .error = "Exception Mensaje del error: El nombre del documento no es válido: está vacío. "},
 };
 
 class StampableOutputTest : public ::testing::TestWithParam<Case> {};

@@ -136,7 +136,7 @@ TEST(LocalDateTimeTest, RefusesWhatIsNoDate) {
     if (c.message) {
       EXPECT_EQ(fe::test::errorText(read), std::string("EConvertError: ") + c.message);
     } else {
-      EXPECT_TRUE(fe::test::throwsError(read, kind::EConvertError, "no validas")) << c.text;
+      EXPECT_TRUE(fe::test::throwsError(read, kind::EConvertError, "no válidas")) << c.text;
     }
   }
 }

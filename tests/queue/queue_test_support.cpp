@@ -81,6 +81,12 @@ std::string enqueueOne(const RedisServer& redis, const std::vector<std::string>&
                                        << readFile(log);
 }
 
+::testing::AssertionResult waitForWorkerGroup(fe::queue::RedisClient& client, const fs::path& log) {
+  if (waitFor([&] { return client.run({"EXISTS", "jobs"}).integer == 1; }, std::chrono::seconds(20)))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the worker made no group; its log:\n" << readFile(log);
+}
+
 std::string invoiceWithLongDescription(size_t bytes) {
   std::string layout = readFile(fs::path(FE_SOURCE_DIR) / "resources/examples/factura.txt");
   const std::string words = " martillo de fibra";

@@ -202,6 +202,10 @@ class QueueTest : public ::testing::Test {
   fe::queue::RedisClient client_{redis_.parsedUrl()};
 };
 
+// Waits until a worker started against the stream "jobs" has made its group: it is then past its
+// start-up checks and waits for jobs.
+::testing::AssertionResult waitForWorkerGroup(fe::queue::RedisClient& client, const std::filesystem::path& log);
+
 // Stops a worker with SIGTERM and expects it to exit cleanly.
 void stopWorker(ChildProcess& worker, const std::filesystem::path& log);
 

@@ -44,7 +44,7 @@ TEST(RedisUrl, RefusesMalformedUrlsWithoutRepeatingThePassword) {
   for (const char* url : bad) {
     SCOPED_TRACE(url);
     EXPECT_TRUE(fe::test::throwsErrorHiding(
-        "s3cret", [&] { parseRedisUrl(url); }, fe::kind::Exception, "URL de Redis no valida"));
+        "s3cret", [&] { parseRedisUrl(url); }, fe::kind::Exception, "URL de Redis no válida"));
   }
 }
 

@@ -14,13 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 class QueueWorkerFaults : public fe::test::QueueTest {};
-using fe::queue::RedisClient;
 using fe::queue::RedisValue;
 using fe::test::ChildProcess;
 using fe::test::enqueueOne;
 using fe::test::entryField;
-using fe::test::RedisServer;
-using fe::test::ScratchDir;
 using fe::test::streamLength;
 using fe::test::waitForResults;
 using fe::test::workerCommand;
@@ -112,11 +109,7 @@ TEST_F(QueueWorkerFaults, LostRedisConnectionIsRetriedAndWorkGoesOn) {
 
 TEST_F(QueueWorkerFaults, JobLostWithRedisIsSaidToBeLostNotFinishedByAnother) {
   ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_);
-  ASSERT_TRUE(fe::test::waitFor(
-      [&] {
-        return client_.run({"EXISTS", "jobs"}).integer == 1;
-      },
-      std::chrono::seconds(20)));
+  ASSERT_TRUE(fe::test::waitForWorkerGroup(client_, log_));
   // A document that takes a while, so that the worker is still making it when it is stopped.
   const fs::path layout = scratch_.path() / "factura.txt";
   fe::test::writeFile(layout, fe::test::invoiceWithLongDescription(100000));
@@ -173,72 +166,71 @@ TEST_F(QueueWorkerFaults, PdfJobRendersTheQueuedXml) {
 // (simulated with a file-size limit on the worker, raised again from outside). Either way, for
 // layout and XML jobs alike, the job is tried again, not failed, and the folder shows nothing until
 // both files are whole.
-TEST(QueueSharedFolderFaults, FailureIsRetriedForEveryKindOfJob) {
-  struct Case {
-    const char* what;
-    bool full;  // else gone
-    bool pdfJob;
-  };
-  for (const Case& c : {Case{"gone, layout", false, false}, Case{"gone, XML", false, true},
-                        Case{"full, layout", true, false}, Case{"full, XML", true, true}}) {
-    SCOPED_TRACE(c.what);
-    ScratchDir scratch;
-    RedisServer redis(scratch.path());
-    const fs::path out = scratch.path() / "out", away = scratch.path() / "away", log = scratch.path() / "worker.log";
-    fs::create_directories(out);
-    std::string input = kInvoice.string();
-    if (c.pdfJob) {
-      std::string said;
-      ASSERT_EQ(fe::test::runProgram({fe::test::formatengineCommand().string(), "xml", kInvoice.string(), "--out",
-                                      scratch.path().string(), "--name", "factura"},
-                                     scratch.path(), &said),
-                0)
-          << said;
-      input = (scratch.path() / "factura.XML").string();
-    }
-    // A file-size limit only on the worker: writes past 2 KB fail with EFBIG instead of a signal.
-    auto limitFiles = [full = c.full] {
-      if (!full) return;
-      std::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{2048, RLIM_INFINITY};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    ChildProcess worker(workerCommand(redis, out, "survivor", "1"), log, limitFiles);
-    RedisClient client(redis.parsedUrl());
-    // Once the worker has made its group, it is past its start-up checks and waits for jobs.
-    ASSERT_TRUE(fe::test::waitFor(
-        [&] {
-          return client.run({"EXISTS", "jobs"}).integer == 1;
-        },
-        std::chrono::seconds(20)));
-    if (!c.full) fs::rename(out, away);
-    std::vector<std::string> args{input};
-    if (c.pdfJob) args.insert(args.begin(), "--pdf");
-    enqueueOne(redis, args, scratch.path());
-    ASSERT_TRUE(fe::test::waitFor(
-        [&] {
-          return client.run({"HLEN", "jobs:errors"}).integer == 1;
-        },
-        std::chrono::seconds(20)))
-        << fe::test::readFile(log);
-    EXPECT_EQ(streamLength(client, "jobs:results"), 0u);
-    if (c.full) {
-      EXPECT_TRUE(fs::is_empty(out));  // neither an XML without its PDF nor a cut file
-      rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-      ASSERT_EQ(::prlimit(worker.pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
-    } else {
-      fs::rename(away, out);
-    }
-    ASSERT_TRUE(waitForResults(client, 1, log));
-    fe::test::stopWorker(worker, log);
-    const auto result = fe::test::readResults(client).at(0);
-    EXPECT_EQ(result.status, "done") << result.error;
-    EXPECT_EQ(result.attempts, 2);
-    EXPECT_TRUE(fs::exists(out / "factura.PDF"));
-    EXPECT_EQ(fs::exists(out / "factura.XML"), !c.pdfJob);
-    EXPECT_NE(fe::test::readFile(log).find(") se reintentará: "), std::string::npos) << fe::test::readFile(log);
+struct SharedFolderCase {
+  const char* what;
+  bool full;  // else gone
+  bool pdfJob;
+};
+
+class QueueSharedFolderFaults : public fe::test::QueueTest, public ::testing::WithParamInterface<SharedFolderCase> {};
+
+TEST_P(QueueSharedFolderFaults, FailureIsRetriedForEveryKindOfJob) {
+  const SharedFolderCase& c = GetParam();
+  const fs::path away = scratch_.path() / "away";
+  std::string input = kInvoice.string();
+  if (c.pdfJob) {
+    std::string said;
+    ASSERT_EQ(fe::test::runProgram({fe::test::formatengineCommand().string(), "xml", kInvoice.string(), "--out",
+                                    scratch_.path().string(), "--name", "factura"},
+                                   scratch_.path(), &said),
+              0)
+        << said;
+    input = (scratch_.path() / "factura.XML").string();
   }
+  // A file-size limit only on the worker: writes past 2 KB fail with EFBIG instead of a signal.
+  auto limitFiles = [full = c.full] {
+    if (!full) return;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2048, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  ChildProcess worker(workerCommand(redis_, out_, "survivor", "1"), log_, limitFiles);
+  ASSERT_TRUE(fe::test::waitForWorkerGroup(client_, log_));
+  if (!c.full) fs::rename(out_, away);
+  std::vector<std::string> args{input};
+  if (c.pdfJob) args.insert(args.begin(), "--pdf");
+  enqueueOne(redis_, args, scratch_.path());
+  ASSERT_TRUE(fe::test::waitFor(
+      [&] {
+        return client_.run({"HLEN", "jobs:errors"}).integer == 1;
+      },
+      std::chrono::seconds(20)))
+      << fe::test::readFile(log_);
+  EXPECT_EQ(streamLength(client_, "jobs:results"), 0u);
+  if (c.full) {
+    EXPECT_TRUE(fs::is_empty(out_));  // neither an XML without its PDF nor a cut file
+    rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(::prlimit(worker.pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+  } else {
+    fs::rename(away, out_);
+  }
+  ASSERT_TRUE(waitForResults(client_, 1, log_));
+  fe::test::stopWorker(worker, log_);
+  const auto result = fe::test::readResults(client_).at(0);
+  EXPECT_EQ(result.status, "done") << result.error;
+  EXPECT_EQ(result.attempts, 2);
+  EXPECT_TRUE(fs::exists(out_ / "factura.PDF"));
+  EXPECT_EQ(fs::exists(out_ / "factura.XML"), !c.pdfJob);
+  EXPECT_NE(fe::test::readFile(log_).find(") se reintentará: "), std::string::npos) << fe::test::readFile(log_);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    GoneOrFull, QueueSharedFolderFaults,
+    ::testing::Values(SharedFolderCase{"gone, layout", false, false}, SharedFolderCase{"gone, XML", false, true},
+                      SharedFolderCase{"full, layout", true, false}, SharedFolderCase{"full, XML", true, true}),
+    [](const auto& info) {
+      return std::string(info.param.full ? "Full" : "Gone") + (info.param.pdfJob ? "Xml" : "Layout");
+    });
 
 TEST_F(QueueWorkerFaults, SecondGroupOnAStreamIsRefused) {
   client_.run({"XGROUP", "CREATE", "jobs", "fe", "0", "MKSTREAM"});

@@ -12,14 +12,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fe::queue::RedisClient;
-using fe::queue::RedisValue;
 using fe::test::ChildProcess;
 using fe::test::enqueue;
 using fe::test::QueueResult;
 using fe::test::readResults;
-using fe::test::RedisServer;
-using fe::test::ScratchDir;
 using fe::test::workerCommand;
 
 const fs::path& kCommand = fe::test::formatengineCommand();
@@ -65,13 +61,11 @@ std::string badLayout(int which, const std::string& invoice) {
   }
 }
 
-TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
-  ScratchDir scratch;
-  RedisServer redis(scratch.path());
-  const fs::path layouts = scratch.path() / "layouts", out = scratch.path() / "out",
-                 expected = scratch.path() / "expected";
+class QueueWorkers : public fe::test::QueueTest {};
+
+TEST_F(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
+  const fs::path layouts = scratch_.path() / "layouts", expected = scratch_.path() / "expected";
   fs::create_directories(layouts);
-  fs::create_directories(out);
   fs::create_directories(expected);
 
   // The good documents cycle through every bundled example; the bad ones are spread among them.
@@ -108,7 +102,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
     std::string said;
     ASSERT_EQ(fe::test::runProgram({kCommand.string(), "generate", example.string(), "--out", expected.string(),
                                     "--name", example.stem().string()},
-                                   scratch.path(), &said),
+                                   scratch_.path(), &said),
               0)
         << said;
     generatedXml[example] = fe::test::readFile(expected / (example.stem().string() + ".XML"));
@@ -117,32 +111,31 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   for (const auto& name : badNames) {
     std::string said;
     ASSERT_EQ(fe::test::runProgram(
-                  {kCommand.string(), "generate", (layouts / (name + ".txt")).string(), "--out", out.string()},
-                  scratch.path(), &said),
+                  {kCommand.string(), "generate", (layouts / (name + ".txt")).string(), "--out", out_.string()},
+                  scratch_.path(), &said),
               1)
         << name << " was accepted by generate";
     while (!said.empty() && said.back() == '\n') said.pop_back();
     said = std::regex_replace(said, std::regex("^formatengine generate: "), "");
     generateError[name] = said;
   }
-  fs::remove_all(out);
-  fs::create_directories(out);
+  fs::remove_all(out_);
+  fs::create_directories(out_);
 
-  const auto fileById = enqueue(redis, files, scratch.path());
+  const auto fileById = enqueue(redis_, files, scratch_.path());
   ASSERT_EQ(fileById.size(), files.size());
   std::vector<std::unique_ptr<ChildProcess>> workers;
   for (int w = 1; w <= 3; ++w)
-    workers.push_back(std::make_unique<ChildProcess>(workerCommand(redis, out, "w" + std::to_string(w)),
-                                                     scratch.path() / ("w" + std::to_string(w) + ".log")));
+    workers.push_back(std::make_unique<ChildProcess>(workerCommand(redis_, out_, "w" + std::to_string(w)),
+                                                     scratch_.path() / ("w" + std::to_string(w) + ".log")));
 
   // Mid-run, and while it holds a job, the first worker dies without a word.
-  RedisClient client(redis.parsedUrl());
   auto heldBy = [&](const std::string& consumer) {
-    return client.run({"XPENDING", "jobs", "fe", "-", "+", "10", consumer}).elements;
+    return client_.run({"XPENDING", "jobs", "fe", "-", "+", "10", consumer}).elements;
   };
   ASSERT_TRUE(fe::test::waitFor(
       [&] {
-        return client.run({"XLEN", "jobs:results"}).integer >= kDocuments / 4 && !heldBy("w1").empty();
+        return client_.run({"XLEN", "jobs:results"}).integer >= kDocuments / 4 && !heldBy("w1").empty();
       },
       std::chrono::seconds(120)));
   workers[0]->signal(SIGKILL);
@@ -152,7 +145,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
 
   auto accounted = [&] {
     std::set<std::string> ids;
-    for (const auto& result : readResults(client)) ids.insert(result.job);
+    for (const auto& result : readResults(client_)) ids.insert(result.job);
     return ids.size();
   };
   ASSERT_TRUE(fe::test::waitFor([&] { return accounted() == fileById.size(); }, std::chrono::seconds(300)))
@@ -163,12 +156,12 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
   for (int w = 1; w < 3; ++w) {
     int status = workers[w]->wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << fe::test::readFile(scratch.path() / ("w" + std::to_string(w + 1) + ".log"));
+        << fe::test::readFile(scratch_.path() / ("w" + std::to_string(w + 1) + ".log"));
   }
 
   // Every job exactly once, after de-duplication by job id; nothing else.
   std::map<std::string, QueueResult> byJob;
-  for (const auto& result : readResults(client)) {
+  for (const auto& result : readResults(client_)) {
     ASSERT_TRUE(fileById.count(result.job)) << "unknown job " << result.job;
     byJob.emplace(result.job, result);
   }
@@ -183,15 +176,15 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
       // generate's text, cut as every error text on the results stream is.
       EXPECT_EQ(result.error, fe::queue::cutErrorText(generateError[name], id)) << name;
       // Unlike generate, a failed job leaves nothing: not even an XML whose PDF failed.
-      EXPECT_FALSE(fs::exists(out / (name + ".XML"))) << name;
-      EXPECT_FALSE(fs::exists(out / (name + ".PDF"))) << name;
+      EXPECT_FALSE(fs::exists(out_ / (name + ".XML"))) << name;
+      EXPECT_FALSE(fs::exists(out_ / (name + ".PDF"))) << name;
       continue;
     }
     ++done;
     EXPECT_EQ(result.status, "done") << name << ": " << result.error;
     EXPECT_EQ(result.files, name + ".XML\n" + name + ".PDF");
-    EXPECT_EQ(fe::test::readFile(out / (name + ".XML")), generatedXml[sourceOf[name]]) << name;
-    const std::string pdf = fe::test::readFile(out / (name + ".PDF"));
+    EXPECT_EQ(fe::test::readFile(out_ / (name + ".XML")), generatedXml[sourceOf[name]]) << name;
+    const std::string pdf = fe::test::readFile(out_ / (name + ".PDF"));
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u) << name;
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos) << name;
   }
@@ -205,7 +198,7 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
 
   // Only the documents are in the shared folder: no temporary file or folder is left.
   size_t entries = 0;
-  for (const auto& entry : fs::directory_iterator(out)) {
+  for (const auto& entry : fs::directory_iterator(out_)) {
     ++entries;
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(entry.is_regular_file() && name[0] != '.' && name.find(".tmp") == std::string::npos) << name;
@@ -214,8 +207,8 @@ TEST(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
 
   // The same figures, as an operator sees them.
   std::string status;
-  ASSERT_EQ(fe::test::runProgram({kCommand.string(), "queue", "status", "--redis", redis.url(), "--stream", "jobs"},
-                                 scratch.path(), &status),
+  ASSERT_EQ(fe::test::runProgram({kCommand.string(), "queue", "status", "--redis", redis_.url(), "--stream", "jobs"},
+                                 scratch_.path(), &status),
             0)
       << status;
   EXPECT_NE(status.find("pending      0\n"), std::string::npos) << status;

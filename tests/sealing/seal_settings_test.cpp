@@ -39,7 +39,7 @@ TEST(SealSettings, RefusesAnIncompleteOrUnknownLine) {
   } cases[] = {
       {"certificate=a.cer\nkey=a.key\n", "password_file="},
       {"certificate=a.cer\nkey=\npassword_file=p\n", "key="},
-      {"certificate=a.cer\nkey=a.key\npassword_file=p\npassword=12345678a\n", "linea 4"},
+      {"certificate=a.cer\nkey=a.key\npassword_file=p\npassword=12345678a\n", "línea 4"},
   };
   for (const auto& c : cases) {
     writeFile(path, c.text, 0644);

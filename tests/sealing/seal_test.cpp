@@ -1,7 +1,9 @@
 // Sealing: an independent proof of the seal with xsltproc and openssl, the refusals, what changes
 // in the text, the password's sources and the cache of loaded CSDs.
+#include "common/base64.h"
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/warnings.h"
 #include "sealing/cadena_original.h"
 #include "sealing/credentials.h"
@@ -48,7 +50,7 @@ TEST_P(SealOfSample, VerifiesWithOpensslAgainstTheCadenaOfXsltproc) {
   EXPECT_EQ(independentVerification(sealed), "Verified OK");
 
   EXPECT_EQ(rootAttribute(sealed, "NoCertificado"), kCertificateNumber);
-  EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::sealing::base64Encode(readFile(kCertificate)));
+  EXPECT_EQ(rootAttribute(sealed, "Certificado"), fe::encodeBase64(readFile(kCertificate)));
   // Only the three attributes differ from the document that went in.
   EXPECT_EQ(withoutSealAttributes(sealed), withoutSealAttributes(original));
 }
@@ -162,8 +164,9 @@ TEST(Seal, FechaIsCheckedInEveryMexicanZone) {
 TEST(Seal, StampedDocumentsAndUnstampableDatesAreNamed) {
   const std::string stamped =
       fe::sealing::setRootAttribute(readFile(kSamples / "cfdi40_factura.xml"), "Fecha", "2024-06-15T10:00:00", {});
-  EXPECT_TRUE(throwsErrorHiding(kPassword, [&] { fe::sealing::sealXmlText(stamped, *testCsd(), "doc.xml"); },
-                                fe::kind::ESealError, "ya está timbrado (UUID D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE)"));
+  EXPECT_TRUE(throwsErrorHiding(
+      kPassword, [&] { fe::sealing::sealXmlText(stamped, *testCsd(), "doc.xml"); }, fe::kind::ESealError,
+      "ya está timbrado (UUID D4E5F6A7-B8C9-4012-8EF0-3456789ABCDE)"));
   const struct {
     const char* what;
     const std::string* xml;
@@ -194,7 +197,7 @@ TEST(Seal, StampedDocumentsAndUnstampableDatesAreNamed) {
 TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
   ScratchDir folder;
   writeFile(folder / "private", std::string(kPassword) + "\r\n", 0600);
-  EXPECT_EQ(fe::sealing::readPasswordFile((folder / "private").string()).view(), kPassword);
+  EXPECT_EQ(fe::readPasswordFile((folder / "private").string(), fe::kind::ESealError).view(), kPassword);
 
   writeFile(folder / "shared", kPassword, 0644);
   writeFile(folder / "group", kPassword, 0640);
@@ -205,7 +208,8 @@ TEST(SealPassword, ComesFromAPrivateFileOrTheEnvironment) {
                                                          {"missing", fe::kind::EFileError}};
   for (const auto& [name, kind] : refused) {
     EXPECT_TRUE(throwsErrorHiding(
-        kPassword, [&] { fe::sealing::readPasswordFile((folder / name).string()); }, kind, (folder / name).string()))
+        kPassword, [&] { fe::readPasswordFile((folder / name).string(), fe::kind::ESealError); }, kind,
+        (folder / name).string()))
         << name;
   }
 
@@ -248,7 +252,7 @@ TEST(SealCache, NewFilesWithTheOldSizesAndTimesAreReadAfresh) {
   fs::last_write_time(folder / "csd.cer", when);
   auto second = fe::sealing::loadCsd(files);
   EXPECT_NE(second, first);
-  EXPECT_EQ(second->certificateBase64(), fe::sealing::base64Encode(certificate));
+  EXPECT_EQ(second->certificateBase64(), fe::encodeBase64(certificate));
 }
 
 // A certificate or key that is a FIFO, a device, huge, or that others may replace is refused

@@ -1,6 +1,7 @@
 #pragma once
 // What the seal and validation tests share: the test CSD, the samples, and running the independent
 // tools (xsltproc, openssl).
+#include "common/base64.h"
 #include "sealing/cadena_original.h"
 #include "sealing/openssl_support.h"
 #include "sealing/root_attributes.h"
@@ -63,7 +64,7 @@ inline std::string independentVerification(const std::string& sealed) {
   const auto cadena = runShell("xsltproc --nonet " + quoted(stylesheet) + " " + quoted(folder / "sealed.xml") +
                                " 2>/dev/null > " + quoted(folder / "cadena.txt"));
   if (cadena.status != 0) return "xsltproc: " + cadena.out;
-  const auto signature = sealing::base64Decode(rootValue("Sello"));
+  const auto signature = fe::decodeBase64(rootValue("Sello"));
   if (!signature) return "the Sello is not base64";
   writeFile(folder / "sello.bin", *signature, 0600);
   const auto verified =

@@ -23,13 +23,13 @@ class StampingCommands : public ::testing::Test {
   // The settings of a user of `standin`, and a sealed invoice saved as doc.xml.
   void prepare(const Standin& standin, const char* service) {
     const auto& pki = TestPki::get();
-    writeFile(folder / "formatengine.conf",
-              "[stamping]\nservice = " + std::string(service) + "\necodex_url = " + standin.base() +
-                  "/ecodex\nsifei_url = " + standin.base() + "/sifei\nstatus_url = " + standin.base() +
-                  "/consulta\nca_file = " + pki.tlsCertificate.string() + "\ncredentials_file = " +
-                  pki.credentials.string() + "\nstamp_certificates = " + pki.stampCertificates.string() +
-                  "\naccount_rfc = EKU9003173C9\ntimeout = 5\n",
-              0600);
+    writeFile(
+        folder / "formatengine.conf",
+        "[stamping]\nservice = " + std::string(service) + "\necodex_url = " + standin.base() +
+            "/ecodex\nsifei_url = " + standin.base() + "/sifei\nstatus_url = " + standin.base() +
+            "/consulta\nca_file = " + pki.tlsCertificate.string() + "\ncredentials_file = " + pki.credentials.string() +
+            "\nstamp_certificates = " + pki.stampCertificates.string() + "\naccount_rfc = EKU9003173C9\ntimeout = 5\n",
+        0600);
     writeFile(folder / "password", std::string(kPassword) + "\n", 0600);
     writeFile(folder / "doc.xml", freshSealedInvoice(), 0644);
   }
@@ -40,7 +40,8 @@ class StampingCommands : public ::testing::Test {
     return result;
   }
   std::string csdOptions() {
-    return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " + quoted(folder / "password");
+    return " --cer " + quoted(kCertificate) + " --key " + quoted(kKey) + " --password-file " +
+           quoted(folder / "password");
   }
   ScratchDir folder;
 };
@@ -60,7 +61,7 @@ TEST_F(StampingCommands, StampThenValidateThroughEachService) {
     const std::string certificates = " --stamp-certificates " + quoted(TestPki::get().stampCertificates);
     auto checked = runShell(kCommand + " validate " + quoted(folder / "doc.xml") + certificates);
     EXPECT_EQ(checked.status, 0) << checked.out;
-    EXPECT_NE(checked.out.find("doc.xml: valido\n"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("doc.xml: válido\n"), std::string::npos) << checked.out;
     checked = runShell(kCommand + " validate --json " + quoted(folder / "doc.xml"));
     EXPECT_EQ(checked.status, 0) << checked.out;
     EXPECT_NE(checked.out.find("\"code\": \"stamp.sello-sat-unverified\""), std::string::npos) << checked.out;
@@ -72,8 +73,9 @@ TEST_F(StampingCommands, StampThenValidateThroughEachService) {
     writeFile(folder / "forged.xml", forged);
     checked = runShell(kCommand + " validate " + quoted(folder / "forged.xml") + certificates);
     EXPECT_EQ(checked.status, 1) << checked.out;
-    EXPECT_NE(checked.out.find("[stamp.sello-sat] /cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital/@SelloSAT"),
-              std::string::npos)
+    EXPECT_NE(
+        checked.out.find("[stamp.sello-sat] /cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital/@SelloSAT"),
+        std::string::npos)
         << checked.out;
   }
 }
@@ -88,7 +90,8 @@ TEST_F(StampingCommands, ARunAfterACrashTakesTheStampAlreadyMade) {
     auto settings = standin.settings(ServiceKind::Ecodex);
     auto credentials = fe::services::loadCredentials(settings);
     fe::services::HttpTransport transport(settings.transport);
-    fe::services::makeStampingClient(settings, credentials, transport)->stamp(readFile(folder / "doc.xml"), transaction);
+    fe::services::makeStampingClient(settings, credentials, transport)
+        ->stamp(readFile(folder / "doc.xml"), transaction);
   }
   writeFile(folder / "doc.xml.transaccion", std::to_string(transaction) + "\n");
   const auto stamped = run("stamp " + quoted(folder / "doc.xml"));

@@ -135,9 +135,9 @@ TEST(StampingServices, RefusalsCarryTheProvidersCode) {
 TEST(StampingServices, EcodexTokenOfAnotherIntegratorIsRefused) {
   Standin standin;
   Client client(standin, ServiceKind::Ecodex);
-  client.credentials.ecodexIntegrator = fe::sealing::SecretText("OTRO-INTEGRADOR");
-  EXPECT_TRUE(throwsErrorHiding("OTRO-INTEGRADOR", [&] { client.stamp(freshSealedInvoice()); },
-                                fe::kind::EStampError, "FallaSesion"));
+  client.credentials.ecodexIntegrator = fe::SecretText("OTRO-INTEGRADOR");
+  EXPECT_TRUE(throwsErrorHiding(
+      "OTRO-INTEGRADOR", [&] { client.stamp(freshSealedInvoice()); }, fe::kind::EStampError, "FallaSesion"));
 }
 
 TEST(StampingServices, EcodexAccountShowsTheStampsLeft) {
@@ -155,15 +155,21 @@ TEST(StampingServices, TransportFailuresNameTheServiceAndTheAddress) {
   auto untrusted = standin.settings(ServiceKind::Ecodex);
   untrusted.transport.caFile.clear();  // the test's certificate is not in the system's store
   fe::services::HttpTransport transport(untrusted.transport);
-  EXPECT_TRUE(throwsError([&] { transport.postSoap({"Ecodex Timbrado", standin.base() + "/ecodex/ServicioTimbrado.svc"}, "", "<x/>"); },
-                          fe::kind::EStampError, "conexión segura", "Ecodex Timbrado", standin.base()));
+  EXPECT_TRUE(throwsError(
+      [&] {
+        transport.postSoap({"Ecodex Timbrado", standin.base() + "/ecodex/ServicioTimbrado.svc"}, "", "<x/>");
+      },
+      fe::kind::EStampError, "conexión segura", "Ecodex Timbrado", standin.base()));
 
   fe::services::HttpTransport trusted(standin.settings(ServiceKind::Ecodex).transport);
   const std::string missing = standin.base() + "/consulta-inexistente";
   EXPECT_TRUE(throwsError([&] { fe::services::queryStatus(trusted, missing, "?id=x"); }, fe::kind::EStampError,
                           "estado HTTP 404", missing));
-  EXPECT_TRUE(throwsError([&] { transport.postSoap({"SIFEI", "https://127.0.0.1:1/sifei"}, "", "<x/>"); },
-                          fe::kind::EStampError, "No se pudo conectar", "SIFEI", "https://127.0.0.1:1/sifei"));
+  EXPECT_TRUE(throwsError(
+      [&] {
+        transport.postSoap({"SIFEI", "https://127.0.0.1:1/sifei"}, "", "<x/>");
+      },
+      fe::kind::EStampError, "No se pudo conectar", "SIFEI", "https://127.0.0.1:1/sifei"));
 }
 
 // A stamp whose SelloSAT was changed, or whose SelloCFD is another document's, is not saved.

@@ -182,9 +182,10 @@ TEST(Validate, SchemaChecksTheComplementsOfThe40Bundle) {
     EXPECT_NE(at, std::string::npos) << before;
     return at == std::string::npos ? xml : xml.insert(at, piece);
   };
-  const std::string iedu = "<cfdi:ComplementoConcepto><iedu:instEducativas xmlns:iedu=\"http://www.sat.gob.mx/iedu\" "
-                           "version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"GOMA800101HDFNRN09\" "
-                           "nivelEducativo=\"Primaria\" autRVOE=\"1234\"/></cfdi:ComplementoConcepto>";
+  const std::string iedu =
+      "<cfdi:ComplementoConcepto><iedu:instEducativas xmlns:iedu=\"http://www.sat.gob.mx/iedu\" "
+      "version=\"1.0\" nombreAlumno=\"Ana\" CURP=\"GOMA800101HDFNRN09\" "
+      "nivelEducativo=\"Primaria\" autRVOE=\"1234\"/></cfdi:ComplementoConcepto>";
   const std::string partial =
       "<servicioparcial:parcialesconstruccion "
       "xmlns:servicioparcial=\"http://www.sat.gob.mx/servicioparcialconstruccion\" Version=\"1.0\" "
@@ -331,41 +332,42 @@ TEST(Validate, ArithmeticIsExactAndLocalTaxesKeepTheirTrailingZeros) {
            rootAttributes + "><cfdi:Conceptos>" + conceptos + "</cfdi:Conceptos><cfdi:Complemento>" + complemento +
            "</cfdi:Complemento></cfdi:Comprobante>";
   };
-  const std::string twoHuge = "<cfdi:Concepto Importe=\"9223372036854.775808\"/><cfdi:Concepto "
-                              "Importe=\"9223372036854.775808\"/>";
-  const std::string locales = "<implocal:ImpuestosLocales version=\"1.0\" TotaldeRetenciones=\"0.00\" "
-                              "TotaldeTraslados=\"77.400000\"><implocal:TrasladosLocales ImpLocTrasladado=\"ISH\" "
-                              "TasadeTraslado=\"3.00\" Importe=\"77.40\"/></implocal:ImpuestosLocales>";
+  const std::string twoHuge =
+      "<cfdi:Concepto Importe=\"9223372036854.775808\"/><cfdi:Concepto "
+      "Importe=\"9223372036854.775808\"/>";
+  const std::string locales =
+      "<implocal:ImpuestosLocales version=\"1.0\" TotaldeRetenciones=\"0.00\" "
+      "TotaldeTraslados=\"77.400000\"><implocal:TrasladosLocales ImpLocTrasladado=\"ISH\" "
+      "TasadeTraslado=\"3.00\" Importe=\"77.40\"/></implocal:ImpuestosLocales>";
   const struct {
     const char* what;
     std::string xml;
     const char* code;
     const char* message;  // nullptr: no finding of this code
   } cases[] = {
-      {"two concepts that overflowed 64 bits into 0.00",
-       document("SubTotal=\"0.00\" Total=\"0.00\"", twoHuge, ""), "arithmetic.subtotal",
-       "SubTotal es 0.00 y la suma de los Importe de los conceptos es 18446744073709.55."},
-      {"13 integer digits", document("SubTotal=\"9999999999999.99\" Total=\"9999999999999.99\"",
-                                     "<cfdi:Concepto Importe=\"1.00\"/>", ""),
+      {"two concepts that overflowed 64 bits into 0.00", document("SubTotal=\"0.00\" Total=\"0.00\"", twoHuge, ""),
+       "arithmetic.subtotal", "SubTotal es 0.00 y la suma de los Importe de los conceptos es 18446744073709.55."},
+      {"13 integer digits",
+       document("SubTotal=\"9999999999999.99\" Total=\"9999999999999.99\"", "<cfdi:Concepto Importe=\"1.00\"/>", ""),
        "arithmetic.subtotal", "SubTotal es 9999999999999.99 y la suma de los Importe de los conceptos es 1.00."},
-      {"14 integer digits", document("SubTotal=\"1.00\" Total=\"1.00\"",
-                                     "<cfdi:Concepto Importe=\"12345678901234.00\"/>", ""),
+      {"14 integer digits",
+       document("SubTotal=\"1.00\" Total=\"1.00\"", "<cfdi:Concepto Importe=\"12345678901234.00\"/>", ""),
        "arithmetic.subtotal", "SubTotal es 1.00 y la suma de los Importe de los conceptos es 12345678901234.00."},
       {"18 integer digits that add up",
        document("SubTotal=\"999999999999999999.00\" Total=\"999999999999999999.00\"",
                 "<cfdi:Concepto Importe=\"999999999999999998.00\"/><cfdi:Concepto Importe=\"1.00\"/>", ""),
        "arithmetic.subtotal", nullptr},
-      {"local total with trailing zeros", document("SubTotal=\"1.00\" Total=\"78.40\"",
-                                                   "<cfdi:Concepto Importe=\"1.00\"/>", locales),
+      {"local total with trailing zeros",
+       document("SubTotal=\"1.00\" Total=\"78.40\"", "<cfdi:Concepto Importe=\"1.00\"/>", locales),
        "arithmetic.decimals", nullptr},
       {"local total with a third decimal",
        document("SubTotal=\"1.00\" Total=\"78.40\"", "<cfdi:Concepto Importe=\"1.00\"/>",
                 std::regex_replace(locales, std::regex("77.400000"), "77.401")),
        "arithmetic.decimals",
-       "TotaldeTraslados \"77.401\" tiene mas decimales que los 2 de la moneda del comprobante."},
-      {"document total with trailing zeros", document("SubTotal=\"1.00\" Total=\"1.0000\"",
-                                                      "<cfdi:Concepto Importe=\"1.00\"/>", ""),
-       "arithmetic.decimals", "Total \"1.0000\" tiene mas decimales que los 2 de la moneda del comprobante."},
+       "TotaldeTraslados \"77.401\" tiene más decimales que los 2 de la moneda del comprobante."},
+      {"document total with trailing zeros",
+       document("SubTotal=\"1.00\" Total=\"1.0000\"", "<cfdi:Concepto Importe=\"1.00\"/>", ""), "arithmetic.decimals",
+       "Total \"1.0000\" tiene más decimales que los 2 de la moneda del comprobante."},
   };
   for (const auto& c : cases) {
     const Findings findings = fe::validation::validateCfdi(c.xml, "doc.xml");

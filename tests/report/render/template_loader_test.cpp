@@ -128,9 +128,9 @@ TEST(CargaPlantillaImagenes, PixelLimitPrintResolutionAndNonRegularFiles) {
   };
   const Case cases[] = {
       {"20000 x 20000", R"(file="huge.png" width="50" height="50")", nullptr, 0,
-       "tiene 400000000 pixeles, mas que el limite de 40000000 (FORMATENGINE_MAX_IMAGE_PIXELS)"},
+       "tiene 400000000 píxeles, más que el límite de 40000000 (FORMATENGINE_MAX_IMAGE_PIXELS)"},
       {"limit lowered", R"(file="big.png" width="50" height="50")", "1000", 0,
-       "tiene 360000 pixeles, mas que el limite de 1000"},
+       "tiene 360000 píxeles, más que el límite de 1000"},
       {"10 mm box at 300 dpi", R"(file="big.png" width="10" height="10")", nullptr, 119, nullptr},
       {"10 x 40 mm box, fitted", R"(file="big.png" width="10" height="40")", nullptr, 119, nullptr},
       {"10 x 40 mm box, stretched", R"(file="big.png" width="10" height="40" keepAspect="false")", nullptr, 473,
