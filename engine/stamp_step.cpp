@@ -1,6 +1,7 @@
 #include "engine/stamp_step.h"
 
 #include "common/atomic_file.h"
+#include "common/file_reading.h"
 #include "sealing/libxml_document.h"
 #include "services/service_error.h"
 #include "services/stamp_file.h"
@@ -50,7 +51,7 @@ std::string StampSession::stamp(const std::string& sealedUtf8, const std::string
     std::string transaction;
     std::error_code ignored;
     if (fs::is_regular_file(pending + services::kTransactionSuffix, ignored))
-      transaction = sealing::readWholeFile(pending + services::kTransactionSuffix);
+      transaction = readWholeFile(pending + services::kTransactionSuffix);
     while (!transaction.empty() && (transaction.back() == '\n' || transaction.back() == '\r')) transaction.pop_back();
     // The service is named once: the clients' texts name it already, our own checks may not.
     const std::string service = client_->name();

@@ -205,11 +205,12 @@ TEST_F(SmtpTest, ADeadlineBoundsTheWholeDelivery) {
   DeliverySettings slow = settings("smtp", ntohs(address.sin_port));
   slow.timeout = std::chrono::seconds(30);
   DocumentDeliverer deliverer(slow);
-  deliverer.setDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
   DeliveryRequest request;
   request.mail = true;
-  const std::vector<DeliveryEntry> entries =
-      deliverer.deliver(saveDocument("FB801", "ana@cliente.test; beto@cliente.test"), request, log_);
+  // The document is saved first, so that the whole half second goes to the first recipient.
+  const auto document = saveDocument("FB801", "ana@cliente.test; beto@cliente.test");
+  deliverer.setDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
+  const std::vector<DeliveryEntry> entries = deliverer.deliver(document, request, log_);
   ::close(silent);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_FALSE(entries[0].delivered);

@@ -1,5 +1,6 @@
 // Sealing and checking from the outside: the cadena, seal and validate commands, generate and
 // batch with a CSD, and a host that knows only the exports sealing through the settings file.
+#include "common/base64.h"
 #include "common/library_settings.h"
 #include "sealing/openssl_support.h"
 #include "seal_test_support.h"
@@ -221,7 +222,7 @@ TEST_F(SealCommands, CartaPorteExamplesSealIntoDocumentsThatVerifyIndependently)
     std::smatch sello;
     const std::string text = readFile(xml);
     ASSERT_TRUE(std::regex_search(text, sello, std::regex(" Sello=\"([^\"]+)\""))) << name;
-    auto signature = fe::sealing::base64Decode(sello[1].str());
+    auto signature = fe::decodeBase64(sello[1].str());
     ASSERT_TRUE(signature) << name;
     writeFile(folder / "sello.bin", *signature, 0600);
     auto verified = runShell("openssl dgst -sha256 -verify " + quoted(folder / "public.pem") + " -signature " +
@@ -234,7 +235,7 @@ TEST_F(SealCommands, CartaPorteExamplesSealIntoDocumentsThatVerifyIndependently)
   auto checked = runShell(kCommand + " validate" + documents);
   EXPECT_NE(checked.status, 0) << checked.out;
   for (const char* name : examples) {
-    EXPECT_NE(checked.out.find(std::string(name) + ".XML: valido"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(std::string(name) + ".XML: válido"), std::string::npos) << checked.out;
     // The schema's finding, and the seal's: the complement is part of what was signed.
     EXPECT_NE(checked.out.find("broken_" + std::string(name) + ".xml: 2 hallazgos"), std::string::npos) << checked.out;
   }

@@ -173,8 +173,8 @@ std::vector<std::string> linesOf(std::initializer_list<int> codes) {
 
 TEST(CartaPorteRecords, RecordsWhoseElementCannotStandThereAreRefusedWithTheirLine) {
   const std::string missing =
-      "Exception Mensaje del error: La linea %d del codigo %d requiere el registro %d en una "
-      "linea anterior. ";
+      "Exception Mensaje del error: La línea %d del código %d requiere el registro %d en una "
+      "línea anterior. ";
   const std::string order =
       "Exception Mensaje del error: La línea %d del código %d no puede ir después del registro %d: su elemento va "
       "antes en el complemento. ";

@@ -86,10 +86,10 @@ TEST(ComercioExterior20, RecordsOutOfTheSchemasOrderAreRefused) {
       {{3701, 3709, 3707},
        "llega tarde: su elemento Destinatario va antes que Mercancias, que una línea anterior ya escribió."},
       // Records that need an earlier one.
-      {{3702}, "requiere el registro 3701 en una linea anterior."},
-      {{3709}, "requiere el registro 3701 en una linea anterior."},
-      {{3701, 3708}, "requiere el registro 3707 en una linea anterior."},
-      {{3701, 3710}, "requiere el registro 3709 en una linea anterior."},
+      {{3702}, "requiere el registro 3701 en una línea anterior."},
+      {{3709}, "requiere el registro 3701 en una línea anterior."},
+      {{3701, 3708}, "requiere el registro 3707 en una línea anterior."},
+      {{3701, 3710}, "requiere el registro 3709 en una línea anterior."},
       // Elements the complement has once.
       {{3701, 3701}, "repite el elemento ComercioExterior, que el documento lleva una sola vez."},
       {{3701, 3702, 3702}, "repite el elemento Emisor, que el documento lleva una sola vez."},
@@ -103,11 +103,7 @@ TEST(ComercioExterior20, RecordsOutOfTheSchemasOrderAreRefused) {
     const std::string out = run(c.codes, &ok);
     EXPECT_FALSE(ok);
     const size_t last = c.codes.size() - 1;
-    // The opener message keeps the older wording without accents.
-    const std::string line = c.message.starts_with("requiere")
-                                 ? "La linea " + std::to_string(kFirstLine + static_cast<int>(last)) + " del codigo " +
-                                       std::to_string(c.codes[last])
-                                 : lineOf(last, c.codes[last]);
+    const std::string line = lineOf(last, c.codes[last]);
     EXPECT_EQ(out, error(line + " " + c.message)) << c.codes.size() << " lines, last " << c.codes[last];
   }
 }

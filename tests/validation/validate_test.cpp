@@ -1,4 +1,5 @@
 // Validation: the stamped samples are valid; each kind of fault yields its finding, with its place.
+#include "common/base64.h"
 #include "common/error.h"
 #include "report/data/transformation.h"
 #include "sealing/csd.h"
@@ -132,7 +133,7 @@ TEST(Validate, CertificateChecksOfSealingAreFindings) {
   const auto fielCertificate = fe::sealing::certificateFromDer(fiel);
   ASSERT_TRUE(fielCertificate);
   std::string withFiel = std::regex_replace(sealed(sealable), std::regex("Certificado=\"MII[^\"]*\""),
-                                            "Certificado=\"" + fe::sealing::base64Encode(fiel) + "\"");
+                                            "Certificado=\"" + fe::encodeBase64(fiel) + "\"");
   withFiel = std::regex_replace(withFiel, std::regex("NoCertificado=\"[0-9]*\""),
                                 "NoCertificado=\"" + fe::sealing::certificateNumber(fielCertificate.get()) + "\"");
   const std::string otherRfc = std::regex_replace(sealed(sealable), std::regex("<cfdi:Emisor Rfc=\"EKU9003173C9\""),
