@@ -19,7 +19,7 @@ int sextet(char c) {
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::optional<std::string> refuse(std::string* problem, const std::string& what, size_t offset) {
-  if (problem) *problem = format("%s at offset %zu", what.c_str(), offset);
+  if (problem) *problem = format("%s en la posición %zu", what.c_str(), offset);
   return std::nullopt;
 }
 
@@ -51,7 +51,7 @@ std::optional<std::string> decodeBase64(std::string_view text, std::string* prob
     if (isBlank(c)) continue;
     lastOffset = offset;
     if (c == '=') {
-      if (count < 2) return refuse(problem, "'=' too early in a group of four", offset);
+      if (count < 2) return refuse(problem, "'=' demasiado pronto en un grupo de cuatro", offset);
       ++padding;
       ++count;
       group <<= 6;
@@ -60,11 +60,11 @@ std::optional<std::string> decodeBase64(std::string_view text, std::string* prob
       if (v < 0) {
         const auto byte = static_cast<unsigned char>(c);
         return refuse(problem,
-                      byte < 0x20 || byte >= 0x7f ? format("byte 0x%02X is not a base64 character", byte)
-                                                  : format("'%c' is not a base64 character", c),
+                      byte < 0x20 || byte >= 0x7f ? format("el byte 0x%02X no es un carácter de base64", byte)
+                                                  : format("'%c' no es un carácter de base64", c),
                       offset);
       }
-      if (padding > 0) return refuse(problem, "data after '=' padding", offset);
+      if (padding > 0) return refuse(problem, "datos después del relleno '='", offset);
       group = (group << 6) | static_cast<unsigned>(v);
       ++count;
     }
@@ -73,17 +73,17 @@ std::optional<std::string> decodeBase64(std::string_view text, std::string* prob
     if (padding < 2) out.push_back(static_cast<char>(group >> 8));
     if (padding < 1) out.push_back(static_cast<char>(group));
     if ((padding == 1 && (group & 0xFF) != 0) || (padding == 2 && (group & 0xFFFF) != 0))
-      return refuse(problem, "padding bits are not zero", offset);
+      return refuse(problem, "los bits de relleno no son cero", offset);
     if (padding > 0) {
       // Only white space may follow the padded group.
       for (size_t j = offset + 1; j < text.size(); ++j)
-        if (!isBlank(text[j])) return refuse(problem, "data after '=' padding", j);
+        if (!isBlank(text[j])) return refuse(problem, "datos después del relleno '='", j);
       return out;
     }
     group = 0;
     count = 0;
   }
-  if (count != 0) return refuse(problem, "length is not a multiple of four", lastOffset);
+  if (count != 0) return refuse(problem, "la longitud no es múltiplo de cuatro", lastOffset);
   return out;
 }
 

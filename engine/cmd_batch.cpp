@@ -38,19 +38,20 @@ const std::string kHelp =
         "formatengine batch LAYOUT... [--jobs N] [--out DIR] [--template T] [--cer F --key F [--password-file F]]\n"
         "                             [--rules refuse|warn] [--stamp [--service ecodex|sifei]]\n"
         "                             [--send] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
-        "  Generates the XML and PDF of every layout, N at a time in worker processes (default 2).\n"
-        "  Each layout's files are named after it: DIR/NAME.XML and DIR/NAME.PDF. Layouts whose files\n"
-        "  would get the same name (a/doc.txt and b/doc.txt) are refused before anything is written,\n"
-        "  each pair named, exit status 2: rename them or run them in separate batches.\n"
-        "  A failing layout does not stop the others; the exit status is 1 when any failed. A worker\n"
-        "  that crashes fails the layout it was on, naming the signal; its other layouts go to a new one.\n") +
+        "  Genera el XML y el PDF de cada layout, N a la vez en procesos de trabajo (por omisión 2).\n"
+        "  Los archivos de cada layout llevan su nombre: DIR/NAME.XML y DIR/NAME.PDF. Los layouts cuyos\n"
+        "  archivos tendrían el mismo nombre (a/doc.txt y b/doc.txt) se rechazan antes de escribir nada,\n"
+        "  nombrando cada par, con estado de salida 2: renómbrelos o procéselos en lotes separados.\n"
+        "  Un layout que falla no detiene a los demás; el estado de salida es 1 si alguno falló. Un proceso\n"
+        "  de trabajo que se cae hace fallar el layout que tenía, nombrando la señal; sus demás layouts\n"
+        "  pasan a uno nuevo.\n") +
     fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
     fe::cli::kDeliveryOptionsHelp +
-    "  With --stamp each worker keeps one connection to the service for all its documents.\n"
-    "  With delivery, each worker delivers on a thread of its own (one SMTP session each) while it\n"
-    "  makes its next documents; the summary counts deliveries and names the documents not delivered.\n"
-    "  Exit status 3 when every document was made but some were not delivered.\n" +
-    "  example: formatengine batch layouts/*.txt --jobs 2 --out out\n";
+    "  Con --stamp cada proceso de trabajo mantiene una conexión con el servicio para todos sus documentos.\n"
+    "  Con entrega, cada proceso de trabajo entrega en un hilo propio (una sesión SMTP cada uno) mientras\n"
+    "  hace sus siguientes documentos; el resumen cuenta las entregas y nombra los documentos no entregados.\n"
+    "  Estado de salida 3 cuando se hicieron todos los documentos pero algunos no se entregaron.\n" +
+    "  ejemplo: formatengine batch layouts/*.txt --jobs 2 --out out\n";
 
 struct Worker {
   pid_t pid = -1;
@@ -366,6 +367,6 @@ int run(const std::vector<std::string>& original) {
 }
 
 const fe::cli::Registration reg{"batch", "LAYOUT... [--jobs N] [--out DIR] [--template T] [--stamp] [--send]",
-                                "many layouts to XML and PDF in parallel worker processes", &run};
+                                "muchos layouts a XML y PDF en procesos de trabajo paralelos", &run};
 
 }  // namespace

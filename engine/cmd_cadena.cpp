@@ -10,9 +10,9 @@ namespace {
 
 const char* kHelp =
     "formatengine cadena XML\n"
-    "  Prints the cadena original of a CFDI 3.3 or 4.0 file, made with the tax authority's\n"
-    "  stylesheet for its version: the text that the seal (Sello) signs.\n"
-    "  example: formatengine cadena resources/samples/cfdi40_factura.xml\n";
+    "  Imprime la cadena original de un CFDI 3.3 o 4.0, hecha con la hoja de estilo del SAT para\n"
+    "  su versión: el texto que firma el sello (Sello).\n"
+    "  ejemplo: formatengine cadena resources/samples/cfdi40_factura.xml\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -24,6 +24,6 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const fe::cli::Registration reg{"cadena", "XML", "prints the cadena original of a CFDI file", &run};
+const fe::cli::Registration reg{"cadena", "XML", "imprime la cadena original de un CFDI", &run};
 
 }  // namespace

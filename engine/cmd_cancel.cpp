@@ -19,14 +19,14 @@ const std::string kHelp =
     std::string(
         "formatengine cancel UUID --motivo NN [--sustituye UUID] --cer F --key F [--password-file F]\n"
         "                     [--out F] [--service ecodex|sifei] [--settings F]\n"
-        "  Cancels a stamped CFDI under the 2022 rules: the reason --motivo 01, 02, 03 or 04, and for\n"
-        "  01 only the UUID of the document that replaces it (--sustituye). The request is the tax\n"
-        "  authority's Cancelacion document signed with the issuer's CSD (XML-DSig). --out F writes it\n"
-        "  to F and sends nothing (for a service the product does not speak); otherwise it goes to the\n"
-        "  configured service (SIFEI's cancelaCFDISignature; Ecodex's contract cannot carry the reason,\n"
-        "  so it is refused) and the service's acknowledgement is printed.\n") +
+        "  Cancela un CFDI timbrado con las reglas de 2022: el motivo --motivo 01, 02, 03 o 04, y solo\n"
+        "  para 01 el UUID del documento que lo sustituye (--sustituye). La solicitud es el documento\n"
+        "  Cancelacion del SAT firmado con el CSD del emisor (XML-DSig). --out F la escribe en F y no\n"
+        "  envía nada (para un servicio que el producto no habla); si no, va al servicio configurado\n"
+        "  (cancelaCFDISignature de SIFEI; el contrato de Ecodex no puede llevar el motivo, así que se\n"
+        "  rechaza) y se imprime el acuse del servicio.\n") +
     fe::cli::kSealOptionsHelp + fe::cli::kStampingOptionsHelp +
-    "  example: formatengine cancel 7C4320DB-2FA9-4BC7-936E-1C814AFA5D36 --motivo 02 --cer csd.cer --key csd.key\n";
+    "  ejemplo: formatengine cancel 7C4320DB-2FA9-4BC7-936E-1C814AFA5D36 --motivo 02 --cer csd.cer --key csd.key\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -55,6 +55,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"cancel", "UUID --motivo NN [--sustituye UUID] --cer F --key F [--out F]",
-                                "cancels a stamped CFDI with the signed 2022 request (or writes it with --out)", &run};
+                                "cancela un CFDI timbrado con la solicitud firmada de 2022 (o la escribe con --out)", &run};
 
 }  // namespace

@@ -12,17 +12,23 @@ namespace {
 
 using Row = std::vector<std::string>;
 
+// Columns a UTF-8 text takes on a terminal: its characters, not its bytes ("operación").
+size_t columns(const std::string& text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 void printTable(const std::vector<Row>& rows) {
   std::vector<size_t> widths;
   for (const auto& row : rows) {
     widths.resize(std::max(widths.size(), row.size()));
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], columns(row[i]));
   }
   for (const auto& row : rows) {
     std::string line;
     for (size_t i = 0; i < row.size(); ++i) {
       line += row[i];
-      if (i + 1 < row.size()) line += std::string(widths[i] - row[i].size() + 2, ' ');
+      if (i + 1 < row.size()) line += std::string(widths[i] - columns(row[i]) + 2, ' ');
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::printf("%s\n", line.c_str());
@@ -48,10 +54,10 @@ std::string responseText(const fe::stamping::OperationInfo& op) {
 
 const char* kHelp =
     "formatengine contracts [--all]\n"
-    "  Registers the stamping services' message contracts (Ecodex and SIFEI), as the library does\n"
-    "  when a host loads it, and lists every operation with its SOAP action and message types;\n"
-    "  --all adds the whole registration log.\n"
-    "  example: formatengine contracts --all\n";
+    "  Registra los contratos de mensajes de los servicios de timbrado (Ecodex y SIFEI), como lo hace\n"
+    "  la biblioteca cuando un programa la carga, y lista cada operación con su acción SOAP y sus tipos\n"
+    "  de mensaje; --all agrega la bitácora completa de registros.\n"
+    "  ejemplo: formatengine contracts --all\n";
 
 int run(const std::vector<std::string>& args) {
   bool all = false;
@@ -68,7 +74,7 @@ int run(const std::vector<std::string>& args) {
   }
   fe::stamping::RegisterAll();
 
-  std::vector<Row> rows = {{"service", "operation", "SOAP action", "request", "response"}};
+  std::vector<Row> rows = {{"servicio", "operación", "acción SOAP", "solicitud", "respuesta"}};
   for (const auto* service : fe::stamping::interfaces()) {
     for (const auto& op : service->operations) {
       rows.push_back({service->name, op.name, quoted(op.soapAction), requestText(op), responseText(op)});
@@ -78,7 +84,7 @@ int run(const std::vector<std::string>& args) {
 
   if (all) {
     std::printf("\n");
-    std::vector<Row> log = {{"service", "registration", "subject", "namespace", "XML name", "value"}};
+    std::vector<Row> log = {{"servicio", "registro", "sujeto", "espacio de nombres", "nombre XML", "valor"}};
     for (const auto& r : fe::stamping::registrations()) {
       log.push_back({r.service, fe::stamping::registrationKindName(r.kind), r.subject, r.ns, r.xmlName,
                      r.kind == fe::stamping::RegistrationKind::DefaultSoapAction ? quoted(r.value) : r.value});
@@ -89,8 +95,8 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"contracts", "[--all]",
-                                "list the stamping-service operations (Ecodex, SIFEI) registered at start; "
-                                "--all lists every registration",
+                                "lista las operaciones de los servicios de timbrado (Ecodex, SIFEI) registradas al "
+                                "iniciar; --all lista cada registro",
                                 &run};
 
 }  // namespace

@@ -18,15 +18,16 @@ namespace {
 
 const char* kHelp =
     "formatengine enqueue --redis URL --stream NAME [--pdf] [--template T] [--encoding utf-8|cp1252] FILE...\n"
-    "  Adds one job per layout file to the stream: the file's text, the document name (the file's base\n"
-    "  name) and the template when given. With --pdf the files are CFDI XML files to render into PDFs.\n"
-    "  The template is the name of a file in the workers' template folders (--template-dir), not a path.\n"
-    "  Two jobs of the same name would write the same files: files of the same base name, a name of a\n"
-    "  job still on the stream, and names that cannot be file names are refused before anything is\n"
-    "  queued (exit status 2).\n"
-    "  Prints \"JOB-ID FILE\" per job. URL: redis://[user:password@]host:port[/db]; the password may\n"
-    "  instead come from FORMATENGINE_REDIS_PASSWORD.\n"
-    "  example: formatengine enqueue --redis redis://10.0.0.5:6379/0 --stream nomina layouts/*.txt\n";
+    "  Agrega al stream un trabajo por archivo de layout: el texto del archivo, el nombre del documento\n"
+    "  (el nombre base del archivo) y la plantilla si se da. Con --pdf los archivos son XML de CFDI que\n"
+    "  se convierten en PDF. La plantilla es el nombre de un archivo de las carpetas de plantillas de\n"
+    "  los procesos de trabajo (--template-dir), no una ruta.\n"
+    "  Dos trabajos del mismo nombre escribirían los mismos archivos: los archivos del mismo nombre base,\n"
+    "  un nombre de un trabajo que sigue en el stream y los nombres que no pueden ser nombres de archivo\n"
+    "  se rechazan antes de encolar nada (estado de salida 2).\n"
+    "  Imprime \"JOB-ID FILE\" por trabajo. URL: redis://[user:password@]host:port[/db]; la contraseña\n"
+    "  puede venir en cambio de FORMATENGINE_REDIS_PASSWORD.\n"
+    "  ejemplo: formatengine enqueue --redis redis://10.0.0.5:6379/0 --stream nomina layouts/*.txt\n";
 
 // The document name of a file: its base name without the extension.
 std::string documentNameOf(const std::string& file) { return std::filesystem::path(file).stem().string(); }
@@ -104,6 +105,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"enqueue", "--redis URL --stream NAME [--pdf] FILE...",
-                                "put layouts (or CFDI XML files) on a Redis stream for workers", &run};
+                                "pone layouts (o XML de CFDI) en un stream de Redis para los procesos de trabajo", &run};
 
 }  // namespace

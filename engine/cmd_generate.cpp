@@ -20,11 +20,12 @@ const std::string kHelp =
         "                             [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
         "                             [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
         "                             [--settings FILE]\n"
-        "  Builds the CFDI 3.3 or 4.0 XML from a layout file, saves DIR/NAME.XML, renders DIR/NAME.PDF with the\n"
-        "  template (default: the bundled one for the document type) and prints both paths.\n") +
+        "  Construye el XML del CFDI 3.3 o 4.0 de un archivo de layout, guarda DIR/NAME.XML, genera DIR/NAME.PDF\n"
+        "  con la plantilla (por omisión: la incluida para el tipo de documento) e imprime ambas rutas.\n") +
     fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
-    "  Exit status 3 when the document was saved but not delivered to every recipient or server.\n" +
-    "  example: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
+    "  Estado de salida 3 cuando el documento se guardó pero no se entregó a todos los destinatarios o\n"
+    "  servidores.\n" +
+    "  ejemplo: formatengine generate resources/examples/factura.txt --out out --name FACTURA\n";
 
 int run(const std::vector<std::string>& original) {
   std::vector<std::string> args = original;
@@ -59,6 +60,6 @@ int run(const std::vector<std::string>& original) {
 }
 
 const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--stamp] [--send]",
-                                "layout file to DIR/NAME.XML and DIR/NAME.PDF (what GeneraFormatoPDF does)", &run};
+                                "archivo de layout a DIR/NAME.XML y DIR/NAME.PDF (lo que hace GeneraFormatoPDF)", &run};
 
 }  // namespace

@@ -31,10 +31,10 @@ std::string defaultTransformation(const std::string& xmlPath) {
 
 const char* kHelp =
     "formatengine packet XML [--xtr FILE]\n"
-    "  Runs a transformation file over a CFDI XML file and prints the data packet it yields (the\n"
-    "  datasets' rows and fields), for anyone debugging a format. The transformation defaults to the\n"
-    "  main 3.3 one beside the executable (the 4.0 one for a 4.0 CFDI).\n"
-    "  example: formatengine packet out/FACTURA.XML --xtr build/bin/AdendaNimbosys.xtr\n";
+    "  Aplica un archivo de transformación a un XML de CFDI e imprime el paquete de datos que produce\n"
+    "  (las filas y los campos de los datasets), para quien depura un formato. La transformación por\n"
+    "  omisión es la principal de 3.3 junto al ejecutable (la de 4.0 para un CFDI 4.0).\n"
+    "  ejemplo: formatengine packet out/FACTURA.XML --xtr build/bin/AdendaNimbosys.xtr\n";
 
 int runPacket(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -49,7 +49,7 @@ int runPacket(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"packet", "XML [--xtr FILE]",
-                                "print the data packet that a transformation file makes of a CFDI XML file",
+                                "imprime el paquete de datos que un archivo de transformación hace de un XML de CFDI",
                                 &runPacket};
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace {
 
 const char* kHelp =
     "formatengine pdf XML [--template T] [--addenda XML]\n"
-    "  Renders the CFDI 3.3 or 4.0 XML file into XML-without-extension.PDF beside it and prints that\n"
-    "  path. The template defaults to the bundled one for the document's version and type (payroll,\n"
-    "  payment or sales invoice). A 3.3 document's addenda are read from the XML itself unless\n"
-    "  --addenda names another file; a 4.0 document's always come from the document.\n"
-    "  example: formatengine pdf out/FACTURA.XML\n";
+    "  Convierte el XML del CFDI 3.3 o 4.0 en XML-sin-extensión.PDF a su lado e imprime esa ruta. La\n"
+    "  plantilla por omisión es la incluida para la versión y el tipo del documento (nómina, pago o\n"
+    "  factura). La addenda de un documento 3.3 se lee del mismo XML salvo que --addenda nombre otro\n"
+    "  archivo; la de un documento 4.0 siempre viene del documento.\n"
+    "  ejemplo: formatengine pdf out/FACTURA.XML\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -31,6 +31,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"pdf", "XML [--template T] [--addenda XML]",
-                                "render a CFDI 3.3 or 4.0 XML file into a PDF beside it", &run};
+                                "convierte un XML de CFDI 3.3 o 4.0 en un PDF a su lado", &run};
 
 }  // namespace

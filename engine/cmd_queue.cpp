@@ -10,9 +10,10 @@ namespace {
 
 const char* kHelp =
     "formatengine queue status --redis URL --stream NAME [--group G]\n"
-    "  Shows the jobs waiting for a worker (pending), held by a worker (in flight), done, failed and\n"
-    "  dead-lettered, and how many finished in the last minute. The group defaults to the stream's first.\n"
-    "  example: formatengine queue status --redis redis://10.0.0.5:6379/0 --stream nomina\n";
+    "  Muestra los trabajos que esperan un proceso de trabajo (pendientes), los que tiene un proceso\n"
+    "  (en curso), hechos, fallidos y descartados, y cuántos terminaron en el último minuto. El grupo\n"
+    "  por omisión es el primero del stream.\n"
+    "  ejemplo: formatengine queue status --redis redis://10.0.0.5:6379/0 --stream nomina\n";
 
 int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -27,17 +28,17 @@ int run(const std::vector<std::string>& args) {
   fe::queue::RedisClient client(url);
   fe::queue::JobQueue queue(client, fe::cli::streamFrom(parsed));
   const auto status = queue.status(parsed.option("--group"));
-  std::printf("stream %s at %s\n", queue.stream().c_str(), url.displayText().c_str());
-  std::printf("pending      %lld\n", status.pending);
-  std::printf("in flight    %lld\n", status.inFlight);
-  std::printf("done         %lld\n", status.done);
-  std::printf("failed       %lld\n", status.failed);
-  std::printf("dead-letter  %lld\n", status.dead);
-  std::printf("last minute  %lld documents (%.1f/s)\n", status.lastMinute, status.lastMinute / 60.0);
+  std::printf("stream %s en %s\n", queue.stream().c_str(), url.displayText().c_str());
+  std::printf("pendientes     %lld\n", status.pending);
+  std::printf("en curso       %lld\n", status.inFlight);
+  std::printf("hechos         %lld\n", status.done);
+  std::printf("fallidos       %lld\n", status.failed);
+  std::printf("descartados    %lld\n", status.dead);
+  std::printf("último minuto  %lld documentos (%.1f/s)\n", status.lastMinute, status.lastMinute / 60.0);
   return 0;
 }
 
 const fe::cli::Registration reg{"queue", "status --redis URL --stream NAME [--group G]",
-                                "counts of the jobs on a Redis stream: pending, in flight, done, failed, dead", &run};
+                                "cuenta los trabajos de un stream de Redis: pendientes, en curso, hechos, fallidos, descartados", &run};
 
 }  // namespace

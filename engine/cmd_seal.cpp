@@ -15,15 +15,15 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine seal XML --cer F --key F [--password-file F] [--out F] [--force]\n"
-        "  Seals a CFDI 3.3 or 4.0 file: writes Sello, NoCertificado and Certificado and leaves every\n"
-        "  other byte as it was. The sealed file replaces XML, or goes to --out F. Nothing is written\n"
-        "  when the seal is refused (wrong password, a key that is not the certificate's, a certificate\n"
-        "  not valid at the document's Fecha or of another RFC, an e.firma instead of a CSD), and when\n"
-        "  the CFDI is already stamped: its TimbreFiscalDigital certifies the seal it has. --force seals\n"
-        "  a stamped CFDI all the same. A Fecha in the future or more than 72 hours old (which no\n"
-        "  stamping service takes) is sealed with a warning on standard error.\n") +
+        "  Sella un CFDI 3.3 o 4.0: escribe Sello, NoCertificado y Certificado y deja cada otro byte\n"
+        "  como estaba. El archivo sellado reemplaza a XML, o va a --out F. No se escribe nada cuando\n"
+        "  se rechaza el sello (contraseña incorrecta, una llave que no es la del certificado, un\n"
+        "  certificado no vigente en la Fecha del documento o de otro RFC, una e.firma en lugar de un\n"
+        "  CSD), ni cuando el CFDI ya está timbrado: su TimbreFiscalDigital certifica el sello que tiene.\n"
+        "  --force sella un CFDI timbrado de todos modos. Una Fecha futura o de más de 72 horas (que\n"
+        "  ningún servicio de timbrado acepta) se sella con un aviso en la salida de errores.\n") +
     fe::cli::kSealOptionsHelp +
-    "  example: FORMATENGINE_CSD_PASSWORD=... formatengine seal doc.xml --cer csd.cer --key csd.key\n";
+    "  ejemplo: FORMATENGINE_CSD_PASSWORD=... formatengine seal doc.xml --cer csd.cer --key csd.key\n";
 
 int run(const std::vector<std::string>& given) {
   std::vector<std::string> args = given;
@@ -43,6 +43,6 @@ int run(const std::vector<std::string>& given) {
 }
 
 const fe::cli::Registration reg{"seal", "XML --cer F --key F [--password-file F] [--out F] [--force]",
-                                "seals a CFDI file with a CSD (Sello, NoCertificado, Certificado)", &run};
+                                "sella un CFDI con un CSD (Sello, NoCertificado, Certificado)", &run};
 
 }  // namespace

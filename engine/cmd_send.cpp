@@ -19,13 +19,13 @@ using namespace fe::delivery;
 const char* kHelp =
     "formatengine send XML [PDF] [--to ADDRESS...] [--upload URL] [--settings FILE]\n"
     "formatengine send --retry LOG [--settings FILE]\n"
-    "  Sends a saved CFDI and its PDF (PDF defaults to the .PDF beside the XML) by mail and/or\n"
-    "  uploads them, as the [delivery] section of the settings file says (default: formatengine.conf\n"
-    "  beside the library). --to (repeatable; ';' or ',' separate several) replaces the addresses\n"
-    "  of the document's addenda; --upload replaces upload_url. Each outcome is printed and\n"
-    "  appended to formatengine-delivery.log beside the XML; --retry LOG sends again what that log\n"
-    "  lists as failed. Exit status 0 when everything was delivered, 1 otherwise.\n"
-    "  example: formatengine send out/A1.XML --to cliente@example.com\n";
+    "  Envía por correo un CFDI guardado y su PDF (PDF por omisión es el .PDF junto al XML) y/o los\n"
+    "  sube, como dice la sección [delivery] del archivo de configuración (por omisión:\n"
+    "  formatengine.conf junto a la biblioteca). --to (repetible; ';' o ',' separan varios) reemplaza\n"
+    "  las direcciones de la addenda del documento; --upload reemplaza upload_url. Cada resultado se\n"
+    "  imprime y se agrega a formatengine-delivery.log junto al XML; --retry LOG envía otra vez lo que\n"
+    "  esa bitácora registra como fallido. Estado de salida 0 cuando todo se entregó, 1 si no.\n"
+    "  ejemplo: formatengine send out/A1.XML --to cliente@example.com\n";
 
 std::string pdfBeside(const std::string& xml) {
   for (const char* extension : {".PDF", ".pdf"}) {
@@ -69,6 +69,6 @@ int run(const std::vector<std::string>& original) {
 }
 
 const fe::cli::Registration reg{"send", "XML [PDF] [--to ADDRESS...] [--upload URL] [--retry LOG] [--settings FILE]",
-                                "mails a saved document and/or uploads it to a server", &run};
+                                "envía por correo un documento guardado y/o lo sube a un servidor", &run};
 
 }  // namespace

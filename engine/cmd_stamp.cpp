@@ -23,17 +23,18 @@ const std::string kHelp =
         "formatengine stamp XML... [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --pending DIR [--template T] [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --account [--service ecodex|sifei] [--settings F]\n"
-        "  Sends each sealed CFDI file to the stamping service and replaces it with the stamped one,\n"
-        "  after checking that the stamp is for this document (SelloCFD) and that its SelloSAT\n"
-        "  verifies when the certificate is known. A document that is not saved stamped stays as it\n"
-        "  was, with its TransaccionID beside it (FILE.transaccion): the next run asks the service for\n"
-        "  the outcome of that request before sending it again, so it is never stamped twice.\n"
-        "  A document whose Fecha is more than 72 hours old is reported as expired and left alone.\n"
-        "  --pending DIR stamps the documents waiting in DIR (a pendientes/ folder) and saves each\n"
-        "  in the folder above it, with its PDF as generate prints it (--template T, or the bundled\n"
-        "  template for its version and type). --account prints the stamps left for the settings' account_rfc.\n"
-        "  Exit status 0 only when every document was stamped.\n") +
-    fe::cli::kStampingOptionsHelp + "  example: formatengine stamp factura.xml --service sifei\n";
+        "  Envía cada CFDI sellado al servicio de timbrado y lo reemplaza con el timbrado, después de\n"
+        "  comprobar que el timbre es de este documento (SelloCFD) y que su SelloSAT se verifica cuando\n"
+        "  se conoce el certificado. Un documento que no se guarda timbrado queda como estaba, con su\n"
+        "  TransaccionID al lado (FILE.transaccion): la siguiente ejecución pregunta al servicio por el\n"
+        "  resultado de esa solicitud antes de enviarlo otra vez, así que nunca se timbra dos veces.\n"
+        "  Un documento cuya Fecha tiene más de 72 horas se informa como vencido y no se toca.\n"
+        "  --pending DIR timbra los documentos que esperan en DIR (una carpeta pendientes/) y guarda\n"
+        "  cada uno en la carpeta de arriba, con su PDF como lo imprime generate (--template T, o la\n"
+        "  plantilla incluida para su versión y tipo). --account imprime los timbres que le quedan al\n"
+        "  account_rfc de la configuración.\n"
+        "  Estado de salida 0 solo cuando se timbraron todos los documentos.\n") +
+    fe::cli::kStampingOptionsHelp + "  ejemplo: formatengine stamp factura.xml --service sifei\n";
 
 struct Work {
   std::string sealed;
@@ -101,6 +102,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"stamp", "XML... | --pending DIR | --account [--service S] [--settings F]",
-                                "stamps sealed CFDI files through Ecodex or SIFEI (docs/stamping.md)", &run};
+                                "timbra CFDI sellados con Ecodex o SIFEI (docs/stamping.md)", &run};
 
 }  // namespace

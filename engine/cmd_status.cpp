@@ -15,13 +15,13 @@ namespace {
 const std::string kHelp =
     std::string(
         "formatengine status XML... [--json] [--settings F]\n"
-        "  Asks the tax authority's CFDI status service (status_url in the settings' [stamping]\n"
-        "  section) about each stamped CFDI file, by its printed expression (issuer and receiver RFC,\n"
-        "  Total, UUID), and prints Estado (Vigente, Cancelado, No Encontrado), EsCancelable,\n"
-        "  EstatusCancelacion and ValidacionEFOS. --json prints a JSON array, one object per file.\n"
-        "  Exit status 0 when every file could be asked about.\n") +
-    "  --settings F       the settings file (default: formatengine.conf beside the library)\n"
-    "  example: formatengine status recibidas/*.xml --json\n";
+        "  Consulta al servicio de estado de CFDI del SAT (status_url en la sección [stamping] de la\n"
+        "  configuración) cada CFDI timbrado, por su expresión impresa (RFC del emisor y del receptor,\n"
+        "  Total, UUID), e imprime Estado (Vigente, Cancelado, No Encontrado), EsCancelable,\n"
+        "  EstatusCancelacion y ValidacionEFOS. --json imprime un arreglo JSON, un objeto por archivo.\n"
+        "  Estado de salida 0 cuando se pudo consultar cada archivo.\n") +
+    "  --settings F       el archivo de configuración (por omisión: formatengine.conf junto a la biblioteca)\n"
+    "  ejemplo: formatengine status recibidas/*.xml --json\n";
 
 using Field = std::pair<const char*, std::string>;
 
@@ -72,6 +72,6 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"status", "XML... [--json] [--settings F]",
-                                "asks the tax authority's status service about stamped CFDI files", &run};
+                                "consulta al servicio de estado del SAT por CFDI timbrados", &run};
 
 }  // namespace

@@ -13,18 +13,18 @@ namespace {
 
 const char* kHelp =
     "formatengine validate XML... [--json] [--rules all|none] [--stamp-certificates DIR]\n"
-    "  Checks each CFDI 3.3 or 4.0 file, offline: the schema of its version and complements, the\n"
-    "  issuer's seal (Sello against the cadena original and the Certificado, NoCertificado), the\n"
-    "  arithmetic in the currency's decimals (SubTotal, Descuento, tax totals, Total) and, when\n"
-    "  stamped, the stamp's form, its SelloCFD and its SelloSAT (with the tax authority's certificate\n"
-    "  that NoCertificadoSAT names: those shipped in sat/certificados-sat and the .cer files of\n"
-    "  --stamp-certificates DIR; a stamp whose certificate is not at hand gets a warning). A CFDI 4.0\n"
-    "  is also held to the tax authority's published rules of CFDI 4.0 and payments 2.0 against its\n"
-    "  catalogues (codes such as CFDI40161 or CRP20238; see docs/validation.md); --rules none leaves\n"
-    "  them out. Prints every finding (code, place, message and, for a published rule, its official\n"
-    "  code); --json prints them as a JSON array, one object per file. Exit status 0 only when every\n"
-    "  file is valid (warnings leave a file valid).\n"
-    "  example: formatengine validate resources/samples/*.xml\n";
+    "  Revisa cada CFDI 3.3 o 4.0, sin conexión: el esquema de su versión y sus complementos, el sello\n"
+    "  del emisor (Sello contra la cadena original y el Certificado, NoCertificado), la aritmética en\n"
+    "  los decimales de la moneda (SubTotal, Descuento, totales de impuestos, Total) y, si está\n"
+    "  timbrado, la forma del timbre, su SelloCFD y su SelloSAT (con el certificado del SAT que nombra\n"
+    "  NoCertificadoSAT: los incluidos en sat/certificados-sat y los .cer de --stamp-certificates DIR;\n"
+    "  un timbre cuyo certificado no está a la mano recibe un aviso). Un CFDI 4.0 se somete además a\n"
+    "  las reglas publicadas por el SAT de CFDI 4.0 y pagos 2.0 contra sus catálogos (códigos como\n"
+    "  CFDI40161 o CRP20238; vea docs/validation.md); --rules none las omite. Imprime cada hallazgo\n"
+    "  (código, lugar, mensaje y, para una regla publicada, su código oficial); --json los imprime como\n"
+    "  un arreglo JSON, un objeto por archivo. Estado de salida 0 solo cuando cada archivo es válido\n"
+    "  (los avisos dejan válido un archivo).\n"
+    "  ejemplo: formatengine validate resources/samples/*.xml\n";
 
 void printJson(const std::string& path, const fe::validation::Findings& findings, bool first) {
   std::printf("%s\n  {\"file\": %s, \"valid\": %s, \"findings\": [", first ? "" : ",",
@@ -86,6 +86,6 @@ int run(const std::vector<std::string>& args) {
 
 const fe::cli::Registration reg{
     "validate", "XML... [--json] [--rules all|none] [--stamp-certificates DIR]",
-    "checks CFDI files: schema, seal, arithmetic, stamp and the published rules; exit 0 only when all are valid", &run};
+    "revisa CFDI: esquema, sello, aritmética, timbre y las reglas publicadas; sale con 0 solo si todos son válidos", &run};
 
 }  // namespace

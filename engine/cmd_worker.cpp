@@ -45,22 +45,23 @@ const std::string kHelp =
     "                    [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
     "                    [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
     "                    [--settings FILE]\n"
-    "  Takes jobs from the stream as a member of consumer group G and writes each document into DIR\n"
-    "  (a folder all workers share) as `generate` would: NAME.XML and NAME.PDF, appearing whole. The\n"
-    "  outcome goes to the stream NAME:results. A job held longer than --claim-idle seconds (default\n"
-    "  300) by a worker that stopped is taken over; one handed out more than --max-attempts times\n"
-    "  (default 3) goes to NAME:dead. N worker processes (default 1). SIGTERM: finish the document in\n"
-    "  hand, then stop. The options of `generate` apply to every document (with --cer and --key each\n"
-    "  is sealed with that CSD); a job's own template and encoding come first. A job names its template\n"
-    "  only by a file name in the --template-dir folders or the bundled templates folder; a job that\n"
-    "  gives a path, or a name found in none of them, fails without anything being read.\n") +
+    "  Toma trabajos del stream como miembro del grupo de consumidores G y escribe cada documento en DIR\n"
+    "  (una carpeta que comparten todos los procesos de trabajo) como lo haría `generate`: NAME.XML y\n"
+    "  NAME.PDF, que aparecen completos. El resultado va al stream NAME:results. Un trabajo retenido más\n"
+    "  de --claim-idle segundos (por omisión 300) por un proceso que se detuvo se retoma; uno entregado\n"
+    "  más de --max-attempts veces (por omisión 3) va a NAME:dead. N procesos de trabajo (por omisión 1).\n"
+    "  SIGTERM: termina el documento en curso y se detiene. Las opciones de `generate` valen para cada\n"
+    "  documento (con --cer y --key cada uno se sella con ese CSD); la plantilla y la codificación del\n"
+    "  propio trabajo van primero. Un trabajo nombra su plantilla solo por un nombre de archivo de las\n"
+    "  carpetas de --template-dir o de la carpeta de plantillas incluidas; un trabajo que da una ruta, o\n"
+    "  un nombre que no está en ninguna de ellas, falla sin que se lea nada.\n") +
     fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
-    "  With --stamp each worker process keeps one connection to the service; a document waiting for\n"
-    "  its stamp waits in DIR/pendientes/.\n"
-    "  With delivery, each worker process delivers the documents of layout jobs on a thread of its own\n"
-    "  (one SMTP session each) while it makes the next ones; a job's result is recorded once its\n"
-    "  delivery is over, with the fields delivery (delivered or failed) and delivery_report.\n" +
-    "  example: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
+    "  Con --stamp cada proceso de trabajo mantiene una conexión con el servicio; un documento que\n"
+    "  espera su timbre espera en DIR/pendientes/.\n"
+    "  Con entrega, cada proceso de trabajo entrega los documentos de los trabajos de layout en un hilo\n"
+    "  propio (una sesión SMTP cada uno) mientras hace los siguientes; el resultado de un trabajo se\n"
+    "  registra cuando termina su entrega, con los campos delivery (delivered o failed) y delivery_report.\n" +
+    "  ejemplo: formatengine worker --redis redis://10.0.0.5:6379/0 --stream nomina --group fe --out /srv/cfdi\n";
 
 // What every job of this worker shares: the command's options and where jobs' templates may come from.
 struct WorkerOptions {
@@ -292,6 +293,6 @@ int run(const std::vector<std::string>& original) {
 }
 
 const fe::cli::Registration reg{"worker", "--redis URL --stream NAME --group G --out DIR [--jobs N] [--stamp] [--send]",
-                                "make the documents queued on a Redis stream, as generate does", &run};
+                                "hace los documentos encolados en un stream de Redis, como generate", &run};
 
 }  // namespace

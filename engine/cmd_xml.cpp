@@ -16,15 +16,15 @@ namespace {
 
 const char* kHelp =
     "formatengine xml LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252] [--rules refuse|warn]\n"
-    "  Builds the CFDI XML (4.0 when record 100 says so in its first segment, 3.3 otherwise) of a\n"
-    "  layout file, saves DIR/NAME.XML (defaults: the current folder, the file's base name), prints\n"
-    "  the XML text; on failure prints the error text and exits 1.\n"
-    "  A layout file that is valid UTF-8 or starts with a UTF-8 byte-order mark is read as UTF-8,\n"
-    "  any other as Windows-1252.\n"
-    "  A CFDI 4.0 is held to the tax authority's published rules first: one that breaks a rule is not\n"
-    "  saved (ERuleError, naming the rule, the line and the segment), unless --rules warn (or\n"
-    "  `rules = warn` in the [validation] section of formatengine.conf beside the program).\n"
-    "  example: formatengine xml resources/examples/nomina.txt --out out\n";
+    "  Construye el XML del CFDI (4.0 cuando el registro 100 lo dice en su primer segmento, si no 3.3)\n"
+    "  de un archivo de layout, guarda DIR/NAME.XML (por omisión: la carpeta actual, el nombre base del\n"
+    "  archivo) e imprime el texto XML; si falla, imprime el texto del error y sale con 1.\n"
+    "  Un archivo de layout que es UTF-8 válido o empieza con la marca de orden de bytes de UTF-8 se lee\n"
+    "  como UTF-8; cualquier otro, como Windows-1252.\n"
+    "  Un CFDI 4.0 se somete primero a las reglas publicadas por el SAT: uno que no cumple una regla no\n"
+    "  se guarda (ERuleError, nombrando la regla, la línea y el segmento), salvo con --rules warn (o\n"
+    "  `rules = warn` en la sección [validation] de formatengine.conf junto al programa).\n"
+    "  ejemplo: formatengine xml resources/examples/nomina.txt --out out\n";
 
 int runXml(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
@@ -47,6 +47,6 @@ int runXml(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"xml", "LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252]",
-                                "builds the CFDI 3.3 or 4.0 XML of a layout file and saves DIR/NAME.XML", &runXml};
+                                "construye el XML del CFDI 3.3 o 4.0 de un archivo de layout y guarda DIR/NAME.XML", &runXml};
 
 }  // namespace

@@ -12,15 +12,16 @@
 namespace fe::cli {
 
 inline constexpr const char* kDeliveryOptionsHelp =
-    "  --send             once saved, mail each document (recipients from --to, else the document's\n"
-    "                     addenda) and file it on the server, as the [delivery] section of the settings\n"
-    "                     file says; --upload URL alone files it on that server only. Outcomes go to\n"
-    "                     formatengine-delivery.log beside the documents (formatengine send --retry LOG);\n"
-    "                     a failed delivery never touches the saved documents\n"
-    "  --to ADDRESS       recipient (repeatable; ';' or ',' separate several), instead of the addenda's\n"
-    "  --upload URL       server folder, instead of upload_url\n"
-    "  --settings FILE    the settings file whose [delivery] section counts (default: formatengine.conf\n"
-    "                     beside the program)\n";
+    "  --send             una vez guardado, envía cada documento por correo (destinatarios de --to, si no\n"
+    "                     de la addenda del documento) y lo deposita en el servidor, como dice la sección\n"
+    "                     [delivery] del archivo de configuración; --upload URL solo lo deposita en ese\n"
+    "                     servidor. Los resultados van a formatengine-delivery.log junto a los documentos\n"
+    "                     (formatengine send --retry LOG); una entrega fallida nunca toca los documentos\n"
+    "                     guardados\n"
+    "  --to ADDRESS       destinatario (repetible; ';' o ',' separan varios), en lugar de los de la addenda\n"
+    "  --upload URL       carpeta del servidor, en lugar de upload_url\n"
+    "  --settings FILE    el archivo de configuración cuya sección [delivery] cuenta (por omisión:\n"
+    "                     formatengine.conf junto al programa)\n";
 
 // What the command line took before the shared parser, which keeps one value per option and knows
 // no switches: --send, and every --to.

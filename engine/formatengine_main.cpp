@@ -17,7 +17,7 @@ const fe::cli::Command* find(const std::vector<fe::cli::Command>& list, const st
 }
 
 int usage(FILE* out) {
-  std::fprintf(out, "usage: formatengine COMMAND [ARGS]\n\ncommands:\n");
+  std::fprintf(out, "uso: formatengine COMMAND [ARGS]\n\ncomandos:\n");
   auto list = fe::cli::commands();
   std::string missing;
   try {
@@ -54,6 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "formatengine %s: %s: %s\n", name.c_str(), e.kindName().c_str(), e.message().c_str());
     return 1;
   }
-  std::fprintf(stderr, "formatengine: unknown command \"%s\"\n", name.c_str());
+  std::fprintf(stderr, "formatengine: comando desconocido \"%s\"\n", name.c_str());
   return usage(stderr);
 }

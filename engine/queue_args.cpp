@@ -20,7 +20,7 @@ fe::queue::RedisUrl redisUrlFrom(const ParsedArgs& parsed) {
 
 std::string streamFrom(const ParsedArgs& parsed) {
   std::string stream = parsed.option("--stream");
-  if (stream.empty()) fe::raise(fe::kind::Exception, "falta --stream NOMBRE");
+  if (stream.empty()) fe::raise(fe::kind::Exception, "falta --stream NAME");
   return stream;
 }
 

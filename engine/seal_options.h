@@ -14,15 +14,15 @@ namespace fe::cli {
 inline const std::set<std::string> kSealOptionNames = {"--cer", "--key", "--password-file"};
 
 inline constexpr const char* kSealOptionsHelp =
-    "  --cer F --key F    seal with this CSD certificate (.cer) and private key (.key); the key's\n"
-    "                     password is read from --password-file F (the file's first line; only its\n"
-    "                     owner may read it) or from the environment variable FORMATENGINE_CSD_PASSWORD\n";
+    "  --cer F --key F    sella con este certificado de CSD (.cer) y su llave privada (.key); la contraseña\n"
+    "                     de la llave se lee de --password-file F (la primera línea del archivo; solo su\n"
+    "                     dueño puede leerlo) o de la variable de entorno FORMATENGINE_CSD_PASSWORD\n";
 
 // For the commands that seal every document they make (generate, batch, worker).
 inline constexpr const char* kSettingsSealHelp =
-    "  Without --cer, documents are sealed with the CSD that the settings file beside the program\n"
-    "  names (formatengine.conf, section [sealing], or the older formatengine-seal.conf), when there\n"
-    "  is one; without either they are not sealed.\n";
+    "  Sin --cer, los documentos se sellan con el CSD que nombra el archivo de configuración junto al\n"
+    "  programa (formatengine.conf, sección [sealing], o el antiguo formatengine-seal.conf), si lo hay;\n"
+    "  sin ninguno de los dos no se sellan.\n";
 
 // The CSD files the options name, or nothing when no seal option is given. Throws fe::Error
 // ("Exception") when --cer or --key comes without the other.

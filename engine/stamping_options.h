@@ -14,23 +14,23 @@ namespace fe::cli {
 
 inline const std::set<std::string> kStampingOptionNames = {"--settings", "--service"};
 inline constexpr const char* kStampingOptionsHelp =
-    "  --settings F       the settings file whose [stamping] section says which service, its\n"
-    "                     address and where the credentials are (default: formatengine.conf beside\n"
-    "                     the library; docs/stamping.md). Credentials come from an owner-only file\n"
-    "                     or the environment, never from an option.\n"
-    "  --service S        ecodex or sifei, instead of the settings' service\n";
+    "  --settings F       el archivo de configuración cuya sección [stamping] dice qué servicio, su\n"
+    "                     dirección y dónde están las credenciales (por omisión: formatengine.conf junto\n"
+    "                     a la biblioteca; docs/stamping.md). Las credenciales vienen de un archivo que\n"
+    "                     solo su dueño puede leer o del entorno, nunca de una opción.\n"
+    "  --service S        ecodex o sifei, en lugar del servicio de la configuración\n";
 
 // For generate, batch and worker: --stamp (a switch) with the stamping options, and --rules.
 inline constexpr const char* kStampSwitchHelp =
-    "  --stamp            after sealing, stamp each document through the stamping service (the\n"
-    "                     settings' [stamping] section; --service and --settings as in `stamp`) and\n"
-    "                     save and print the stamped one. A document the service does not stamp is\n"
-    "                     not saved under its name and gets no PDF: sealed, it waits in pendientes/\n"
-    "                     beside the output with its TransaccionID for `formatengine stamp --pending`.\n"
-    "  --rules M          refuse (default) or warn: what a CFDI 4.0 that breaks a published rule of the\n"
-    "                     tax authority gets before it is sealed (default: `rules` in the [validation]\n"
-    "                     section of formatengine.conf beside the library). warn saves it all the same\n"
-    "                     and reports each broken rule on standard error.\n";
+    "  --stamp            después de sellar, timbra cada documento con el servicio de timbrado (la\n"
+    "                     sección [stamping] de la configuración; --service y --settings como en `stamp`)\n"
+    "                     y guarda e imprime el timbrado. Un documento que el servicio no timbra no se\n"
+    "                     guarda con su nombre ni tiene PDF: sellado, espera en pendientes/ junto a la\n"
+    "                     salida con su TransaccionID para `formatengine stamp --pending`.\n"
+    "  --rules M          refuse (por omisión) o warn: qué recibe, antes de sellarse, un CFDI 4.0 que no\n"
+    "                     cumple una regla publicada del SAT (por omisión: `rules` en la sección\n"
+    "                     [validation] de formatengine.conf junto a la biblioteca). warn lo guarda de\n"
+    "                     todos modos e informa cada regla incumplida en la salida de errores.\n";
 
 // The session --stamp asks for (nullptr without it), with the settings read and the credentials
 // loaded, so that a wrong setting stops the command before any document is made.

@@ -12,7 +12,7 @@ std::string encodeBase64(const Bytes& bytes) {
 Bytes decodeBase64(std::string_view text) {
   std::string problem;
   const std::optional<std::string> bytes = fe::decodeBase64(text, &problem);
-  if (!bytes) raise(kind::EConvertError, "invalid base64 text: " + problem);
+  if (!bytes) raise(kind::EConvertError, "texto base64 no válido: " + problem);
   return Bytes(bytes->begin(), bytes->end());
 }
 

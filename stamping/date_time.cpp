@@ -26,7 +26,7 @@ class Scanner {
   Scanner(std::string_view text, std::string_view whole) : text_(text), whole_(whole) {}
 
   [[noreturn]] void fail(const char* problem) const {
-    raise(kind::EConvertError, format("\"%s\" is not a valid xs:dateTime: %s", std::string(whole_).c_str(), problem));
+    raise(kind::EConvertError, format("\"%s\" no es un xs:dateTime válido: %s", std::string(whole_).c_str(), problem));
   }
 
   // Exactly `count` digits.
@@ -62,20 +62,20 @@ class Scanner {
 }  // namespace
 
 std::string dateTimeProblem(const DateTime& v) {
-  if (v.year == 0) return "year 0000 does not exist";
-  if (v.year < -999999999 || v.year > 999999999) return "the year has more than nine digits";
-  if (v.month < 1 || v.month > 12) return "the month is not 01 to 12";
-  if (v.day < 1 || v.day > daysInMonth(v.year, v.month)) return "the day does not exist in that month";
+  if (v.year == 0) return "el año 0000 no existe";
+  if (v.year < -999999999 || v.year > 999999999) return "el año tiene más de nueve dígitos";
+  if (v.month < 1 || v.month > 12) return "el mes no está entre 01 y 12";
+  if (v.day < 1 || v.day > daysInMonth(v.year, v.month)) return "el día no existe en ese mes";
   if (v.hour == 24) {
-    if (v.minute != 0 || v.second != 0 || v.nanosecond != 0) return "24 is an hour only as 24:00:00";
+    if (v.minute != 0 || v.second != 0 || v.nanosecond != 0) return "24 solo es una hora como 24:00:00";
   } else if (v.hour < 0 || v.hour > 23) {
-    return "the hour is not 00 to 23";
+    return "la hora no está entre 00 y 23";
   }
-  if (v.minute < 0 || v.minute > 59) return "the minute is not 00 to 59";
-  if (v.second < 0 || v.second > 59) return "the second is not 00 to 59";
-  if (v.nanosecond < 0 || v.nanosecond > 999999999) return "the fraction is not 0 to 999999999 nanoseconds";
+  if (v.minute < 0 || v.minute > 59) return "el minuto no está entre 00 y 59";
+  if (v.second < 0 || v.second > 59) return "el segundo no está entre 00 y 59";
+  if (v.nanosecond < 0 || v.nanosecond > 999999999) return "la fracción no está entre 0 y 999999999 nanosegundos";
   if (v.offsetMinutes && (*v.offsetMinutes < -14 * 60 || *v.offsetMinutes > 14 * 60)) {
-    return "the time zone is outside -14:00 to +14:00";
+    return "la zona horaria está fuera de -14:00 a +14:00";
   }
   return {};
 }
@@ -88,21 +88,21 @@ DateTime parseDateTime(std::string_view whole) {
   std::string_view& rest = in.rest();
   size_t digits = 0;
   while (digits < rest.size() && isDigit(rest[digits])) ++digits;
-  if (digits < 4) in.fail("the year needs four digits");
-  if (digits > 4 && rest[0] == '0') in.fail("a year longer than four digits has a leading zero");
-  if (digits > 9) in.fail("the year has more than nine digits");
-  v.year = in.fixed(static_cast<int>(digits), "bad year");
+  if (digits < 4) in.fail("el año necesita cuatro dígitos");
+  if (digits > 4 && rest[0] == '0') in.fail("un año de más de cuatro dígitos empieza con cero");
+  if (digits > 9) in.fail("el año tiene más de nueve dígitos");
+  v.year = in.fixed(static_cast<int>(digits), "año incorrecto");
   if (negative) v.year = -v.year;
-  in.expect('-', "expected '-' after the year");
-  v.month = in.fixed(2, "the month needs two digits");
-  in.expect('-', "expected '-' after the month");
-  v.day = in.fixed(2, "the day needs two digits");
-  in.expect('T', "expected 'T' between date and time");
-  v.hour = in.fixed(2, "the hour needs two digits");
-  in.expect(':', "expected ':' after the hour");
-  v.minute = in.fixed(2, "the minute needs two digits");
-  in.expect(':', "expected ':' after the minute");
-  v.second = in.fixed(2, "the second needs two digits");
+  in.expect('-', "se esperaba '-' después del año");
+  v.month = in.fixed(2, "el mes necesita dos dígitos");
+  in.expect('-', "se esperaba '-' después del mes");
+  v.day = in.fixed(2, "el día necesita dos dígitos");
+  in.expect('T', "se esperaba 'T' entre la fecha y la hora");
+  v.hour = in.fixed(2, "la hora necesita dos dígitos");
+  in.expect(':', "se esperaba ':' después de la hora");
+  v.minute = in.fixed(2, "el minuto necesita dos dígitos");
+  in.expect(':', "se esperaba ':' después del minuto");
+  v.second = in.fixed(2, "el segundo necesita dos dígitos");
   if (in.take('.')) {
     int count = 0;
     while (!rest.empty() && isDigit(rest.front())) {
@@ -110,7 +110,7 @@ DateTime parseDateTime(std::string_view whole) {
       ++count;
       rest.remove_prefix(1);
     }
-    if (count == 0) in.fail("'.' is not followed by digits");
+    if (count == 0) in.fail("'.' no va seguido de dígitos");
     for (int i = count; i < 9; ++i) v.nanosecond *= 10;
   }
   if (in.take('Z')) {
@@ -118,13 +118,13 @@ DateTime parseDateTime(std::string_view whole) {
   } else if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
     const int sign = rest.front() == '-' ? -1 : 1;
     rest.remove_prefix(1);
-    const int hours = in.fixed(2, "the time zone hour needs two digits");
-    in.expect(':', "expected ':' in the time zone");
-    const int minutes = in.fixed(2, "the time zone minute needs two digits");
-    if (minutes > 59) in.fail("the time zone minute is not 00 to 59");
+    const int hours = in.fixed(2, "la hora de la zona horaria necesita dos dígitos");
+    in.expect(':', "se esperaba ':' en la zona horaria");
+    const int minutes = in.fixed(2, "el minuto de la zona horaria necesita dos dígitos");
+    if (minutes > 59) in.fail("el minuto de la zona horaria no está entre 00 y 59");
     v.offsetMinutes = sign * (hours * 60 + minutes);
   }
-  if (!rest.empty()) in.fail("unexpected characters after the value");
+  if (!rest.empty()) in.fail("caracteres inesperados después del valor");
   const std::string problem = dateTimeProblem(v);
   if (!problem.empty()) in.fail(problem.c_str());
   return v;
@@ -132,7 +132,7 @@ DateTime parseDateTime(std::string_view whole) {
 
 std::string formatDateTime(const DateTime& v) {
   const std::string problem = dateTimeProblem(v);
-  if (!problem.empty()) raise(kind::EConvertError, "invalid date-time: " + problem);
+  if (!problem.empty()) raise(kind::EConvertError, "fecha y hora no válida: " + problem);
   std::string out = v.year < 0 ? format("-%04d", -v.year) : format("%04d", v.year);
   out += format("-%02d-%02dT%02d:%02d:%02d", v.month, v.day, v.hour, v.minute, v.second);
   if (v.nanosecond != 0) {

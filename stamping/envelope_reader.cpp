@@ -27,7 +27,7 @@ struct OpenEnvelope {
 };
 
 void openEnvelope(std::string_view text, OpenEnvelope& open) {
-  if (isXmlSpaceOnly(text)) envelopeError("Envelope", "the envelope is empty");
+  if (isXmlSpaceOnly(text)) envelopeError("Envelope", "el sobre está vacío");
   // Fragment mode keeps text outside the document element, so that it can be refused below.
   const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_doctype | pugi::parse_fragment |
                            pugi::parse_declaration;
@@ -35,20 +35,19 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
       open.document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!parsed) {
     const TextPosition at = positionAt(text, parsed.offset);
-    envelopeError("Envelope", format("the envelope is not well-formed XML (line %zu, column %zu): %s", at.line,
-                                     at.column, parsed.description()));
+    envelopeError("Envelope", "el sobre " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }
   pugi::xml_node root;
   for (pugi::xml_node n : open.document.children()) {
     switch (n.type()) {
       case pugi::node_declaration:
-        if (n != open.document.first_child()) envelopeError("Envelope", "the XML declaration is not at the start");
+        if (n != open.document.first_child()) envelopeError("Envelope", "la declaración XML no está al principio");
         break;
       case pugi::node_doctype:
-        envelopeError("Envelope", "a SOAP message must not contain a document type declaration");
+        envelopeError("Envelope", "un mensaje SOAP no puede contener una declaración de tipo de documento");
       case pugi::node_element:
         if (root)
-          envelopeError("Envelope", std::string("a second document element <") + n.name() + "> follows the envelope");
+          envelopeError("Envelope", std::string("un segundo elemento de documento <") + n.name() + "> sigue al sobre");
         root = n;
         break;
       case pugi::node_pcdata:
@@ -56,21 +55,21 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
         if (!isXmlSpaceOnly(n.value())) {
           std::string shown(trimXmlSpace(n.value()));
           if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-          envelopeError("Envelope", "text outside the document element: \"" + shown + "\"");
+          envelopeError("Envelope", "texto fuera del elemento de documento: \"" + shown + "\"");
         }
         break;
       default:
         break;
     }
   }
-  if (!root) envelopeError("Envelope", "the text holds no element");
+  if (!root) envelopeError("Envelope", "el texto no tiene ningún elemento");
   const QName rootName = elementName(root, "Envelope");
   if (rootName.local == "Envelope" && rootName.ns == kSoap12EnvelopeNamespace) {
-    envelopeError("Envelope", "this is a SOAP 1.2 envelope; the stamping services speak SOAP 1.1 (" +
+    envelopeError("Envelope", "es un sobre de SOAP 1.2; los servicios de timbrado hablan SOAP 1.1 (" +
                                   std::string(kSoapEnvelopeNamespace) + ")");
   }
   if (rootName != QName{std::string(kSoapEnvelopeNamespace), "Envelope"}) {
-    envelopeError("Envelope", "the document element is " + describeQName(rootName) + ", not {" +
+    envelopeError("Envelope", "el elemento de documento es " + describeQName(rootName) + ", no {" +
                                   std::string(kSoapEnvelopeNamespace) + "}Envelope");
   }
 
@@ -80,28 +79,28 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
     const QName name = elementName(child, "Envelope");
     const bool soap = name.ns == kSoapEnvelopeNamespace;
     if (soap && name.local == "Header") {
-      if (seenHeader || body) envelopeError("Envelope/Header", "the Header must come once, before the Body");
+      if (seenHeader || body) envelopeError("Envelope/Header", "el Header debe venir una sola vez, antes del Body");
       seenHeader = true;
       for (pugi::xml_node entry : childElements(child, "Envelope/Header")) {
         const auto must = attributeValue(entry, kSoapEnvelopeNamespace, "mustUnderstand", "Envelope/Header");
         if (must && (trimXmlSpace(*must) == "1" || trimXmlSpace(*must) == "true")) {
-          envelopeError("Envelope/Header", "the header entry " + describeQName(elementName(entry, "Envelope/Header")) +
-                                               " must be understood, and no header entries are supported");
+          envelopeError("Envelope/Header", "la entrada de encabezado " + describeQName(elementName(entry, "Envelope/Header")) +
+                                               " debe entenderse, y no se admiten entradas de encabezado");
         }
       }
     } else if (soap && name.local == "Body") {
-      if (body) envelopeError("Envelope/Body", "the envelope holds two Bodies");
+      if (body) envelopeError("Envelope/Body", "el sobre tiene dos Body");
       body = child;
     } else if (!body) {
-      envelopeError("Envelope", "unexpected element " + describeQName(name) + " before the Body");
+      envelopeError("Envelope", "elemento inesperado " + describeQName(name) + " antes del Body");
     }
   }
-  if (!body) envelopeError("Envelope", "the envelope has no Body");
+  if (!body) envelopeError("Envelope", "el sobre no tiene Body");
   const auto entries = childElements(body, "Envelope/Body");
-  if (entries.empty()) envelopeError("Envelope/Body", "the Body is empty");
+  if (entries.empty()) envelopeError("Envelope/Body", "el Body está vacío");
   if (entries.size() > 1) {
-    envelopeError("Envelope/Body", format("the Body holds %zu elements; one was expected (multi-reference values "
-                                          "are not supported)",
+    envelopeError("Envelope/Body", format("el Body tiene %zu elementos; se esperaba uno (no se admiten valores "
+                                          "con referencias múltiples)",
                                           entries.size()));
   }
   open.payload = entries.front();
@@ -115,7 +114,7 @@ class ValueReader {
 
   Value element(pugi::xml_node node, const TypeInfo& type, const std::string& path) const {
     if (attributeValue(node, "", "href", path)) {
-      envelopeError(path, "multi-reference values (href) are not supported");
+      envelopeError(path, "no se admiten valores con referencias múltiples (href)");
     }
     if (const auto nil = attributeValue(node, kXmlSchemaInstanceNamespace, "nil", path)) {
       const std::string_view flag = trimXmlSpace(*nil);
@@ -123,7 +122,7 @@ class ValueReader {
         for (pugi::xml_node child : node.children()) {
           const bool text = child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
           if (child.type() == pugi::node_element || (text && !isXmlSpaceOnly(child.value()))) {
-            envelopeError(path, "an element marked xsi:nil has content");
+            envelopeError(path, "un elemento marcado xsi:nil tiene contenido");
           }
         }
         return {};
@@ -148,7 +147,7 @@ class ValueReader {
       const bool nsFits =
           style_ == BindingStyle::DocumentLiteral ? name.ns == recordNs : (name.ns.empty() || name.ns == recordNs);
       if (!nsFits) {
-        envelopeError(fieldPath, "the element is in the namespace \"" + name.ns + "\", expected \"" +
+        envelopeError(fieldPath, "el elemento está en el espacio de nombres \"" + name.ns + "\"; se esperaba \"" +
                                      (style_ == BindingStyle::DocumentLiteral ? recordNs : std::string()) + "\"");
       }
       if (field->type->isList() && field->type->inlineItems) {
@@ -160,7 +159,7 @@ class ValueReader {
         continue;
       }
       for (const auto& f : out.fields()) {
-        if (f.name == field->name) envelopeError(fieldPath, "the field appears twice");
+        if (f.name == field->name) envelopeError(fieldPath, "el campo aparece dos veces");
       }
       out.set(field->name, element(child, *field->type, fieldPath));
     }
@@ -180,7 +179,7 @@ class ValueReader {
       const QName name = elementName(child, itemPath);
       if (name != itemName) {
         envelopeError(itemPath,
-                      "expected the item element " + describeQName(itemName) + ", found " + describeQName(name));
+                      "se esperaba el elemento de lista " + describeQName(itemName) + "; se encontró " + describeQName(name));
       }
       out.items().push_back(element(child, *type.itemType, itemPath));
     }
@@ -210,7 +209,7 @@ class ValueReader {
       // The conversion's own message, with where it happened.
       envelopeError(path, e.message());
     }
-    envelopeError(path, "not a scalar");
+    envelopeError(path, "no es un valor simple");
   }
 
  private:
@@ -223,9 +222,9 @@ QName expectedName(const std::string& ns, const std::string& local) { return {ns
 void expectPayload(const OpenEnvelope& open, const QName& wanted, const char* what) {
   if (open.payloadName == wanted) return;
   if (open.payloadName == QName{std::string(kSoapEnvelopeNamespace), "Fault"}) {
-    envelopeError("Envelope/Body", std::string("the envelope carries a Fault, not ") + what);
+    envelopeError("Envelope/Body", std::string("el sobre trae un Fault, no ") + what);
   }
-  envelopeError("Envelope/Body", "expected " + std::string(what) + " " + describeQName(wanted) + ", found " +
+  envelopeError("Envelope/Body", "se esperaba " + std::string(what) + " " + describeQName(wanted) + "; se encontró " +
                                      describeQName(open.payloadName));
 }
 
@@ -244,12 +243,12 @@ Fault readFault(const OperationInfo& operation, pugi::xml_node node, const Setti
   Fault fault;
   const auto parts = childElements(node, "Fault");
   const pugi::xml_node code = faultPart(parts, "faultcode");
-  if (!code) envelopeError("Fault", "the Fault has no faultcode");
+  if (!code) envelopeError("Fault", "el Fault no tiene faultcode");
   const QName codeName = resolveQNameText(code, textContent(code, "Fault/faultcode"), "Fault/faultcode");
   fault.faultCode = codeName.local;
   fault.faultCodeNamespace = codeName.ns;
   const pugi::xml_node string = faultPart(parts, "faultstring");
-  if (!string) envelopeError("Fault", "the Fault has no faultstring");
+  if (!string) envelopeError("Fault", "el Fault no tiene faultstring");
   fault.faultString = textContent(string, "Fault/faultstring");
   if (const pugi::xml_node actor = faultPart(parts, "faultactor"))
     fault.faultActor = textContent(actor, "Fault/faultactor");
@@ -274,7 +273,7 @@ Fault readFault(const OperationInfo& operation, pugi::xml_node node, const Setti
 
 void requireRegistered(const OperationInfo& operation) {
   if (operation.service == nullptr || operation.request == nullptr || operation.response == nullptr) {
-    raise(kind::EStampingContractError, "the operation " + operation.name + " is not a registered operation");
+    raise(kind::EStampingContractError, "la operación " + operation.name + " no es una operación registrada");
   }
 }
 
@@ -288,10 +287,10 @@ Value parseRequest(const OperationInfo& operation, std::string_view envelope, co
   const TypeInfo& type = *operation.request;
   const ValueReader reader(settings, service.style);
   if (service.style == BindingStyle::DocumentLiteral) {
-    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "the request");
+    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "la solicitud");
     return reader.record(open.payload, type, type.xmlName);
   }
-  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.name), "the request");
+  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.name), "la solicitud");
   return reader.record(open.payload, type, operation.name);
 }
 
@@ -308,11 +307,11 @@ Response parseResponse(const OperationInfo& operation, std::string_view envelope
   const TypeInfo& type = *operation.response;
   const ValueReader reader(settings, service.style);
   if (service.style == BindingStyle::DocumentLiteral) {
-    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "the response");
+    expectPayload(open, expectedName(namespaceUri(type.ns, settings), type.xmlName), "la respuesta");
     response.result = reader.record(open.payload, type, type.xmlName);
     return response;
   }
-  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.responseElement), "the response");
+  expectPayload(open, expectedName(namespaceUri(service.ns, settings), operation.responseElement), "la respuesta");
   const auto accessors = childElements(open.payload, operation.responseElement);
   if (type.isList() && type.inlineItems) {
     Value items = Value::list();
@@ -326,7 +325,7 @@ Response parseResponse(const OperationInfo& operation, std::string_view envelope
   }
   if (accessors.size() > 1) {
     envelopeError(operation.responseElement,
-                  format("%zu result elements; the operation returns one value", accessors.size()));
+                  format("%zu elementos de resultado; la operación devuelve un solo valor", accessors.size()));
   }
   if (!accessors.empty()) {
     response.result = reader.element(accessors.front(), type, operation.responseElement + "/" + operation.resultName);

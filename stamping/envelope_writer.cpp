@@ -20,7 +20,7 @@ constexpr std::string_view kItemPrefix = "arr";  // list items in a namespace ot
 }
 
 [[noreturn]] void kindMismatch(const std::string& path, const char* wanted, const Value& value) {
-  contractError(path, format("expected %s, got %s", wanted, valueKindName(value.kind())));
+  contractError(path, format("se esperaba %s; se recibió %s", wanted, valueKindName(value.kind())));
 }
 
 std::string prefixed(std::string_view prefix, std::string_view local) {
@@ -70,15 +70,15 @@ class ValueWriter {
 
   // The record's attributes and fields, inside an element already started.
   void recordContent(const TypeInfo& type, const Value& value, const std::string& path) {
-    if (value.kind() != ValueKind::Record) kindMismatch(path, ("a " + type.name + " record").c_str(), value);
+    if (value.kind() != ValueKind::Record) kindMismatch(path, ("un registro " + type.name).c_str(), value);
     if (!recordFits(type, value)) {
-      contractError(path, "expected a " + type.name + " record, got a " + value.typeName() + " record");
+      contractError(path, "se esperaba un registro " + type.name + "; se recibió un registro " + value.typeName());
     }
     for (const auto& f : value.fields()) {
       if (!type.field(f.name)) {
         std::string known;
         for (const auto& field : type.fields) known += (known.empty() ? "" : ", ") + field.name;
-        contractError(path, type.name + " has no field \"" + f.name + "\" (its fields: " + known + ")");
+        contractError(path, type.name + " no tiene el campo \"" + f.name + "\" (sus campos: " + known + ")");
       }
     }
     const std::string savedDefault = defaultNs_;
@@ -97,7 +97,7 @@ class ValueWriter {
       if (v.isAbsent()) continue;
       const std::string fieldPath = path + "/" + field.xmlName;
       if (field.type->isList() && field.type->inlineItems) {
-        if (v.kind() != ValueKind::List) kindMismatch(fieldPath, "a list", v);
+        if (v.kind() != ValueKind::List) kindMismatch(fieldPath, "una lista", v);
         for (size_t i = 0; i < v.items().size(); ++i) {
           element(field.xmlName, *field.type->itemType, v.items()[i], fieldPath + format("[%zu]", i));
         }
@@ -110,7 +110,7 @@ class ValueWriter {
 
   // A wrapped list's items, inside the list element already started.
   void listContent(const TypeInfo& type, const Value& value, const std::string& path) {
-    if (value.kind() != ValueKind::List) kindMismatch(path, "a list", value);
+    if (value.kind() != ValueKind::List) kindMismatch(path, "una lista", value);
     std::string itemName = type.itemXmlName;
     if (style_ == BindingStyle::DocumentLiteral) {
       const std::string itemNs = namespaceUri(type.itemNs, settings_);
@@ -135,7 +135,7 @@ class ValueWriter {
         const std::int64_t n = value.asInt64();
         if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
           contractError(
-              path, format("%lld does not fit the int32 field (-2147483648 to 2147483647)", static_cast<long long>(n)));
+              path, format("%lld no cabe en el campo int32 (-2147483648 a 2147483647)", static_cast<long long>(n)));
         }
         return formatInt(n);
       }
@@ -148,7 +148,7 @@ class ValueWriter {
       case TypeKind::DateTime: {
         if (value.kind() != ValueKind::DateTime) kindMismatch(path, "dateTime", value);
         const std::string problem = dateTimeProblem(value.asDateTime());
-        if (!problem.empty()) contractError(path, "invalid date-time: " + problem);
+        if (!problem.empty()) contractError(path, "fecha y hora no válida: " + problem);
         return formatDateTime(value.asDateTime());
       }
       case TypeKind::Bytes:
@@ -158,7 +158,7 @@ class ValueWriter {
       case TypeKind::List:
         break;
     }
-    contractError(path, "not a scalar");
+    contractError(path, "no es un valor simple");
   }
 
  private:
@@ -189,7 +189,7 @@ std::string closeEnvelope(XmlWriter& out) {
 // The body element of a document/literal message: the record as its literal element.
 void literalBody(XmlWriter& out, const Settings& settings, const TypeInfo& type, const Value& value) {
   ValueWriter writer(out, settings, BindingStyle::DocumentLiteral, "");
-  if (value.kind() != ValueKind::Record) kindMismatch(type.xmlName, ("a " + type.name + " record").c_str(), value);
+  if (value.kind() != ValueKind::Record) kindMismatch(type.xmlName, ("un registro " + type.name).c_str(), value);
   out.start(type.xmlName);
   writer.recordContent(type, value, type.xmlName);
   out.end();
@@ -197,7 +197,7 @@ void literalBody(XmlWriter& out, const Settings& settings, const TypeInfo& type,
 
 void requireRegistered(const OperationInfo& operation) {
   if (operation.service == nullptr || operation.request == nullptr || operation.response == nullptr) {
-    raise(kind::EStampingContractError, "the operation " + operation.name + " is not a registered operation");
+    raise(kind::EStampingContractError, "la operación " + operation.name + " no es una operación registrada");
   }
 }
 
@@ -214,23 +214,23 @@ Envelope serializeRequest(const OperationInfo& operation, const Value& request, 
     const std::string ns = namespaceUri(service.ns, settings);
     out.start(prefixed(kRpcPrefix, operation.name));
     out.attribute("xmlns:" + std::string(kRpcPrefix), ns);
-    if (request.kind() != ValueKind::Record) kindMismatch(operation.name, "a parameter record", request);
+    if (request.kind() != ValueKind::Record) kindMismatch(operation.name, "un registro de parámetros", request);
     if (!request.typeName().empty() && request.typeName() != operation.name) {
       contractError(operation.name,
-                    "expected the parameters of " + operation.name + ", got a " + request.typeName() + " record");
+                    "se esperaban los parámetros de " + operation.name + "; se recibió un registro " + request.typeName());
     }
     // The operation element's own xsi:type is not written: only its accessors are typed.
     ValueWriter writer(out, settings, BindingStyle::RpcEncoded, "");
     const TypeInfo& params = *operation.request;
     for (const auto& f : request.fields()) {
-      if (!params.field(f.name)) contractError(operation.name, operation.name + " has no parameter \"" + f.name + "\"");
+      if (!params.field(f.name)) contractError(operation.name, operation.name + " no tiene el parámetro \"" + f.name + "\"");
     }
     for (const auto& field : params.fields) {
       const Value& v = request.get(field.name);
       if (v.isAbsent()) continue;
       const std::string path = operation.name + "/" + field.xmlName;
       if (field.type->isList() && field.type->inlineItems) {
-        if (v.kind() != ValueKind::List) kindMismatch(path, "a list", v);
+        if (v.kind() != ValueKind::List) kindMismatch(path, "una lista", v);
         for (size_t i = 0; i < v.items().size(); ++i) {
           writer.element(field.xmlName, *field.type->itemType, v.items()[i], path + format("[%zu]", i));
         }
@@ -258,7 +258,7 @@ std::string serializeResponse(const OperationInfo& operation, const Value& respo
     const std::string path = operation.responseElement + "/" + operation.resultName;
     if (!response.isAbsent()) {
       if (result.isList() && result.inlineItems) {
-        if (response.kind() != ValueKind::List) kindMismatch(path, "a list", response);
+        if (response.kind() != ValueKind::List) kindMismatch(path, "una lista", response);
         for (size_t i = 0; i < response.items().size(); ++i) {
           writer.element(operation.resultName, *result.itemType, response.items()[i], path + format("[%zu]", i));
         }
@@ -277,7 +277,7 @@ std::string serializeFault(const OperationInfo& operation, const Fault& fault, c
   checkText("Fault/faultstring", fault.faultString);
   checkText("Fault/faultactor", fault.faultActor);
   if (fault.faultCode.empty() || fault.faultCode.find(':') != std::string::npos) {
-    raise(kind::EStampingContractError, "Fault/faultcode: \"" + fault.faultCode + "\" is not a local name");
+    raise(kind::EStampingContractError, "Fault/faultcode: \"" + fault.faultCode + "\" no es un nombre local");
   }
   XmlWriter out;
   openEnvelope(out, service);
@@ -302,7 +302,7 @@ std::string serializeFault(const OperationInfo& operation, const Fault& fault, c
   }
   if (!fault.detail.isAbsent()) {
     const std::string path = "Fault/detail";
-    if (fault.detail.kind() != ValueKind::Record) kindMismatch(path, "a fault record", fault.detail);
+    if (fault.detail.kind() != ValueKind::Record) kindMismatch(path, "un registro de fallo", fault.detail);
     const TypeInfo* type = nullptr;
     for (const TypeInfo* f : service.faults) {
       if (recordFits(*f, fault.detail) && !fault.detail.typeName().empty()) type = f;
@@ -310,7 +310,7 @@ std::string serializeFault(const OperationInfo& operation, const Fault& fault, c
     if (type == nullptr) {
       std::string known;
       for (const TypeInfo* f : service.faults) known += (known.empty() ? "" : ", ") + f->name;
-      contractError(path, "\"" + fault.detail.typeName() + "\" is not a fault record of the service " + service.name +
+      contractError(path, "\"" + fault.detail.typeName() + "\" no es un registro de fallo del servicio " + service.name +
                               " (" + known + ")");
     }
     out.start("detail");

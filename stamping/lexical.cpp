@@ -15,29 +15,29 @@ std::int64_t parseInteger(std::string_view text, std::int64_t low, std::int64_t 
   std::string_view digits = trimXmlSpace(text);
   const std::string shown(text);
   if (digits.empty())
-    raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
+    raise(kind::EConvertError, format("\"%s\" no es un %s válido: no tiene dígitos", shown.c_str(), typeName));
   bool negative = false;
   if (digits.front() == '+' || digits.front() == '-') {
     negative = digits.front() == '-';
     digits.remove_prefix(1);
   }
   if (digits.empty())
-    raise(kind::EConvertError, format("\"%s\" is not a valid %s: no digits", shown.c_str(), typeName));
+    raise(kind::EConvertError, format("\"%s\" no es un %s válido: no tiene dígitos", shown.c_str(), typeName));
   // Accumulate as a negative number so that the int64 minimum fits.
   const std::int64_t limit = negative ? low : -high;
   std::int64_t value = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') {
-      raise(kind::EConvertError, format("\"%s\" is not a valid %s: '%c' is not a digit", shown.c_str(), typeName, c));
+      raise(kind::EConvertError, format("\"%s\" no es un %s válido: '%c' no es un dígito", shown.c_str(), typeName, c));
     }
     const int digit = c - '0';
     if (value < (limit + digit) / 10) {
-      raise(kind::EConvertError, format("\"%s\" is out of the %s range (%lld to %lld)", shown.c_str(), typeName,
+      raise(kind::EConvertError, format("\"%s\" está fuera del rango de %s (%lld a %lld)", shown.c_str(), typeName,
                                         static_cast<long long>(low), static_cast<long long>(high)));
     }
     value = value * 10 - digit;
     if (value < limit) {
-      raise(kind::EConvertError, format("\"%s\" is out of the %s range (%lld to %lld)", shown.c_str(), typeName,
+      raise(kind::EConvertError, format("\"%s\" está fuera del rango de %s (%lld a %lld)", shown.c_str(), typeName,
                                         static_cast<long long>(low), static_cast<long long>(high)));
     }
   }
@@ -66,7 +66,7 @@ bool parseBoolean(std::string_view text) {
   const std::string_view word = trimXmlSpace(text);
   if (word == "true" || word == "1") return true;
   if (word == "false" || word == "0") return false;
-  raise(kind::EConvertError, format("\"%s\" is not a valid boolean (true, false, 1 or 0)", std::string(text).c_str()));
+  raise(kind::EConvertError, format("\"%s\" no es un boolean válido (true, false, 1 o 0)", std::string(text).c_str()));
 }
 
 std::string formatInt(std::int64_t value) { return std::to_string(value); }

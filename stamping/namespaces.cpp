@@ -6,7 +6,7 @@
 namespace fe::stamping {
 
 std::string sifeiNamespace(std::string_view host) {
-  if (host.empty()) raise(kind::EStampingContractError, "the SIFEI host is empty");
+  if (host.empty()) raise(kind::EStampingContractError, "el servidor de SIFEI está vacío");
   for (char c : host) {
     if (c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
       raise(kind::EStampingContractError,

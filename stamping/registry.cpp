@@ -311,14 +311,14 @@ const OperationInfo* findOperation(std::string_view service, std::string_view op
 
 const OperationInfo& operation(std::string_view service, std::string_view operationName) {
   if (!isRegistered()) {
-    raise(kind::EStampingContractError, "no stamping contract is registered (fe::stamping::RegisterAll has not run)");
+    raise(kind::EStampingContractError, "no hay ningún contrato de timbrado registrado (fe::stamping::RegisterAll no se ha ejecutado)");
   }
   const InterfaceInfo* i = findInterface(service);
-  if (i == nullptr) raise(kind::EStampingContractError, "no stamping service named \"" + std::string(service) + "\"");
+  if (i == nullptr) raise(kind::EStampingContractError, "no hay ningún servicio de timbrado llamado \"" + std::string(service) + "\"");
   const OperationInfo* op = i->operation(operationName);
   if (op == nullptr) {
     raise(kind::EStampingContractError,
-          "the service " + i->name + " has no operation \"" + std::string(operationName) + "\"");
+          "el servicio " + i->name + " no tiene la operación \"" + std::string(operationName) + "\"");
   }
   return *op;
 }
@@ -341,27 +341,27 @@ std::vector<const TypeInfo*> types() {
 const char* registrationKindName(RegistrationKind kind) {
   switch (kind) {
     case RegistrationKind::Interface:
-      return "interface";
+      return "interfaz";
     case RegistrationKind::DefaultSoapAction:
-      return "default SOAP action";
+      return "acción SOAP por omisión";
     case RegistrationKind::SoapActions:
-      return "SOAP actions";
+      return "acciones SOAP";
     case RegistrationKind::InvokeOption:
-      return "invoke option";
+      return "opción de invocación";
     case RegistrationKind::ExternalPartName:
-      return "external part name";
+      return "nombre externo de parte";
     case RegistrationKind::Record:
-      return "record";
+      return "registro";
     case RegistrationKind::FaultRecord:
-      return "fault record";
+      return "registro de fallo";
     case RegistrationKind::ElementClass:
-      return "element class";
+      return "clase de elemento";
     case RegistrationKind::SerializeOption:
-      return "serialize option";
+      return "opción de serialización";
     case RegistrationKind::ListType:
-      return "list type";
+      return "tipo de lista";
     case RegistrationKind::ExternalFieldName:
-      return "external field name";
+      return "nombre externo de campo";
   }
   return "?";
 }

@@ -95,7 +95,7 @@ Value Value::list(std::vector<Value> items) {
 
 void Value::expect(ValueKind wanted) const {
   if (kind_ != wanted) {
-    raise(kind::EStampingContractError, format("the value is %s, not %s", valueKindName(kind_), valueKindName(wanted)));
+    raise(kind::EStampingContractError, format("el valor es %s, no %s", valueKindName(kind_), valueKindName(wanted)));
   }
 }
 
@@ -227,7 +227,7 @@ std::string Value::describe() const {
       return formatBoolean(boolean_);
     case ValueKind::DateTime: {
       const std::string problem = dateTimeProblem(dateTime_);
-      return problem.empty() ? formatDateTime(dateTime_) : "invalid date-time (" + problem + ")";
+      return problem.empty() ? formatDateTime(dateTime_) : "fecha y hora no válida (" + problem + ")";
     }
     case ValueKind::Bytes:
       return "base64:" + encodeBase64(bytes_);

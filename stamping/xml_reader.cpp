@@ -18,13 +18,13 @@ constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace
 std::pair<std::string_view, std::string_view> splitName(std::string_view name, std::string_view where) {
   const size_t colon = name.find(':');
   if (colon == std::string_view::npos) {
-    if (name.empty()) fail(where, "empty name");
+    if (name.empty()) fail(where, "nombre vacío");
     return {{}, name};
   }
   std::string_view prefix = name.substr(0, colon);
   std::string_view local = name.substr(colon + 1);
   if (prefix.empty() || local.empty() || local.find(':') != std::string_view::npos) {
-    fail(where, "\"" + std::string(name) + "\" is not a valid qualified name");
+    fail(where, "\"" + std::string(name) + "\" no es un nombre calificado válido");
   }
   return {prefix, local};
 }
@@ -46,17 +46,17 @@ std::optional<std::string> namespaceInScope(pugi::xml_node node, std::string_vie
 QName elementName(pugi::xml_node element, std::string_view where) {
   const auto [prefix, local] = splitName(element.name(), where);
   const auto ns = namespaceInScope(element, prefix);
-  if (!ns) fail(where, "the prefix \"" + std::string(prefix) + "\" of <" + element.name() + "> is not declared");
+  if (!ns) fail(where, "el prefijo \"" + std::string(prefix) + "\" de <" + element.name() + "> no está declarado");
   return {*ns, std::string(local)};
 }
 
 QName resolveQNameText(pugi::xml_node node, std::string_view text, std::string_view where) {
   const std::string_view trimmed = trimXmlSpace(text);
-  if (trimmed.empty()) fail(where, "an empty qualified name");
+  if (trimmed.empty()) fail(where, "un nombre calificado vacío");
   const auto [prefix, local] = splitName(trimmed, where);
   const auto ns = namespaceInScope(node, prefix);
   if (!ns)
-    fail(where, "the prefix \"" + std::string(prefix) + "\" of \"" + std::string(trimmed) + "\" is not declared");
+    fail(where, "el prefijo \"" + std::string(prefix) + "\" de \"" + std::string(trimmed) + "\" no está declarado");
   return {*ns, std::string(local)};
 }
 
@@ -72,7 +72,7 @@ std::optional<std::string> attributeValue(pugi::xml_node element, std::string_vi
       const auto bound = namespaceInScope(element, prefix);
       if (!bound)
         fail(where,
-             "the prefix \"" + std::string(prefix) + "\" of the attribute " + std::string(name) + " is not declared");
+             "el prefijo \"" + std::string(prefix) + "\" del atributo " + std::string(name) + " no está declarado");
       attrNs = *bound;
     }
     if (attrNs == ns) return std::string(a.value());
@@ -89,12 +89,12 @@ std::string textContent(pugi::xml_node element, std::string_view where) {
         text += child.value();
         break;
       case pugi::node_element:
-        fail(where, std::string("expected text, found the element <") + child.name() + ">");
+        fail(where, std::string("se esperaba texto; se encontró el elemento <") + child.name() + ">");
       default:
         break;  // comments, processing instructions
     }
   }
-  if (!isValidUtf8(text)) fail(where, "the text is not valid UTF-8");
+  if (!isValidUtf8(text)) fail(where, "el texto no es UTF-8 válido");
   return text;
 }
 
@@ -110,7 +110,7 @@ std::vector<pugi::xml_node> childElements(pugi::xml_node element, std::string_vi
         if (!trimXmlSpace(child.value()).empty()) {
           std::string shown = std::string(trimXmlSpace(child.value()));
           if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
-          fail(where, "unexpected text \"" + shown + "\" among child elements");
+          fail(where, "texto inesperado \"" + shown + "\" entre elementos hijos");
         }
         break;
       default:

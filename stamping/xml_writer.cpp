@@ -9,16 +9,16 @@
 namespace fe::stamping {
 
 std::string xmlTextProblem(std::string_view text) {
-  if (!isValidUtf8(text)) return "the text is not valid UTF-8";
+  if (!isValidUtf8(text)) return "el texto no es UTF-8 válido";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      return format("the text holds the control character U+%04X, which XML cannot carry", c);
+      return format("el texto tiene el carácter de control U+%04X, que XML no puede llevar", c);
     }
     // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not XML characters either.
     if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
         (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
-      return format("the text holds U+FFF%c, which XML cannot carry", text[i + 2] == '\xBE' ? 'E' : 'F');
+      return format("el texto tiene U+FFF%c, que XML no puede llevar", text[i + 2] == '\xBE' ? 'E' : 'F');
     }
   }
   return {};

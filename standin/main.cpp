@@ -19,22 +19,23 @@
 namespace {
 
 const char* kHelp =
-    "formatengine-standin --cert PEM --key PEM --sat-cert CER --sat-key PEM [options]\n"
-    "  A stand-in for the stamping services (Ecodex under /ecodex, SIFEI under /sifei) and the tax\n"
-    "  authority's status service (/consulta), on https://127.0.0.1:PORT. It validates each CFDI\n"
-    "  with FormatEngine's own checks, enforces the 72-hour window and stamps good ones with the\n"
-    "  test certificate --sat-cert (DER) and its key --sat-key (PEM): its stamps are for testing only.\n"
-    "  --cert, --key       TLS certificate chain and key (PEM) the server presents\n"
-    "  --port N            port to listen on (0, the default: a free one; the first line printed says which)\n"
-    "  --credentials F     the accounts it accepts: [ecodex] integrador, [sifei] usuario, password\n"
-    "                      (a file only its owner may read; else the FORMATENGINE_* variables)\n"
-    "  --rfc-prov RFC      RfcProvCertif of its stamps\n"
-    "  --stamps N          stamps the account has (default 1000000)\n"
-    "  --latency-ms N      wait this long before every answer\n"
-    "  --drop-after-stamp N   the first N stamping calls stamp and then close the connection\n"
-    "  --stall-after-stamp N  the first N stamping calls stamp and then answer nothing for 3 s\n"
-    "  --refuse-token      refuse every session (Ecodex FallaSesion, SIFEI 401)\n"
-    "  --stats F           keep \"handshakes N\" and \"stamps N\" (full TLS handshakes, stamps made) in F\n";
+    "formatengine-standin --cert PEM --key PEM --sat-cert CER --sat-key PEM [opciones]\n"
+    "  Un sustituto de los servicios de timbrado (Ecodex en /ecodex, SIFEI en /sifei) y del servicio\n"
+    "  de consulta de estado del SAT (/consulta), en https://127.0.0.1:PORT. Valida cada CFDI con las\n"
+    "  revisiones propias de FormatEngine, aplica el plazo de 72 horas y timbra los correctos con el\n"
+    "  certificado de prueba --sat-cert (DER) y su llave --sat-key (PEM): sus timbres son solo de prueba.\n"
+    "  --cert, --key       cadena de certificados TLS y llave (PEM) que presenta el servidor\n"
+    "  --port N            puerto donde escucha (0, por omisión: uno libre; la primera línea impresa dice cuál)\n"
+    "  --credentials F     las cuentas que acepta: [ecodex] integrador, [sifei] usuario, password\n"
+    "                      (un archivo que solo su dueño puede leer; si no, las variables FORMATENGINE_*)\n"
+    "  --rfc-prov RFC      RfcProvCertif de sus timbres\n"
+    "  --stamps N          timbres que tiene la cuenta (por omisión 1000000)\n"
+    "  --latency-ms N      espera este tiempo antes de cada respuesta\n"
+    "  --drop-after-stamp N   las primeras N llamadas de timbrado timbran y luego cierran la conexión\n"
+    "  --stall-after-stamp N  las primeras N llamadas de timbrado timbran y luego no responden nada por 3 s\n"
+    "  --refuse-token      rechaza cada sesión (Ecodex FallaSesion, SIFEI 401)\n"
+    "  --stats F           lleva \"handshakes N\" y \"stamps N\" (negociaciones TLS completas, timbres hechos)\n"
+    "                      en F\n";
 
 struct Options {
   std::map<std::string, std::string> values;

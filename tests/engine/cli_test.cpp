@@ -277,8 +277,8 @@ TEST_F(Commands, XmlAndPdfTextsSayWhatHappened) {
     const char* shown;
     const char* notShown;
   } cases[] = {
-      {"xml --help", 0, "3.3 otherwise", "CFDI 3.3 XML"},
-      {"help", 0, "builds the CFDI 3.3 or 4.0 XML of a layout file", "CFDI 3.3 XML"},
+      {"xml --help", 0, "si no 3.3", "CFDI 3.3 XML"},
+      {"help", 0, "construye el XML del CFDI 3.3 o 4.0 de un archivo de layout", "CFDI 3.3 XML"},
       {"pdf " + (dir / "no_esta.xml").string() + " --template ticket80", 1, "no existe el archivo XML", "plantilla"},
       {"pdf " + (dir / "no_esta.xml").string(), 1, "no existe el archivo XML", "plantilla"},
   };
@@ -294,7 +294,7 @@ TEST_F(Commands, EveryCommandExplainsItselfWithAnExample) {
   for (const char* command : {"generate", "batch", "xml", "pdf", "packet", "contracts"}) {
     auto r = runCommand(std::string(command) + " --help");
     EXPECT_EQ(r.status, 0) << command;
-    EXPECT_NE(r.out.find("example: formatengine " + std::string(command)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ejemplo: formatengine " + std::string(command)), std::string::npos) << r.out;
   }
 }
 

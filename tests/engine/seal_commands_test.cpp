@@ -264,7 +264,7 @@ TEST_F(SealCommands, EachCommandExplainsItselfWithAnExample) {
   for (const char* command : {"cadena", "seal", "validate"}) {
     auto r = runShell(kCommand + " " + command + " --help");
     EXPECT_EQ(r.status, 0) << command;
-    EXPECT_NE(r.out.find(std::string("example: ")), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("ejemplo: ")), std::string::npos) << r.out;
   }
 }
 

@@ -211,11 +211,11 @@ TEST_F(QueueWorkers, ThreeWorkersOneKilledEveryJobAccountedForOnce) {
                                  scratch_.path(), &status),
             0)
       << status;
-  EXPECT_NE(status.find("pending      0\n"), std::string::npos) << status;
-  EXPECT_NE(status.find("in flight    0\n"), std::string::npos) << status;
-  EXPECT_NE(status.find("done         " + std::to_string(done) + "\n"), std::string::npos) << status;
-  EXPECT_NE(status.find("failed       " + std::to_string(failed) + "\n"), std::string::npos) << status;
-  EXPECT_NE(status.find("dead-letter  0\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("pendientes     0\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("en curso       0\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("hechos         " + std::to_string(done) + "\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("fallidos       " + std::to_string(failed) + "\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("descartados    0\n"), std::string::npos) << status;
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(ContractsCommand, ListsEveryOperation) {
   const fe::test::CommandResult all =
       fe::test::runShell(std::string(FE_BIN_DIR) + "/formatengine contracts --all", true);
   EXPECT_EQ(all.status, 0);
-  EXPECT_NE(all.out.find("external field name  SifeiException.message_"), std::string::npos);
+  EXPECT_NE(all.out.find("nombre externo de campo  SifeiException.message_"), std::string::npos);
   EXPECT_NE(all.out.find("http://schemas.microsoft.com/2003/10/Serialization/Arrays"), std::string::npos);
 
   EXPECT_NE(fe::test::runShell(std::string(FE_BIN_DIR) + "/formatengine contracts --bogus", true).status, 0);

@@ -23,44 +23,44 @@ TEST_F(Contract, UnknownFieldsAndParameters) {
   EXPECT_EQ(contractError([&] {
               serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"Rfc", Value::text("x")}}));
             }),
-            "SolicitudTimbraXML: SolicitudTimbraXML has no field \"Rfc\" (its fields: ComprobanteXML, RFC, Token, "
+            "SolicitudTimbraXML: SolicitudTimbraXML no tiene el campo \"Rfc\" (sus campos: ComprobanteXML, RFC, Token, "
             "TransaccionID)");
   EXPECT_EQ(
       contractError([&] {
         serializeRequest(asignacion, Value::record("SolicitudAsignacionTimbres", {{"TransaccionID", Value::int64(1)}}));
       }),
-      "SolicitudAsignacionTimbres: SolicitudAsignacionTimbres has no field \"TransaccionID\" (its fields: RFC, "
+      "SolicitudAsignacionTimbres: SolicitudAsignacionTimbres no tiene el campo \"TransaccionID\" (sus campos: RFC, "
       "TimbresAsignar, Token, TransaccionId)");
   EXPECT_EQ(contractError([&] {
               serializeRequest(cancela, Value::record("cancelaCFDI", {{"uuids", Value::list()}}));
             }),
-            "cancelaCFDI: cancelaCFDI has no parameter \"uuids\"");
+            "cancelaCFDI: cancelaCFDI no tiene el parámetro \"uuids\"");
 }
 
 TEST_F(Contract, WrongKindsAndTypes) {
   EXPECT_EQ(contractError([&] {
               serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"TransaccionID", Value::text("1")}}));
             }),
-            "SolicitudTimbraXML/TransaccionID: expected int64, got text");
+            "SolicitudTimbraXML/TransaccionID: se esperaba int64; se recibió text");
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::record("SolicitudCancelaTimbrado")); }),
-            "SolicitudTimbraXML: expected a SolicitudTimbraXML record, got a SolicitudCancelaTimbrado record");
+            "SolicitudTimbraXML: se esperaba un registro SolicitudTimbraXML; se recibió un registro SolicitudCancelaTimbrado");
   EXPECT_EQ(contractError([&] {
               serializeRequest(
                   timbra, Value::record("SolicitudTimbraXML", {{"ComprobanteXML", Value::record("InformacionQR")}}));
             }),
-            "SolicitudTimbraXML/ComprobanteXML: expected a ComprobanteXML record, got a InformacionQR record");
+            "SolicitudTimbraXML/ComprobanteXML: se esperaba un registro ComprobanteXML; se recibió un registro InformacionQR");
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::text("x")); }),
-            "SolicitudTimbraXML: expected a SolicitudTimbraXML record, got text");
+            "SolicitudTimbraXML: se esperaba un registro SolicitudTimbraXML; se recibió text");
   EXPECT_EQ(contractError([&] {
               serializeRequest(cancela, Value::record("cancelaCFDI", {{"UUIDS", Value::text("one")}}));
             }),
-            "cancelaCFDI/UUIDS: expected a list, got text");
+            "cancelaCFDI/UUIDS: se esperaba una lista; se recibió text");
   EXPECT_EQ(contractError([&] {
               serializeRequest(cancela, Value::record("cancelaCFDI", {{"UUIDS", Value::list({Value::int32(1)})}}));
             }),
-            "cancelaCFDI/UUIDS[0]: expected text, got int32");
+            "cancelaCFDI/UUIDS[0]: se esperaba text; se recibió int32");
   EXPECT_EQ(contractError([&] { serializeRequest(cancela, Value::record("getXML")); }),
-            "cancelaCFDI: expected the parameters of cancelaCFDI, got a getXML record");
+            "cancelaCFDI: se esperaban los parámetros de cancelaCFDI; se recibió un registro getXML");
 }
 
 TEST_F(Contract, Int32RangeOnTheWayOut) {
@@ -69,7 +69,7 @@ TEST_F(Contract, Int32RangeOnTheWayOut) {
         serializeResponse(asignacion,
                           Value::record("RespuestaAsignacionTimbres", {{"SaldoNuevo", Value::int64(2147483648LL)}}));
       }),
-      "RespuestaAsignacionTimbres/SaldoNuevo: 2147483648 does not fit the int32 field (-2147483648 to 2147483647)");
+      "RespuestaAsignacionTimbres/SaldoNuevo: 2147483648 no cabe en el campo int32 (-2147483648 a 2147483647)");
   EXPECT_NO_THROW(serializeResponse(
       asignacion, Value::record("RespuestaAsignacionTimbres", {{"SaldoAnterior", Value::int32(-1)}})));
 }
@@ -78,15 +78,15 @@ TEST_F(Contract, TextsXmlCannotCarry) {
   EXPECT_EQ(contractError([&] {
               serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"RFC", Value::text("caf\xE9")}}));
             }),
-            "SolicitudTimbraXML/RFC: the text is not valid UTF-8");
+            "SolicitudTimbraXML/RFC: el texto no es UTF-8 válido");
   EXPECT_EQ(contractError([&] {
               serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"Token", Value::text("a\x01z")}}));
             }),
-            "SolicitudTimbraXML/Token: the text holds the control character U+0001, which XML cannot carry");
+            "SolicitudTimbraXML/Token: el texto tiene el carácter de control U+0001, que XML no puede llevar");
   EXPECT_EQ(contractError([&] {
               serializeRequest(timbra, Value::record("SolicitudTimbraXML", {{"Token", Value::text("\xEF\xBF\xBF")}}));
             }),
-            "SolicitudTimbraXML/Token: the text holds U+FFFF, which XML cannot carry");
+            "SolicitudTimbraXML/Token: el texto tiene U+FFFF, que XML no puede llevar");
 }
 
 TEST_F(Contract, InvalidDateTime) {
@@ -100,7 +100,7 @@ TEST_F(Contract, InvalidDateTime) {
                               "RespuestaAvisosNuevos",
                               {{"Avisos", Value::list({Value::record("Aviso", {{"Vigencia", Value::dateTime(d)}})})}}));
             }),
-            "RespuestaAvisosNuevos/Avisos[0]/Vigencia: invalid date-time: the day does not exist in that month");
+            "RespuestaAvisosNuevos/Avisos[0]/Vigencia: fecha y hora no válida: el día no existe en ese mes");
 }
 
 TEST_F(Contract, FaultDetailsMustBeTheServicesFaults) {
@@ -108,19 +108,19 @@ TEST_F(Contract, FaultDetailsMustBeTheServicesFaults) {
   fault.detail = Value::record("FallaValidacion");
   EXPECT_EQ(
       contractError([&] { serializeFault(operation("Seguridad", "ObtenerToken"), fault); }),
-      "Fault/detail: \"FallaValidacion\" is not a fault record of the service Seguridad (FallaServicio, FallaSesion)");
+      "Fault/detail: \"FallaValidacion\" no es un registro de fallo del servicio Seguridad (FallaServicio, FallaSesion)");
   fault.detail = Value::record("SifeiException");
   EXPECT_THROW(serializeFault(timbra, fault), Error);
   fault.detail = Value::record("");
   EXPECT_THROW(serializeFault(timbra, fault), Error);
   fault.detail = {};
   fault.faultCode = "s:Client";
-  EXPECT_EQ(contractError([&] { serializeFault(timbra, fault); }), "Fault/faultcode: \"s:Client\" is not a local name");
+  EXPECT_EQ(contractError([&] { serializeFault(timbra, fault); }), "Fault/faultcode: \"s:Client\" no es un nombre local");
 }
 
 TEST_F(Contract, ValueAccessorsCheckTheKind) {
-  EXPECT_EQ(contractError([] { Value::text("x").asInt64(); }), "the value is text, not int64");
-  EXPECT_EQ(contractError([] { Value().asText(); }), "the value is absent, not text");
+  EXPECT_EQ(contractError([] { Value::text("x").asInt64(); }), "el valor es text, no int64");
+  EXPECT_EQ(contractError([] { Value().asText(); }), "el valor es absent, no text");
   EXPECT_EQ(Value::int32(5).asInt64(), 5);
   EXPECT_TRUE(Value::record("R").get("missing").isAbsent());
 }
@@ -129,7 +129,7 @@ TEST_F(Contract, UnregisteredOperationDescriptors) {
   OperationInfo loose;
   loose.name = "Suelta";
   EXPECT_EQ(contractError([&] { serializeRequest(loose, Value::record("")); }),
-            "the operation Suelta is not a registered operation");
+            "la operación Suelta no es una operación registrada");
 }
 
 }  // namespace

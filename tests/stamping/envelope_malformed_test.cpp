@@ -30,123 +30,123 @@ struct Case {
 };
 
 const std::vector<Case> kCases = {
-    {"empty", "Timbrado", "TimbraXML", "", "Envelope: the envelope is empty"},
-    {"blank", "Timbrado", "TimbraXML", " \r\n\t", "Envelope: the envelope is empty"},
+    {"empty", "Timbrado", "TimbraXML", "", "Envelope: el sobre está vacío"},
+    {"blank", "Timbrado", "TimbraXML", " \r\n\t", "Envelope: el sobre está vacío"},
     {"truncated", "Timbrado", "TimbraXML", kEnvOpen + "<s:Body>",
-     "Envelope: the envelope is not well-formed XML (line 1, column ..."},
+     "Envelope: el sobre no es XML válido (línea 1, columna ..."},
     {"not XML", "Timbrado", "TimbraXML", "HTTP/1.1 502 Bad Gateway",
-     "Envelope: text outside the document element: \"HTTP/1.1 502 Bad Gateway\""},
+     "Envelope: texto fuera del elemento de documento: \"HTTP/1.1 502 Bad Gateway\""},
     {"no element", "Timbrado", "TimbraXML", "<?xml version=\"1.0\"?><!-- nothing -->",
-     "Envelope: the text holds no element"},
+     "Envelope: el texto no tiene ningún elemento"},
     {"declaration not first", "Timbrado", "TimbraXML", " <s:Envelope xmlns:s=\"urn:x\"/><?xml version=\"1.0\"?>",
-     "Envelope: the XML declaration is not at the start"},
+     "Envelope: la declaración XML no está al principio"},
     {"document type", "Timbrado", "TimbraXML", "<!DOCTYPE x [<!ENTITY e \"e\">]>" + inBody("<x/>"),
-     "Envelope: a SOAP message must not contain a document type declaration"},
+     "Envelope: un mensaje SOAP no puede contener una declaración de tipo de documento"},
     {"text after the envelope", "Timbrado", "TimbraXML", timbraResponse("") + "junk",
-     "Envelope: text outside the document element: \"junk\""},
+     "Envelope: texto fuera del elemento de documento: \"junk\""},
     {"second document element", "Timbrado", "TimbraXML", timbraResponse("") + "<x/>",
-     "Envelope: a second document element <x> follows the envelope"},
+     "Envelope: un segundo elemento de documento <x> sigue al sobre"},
     {"HTML instead of SOAP", "Timbrado", "TimbraXML", "<html><body>Error</body></html>",
-     "Envelope: the document element is html, not {http://schemas.xmlsoap.org/soap/envelope/}Envelope"},
+     "Envelope: el elemento de documento es html, no {http://schemas.xmlsoap.org/soap/envelope/}Envelope"},
     {"envelope without namespace", "Timbrado", "TimbraXML", "<Envelope><Body/></Envelope>",
-     "Envelope: the document element is Envelope, not {http://schemas.xmlsoap.org/soap/envelope/}Envelope"},
+     "Envelope: el elemento de documento es Envelope, no {http://schemas.xmlsoap.org/soap/envelope/}Envelope"},
     {"SOAP 1.2", "Timbrado", "TimbraXML",
      R"(<env:Envelope xmlns:env="http://www.w3.org/2003/05/soap-envelope"><env:Body/></env:Envelope>)",
-     "Envelope: this is a SOAP 1.2 envelope; the stamping services speak SOAP 1.1 "
+     "Envelope: es un sobre de SOAP 1.2; los servicios de timbrado hablan SOAP 1.1 "
      "(http://schemas.xmlsoap.org/soap/envelope/)"},
     {"undeclared prefix", "Timbrado", "TimbraXML", "<soap:Envelope><soap:Body/></soap:Envelope>",
-     "Envelope: the prefix \"soap\" of <soap:Envelope> is not declared"},
-    {"no Body", "Timbrado", "TimbraXML", kEnvOpen + "<s:Header/>" + kEnvClose, "Envelope: the envelope has no Body"},
-    {"empty Body", "Timbrado", "TimbraXML", inBody("  "), "Envelope/Body: the Body is empty"},
+     "Envelope: el prefijo \"soap\" de <soap:Envelope> no está declarado"},
+    {"no Body", "Timbrado", "TimbraXML", kEnvOpen + "<s:Header/>" + kEnvClose, "Envelope: el sobre no tiene Body"},
+    {"empty Body", "Timbrado", "TimbraXML", inBody("  "), "Envelope/Body: el Body está vacío"},
     {"two Bodies", "Timbrado", "TimbraXML", kEnvOpen + "<s:Body><x/></s:Body><s:Body><x/></s:Body>" + kEnvClose,
-     "Envelope/Body: the envelope holds two Bodies"},
+     "Envelope/Body: el sobre tiene dos Body"},
     {"Header after Body", "Timbrado", "TimbraXML", kEnvOpen + "<s:Body><x/></s:Body><s:Header/>" + kEnvClose,
-     "Envelope/Header: the Header must come once, before the Body"},
+     "Envelope/Header: el Header debe venir una sola vez, antes del Body"},
     {"foreign element before Body", "Timbrado", "TimbraXML", kEnvOpen + "<x/><s:Body><y/></s:Body>" + kEnvClose,
-     "Envelope: unexpected element x before the Body"},
+     "Envelope: elemento inesperado x antes del Body"},
     {"header that must be understood", "Timbrado", "TimbraXML",
      kEnvOpen + R"(<s:Header><o:Security xmlns:o="urn:sec" s:mustUnderstand="1"/></s:Header><s:Body><x/></s:Body>)" +
          kEnvClose,
-     "Envelope/Header: the header entry {urn:sec}Security must be understood, and no header entries are supported"},
+     "Envelope/Header: la entrada de encabezado {urn:sec}Security debe entenderse, y no se admiten entradas de encabezado"},
     {"two elements in the Body", "Timbrado", "TimbraXML", inBody("<a/><b/>"),
-     "Envelope/Body: the Body holds 2 elements; one was expected (multi-reference values are not supported)"},
+     "Envelope/Body: el Body tiene 2 elementos; se esperaba uno (no se admiten valores con referencias múltiples)"},
     {"text in the Body", "Timbrado", "TimbraXML", inBody("Internal error"),
-     "Envelope/Body: unexpected text \"Internal error\" among child elements"},
+     "Envelope/Body: texto inesperado \"Internal error\" entre elementos hijos"},
     {"another operation's response", "Timbrado", "TimbraXML",
      inBody("<RespuestaCancelaTimbrado xmlns=\"" + kE + "\"/>"),
-     "Envelope/Body: expected the response {http://Ecodex.WS.Model/2011/CFDI}RespuestaTimbraXML, found "
+     "Envelope/Body: se esperaba la respuesta {http://Ecodex.WS.Model/2011/CFDI}RespuestaTimbraXML; se encontró "
      "{http://Ecodex.WS.Model/2011/CFDI}RespuestaCancelaTimbrado"},
     {"response without namespace", "Timbrado", "TimbraXML", inBody("<RespuestaTimbraXML/>"),
-     "Envelope/Body: expected the response {http://Ecodex.WS.Model/2011/CFDI}RespuestaTimbraXML, found "
+     "Envelope/Body: se esperaba la respuesta {http://Ecodex.WS.Model/2011/CFDI}RespuestaTimbraXML; se encontró "
      "RespuestaTimbraXML"},
     {"bad int64", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID>12x</TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: \"12x\" is not a valid int64: 'x' is not a digit"},
+     "RespuestaTimbraXML/TransaccionID: \"12x\" no es un int64 válido: 'x' no es un dígito"},
     {"int64 overflow", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID>9223372036854775808</TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: \"9223372036854775808\" is out of the int64 range "
-     "(-9223372036854775808 to 9223372036854775807)"},
+     "RespuestaTimbraXML/TransaccionID: \"9223372036854775808\" está fuera del rango de int64 "
+     "(-9223372036854775808 a 9223372036854775807)"},
     {"int32 overflow", "Clientes", "AsignacionTimbres",
      inBody("<RespuestaAsignacionTimbres xmlns=\"" + kE +
             "\"><SaldoNuevo>2147483648</SaldoNuevo></RespuestaAsignacionTimbres>"),
-     "RespuestaAsignacionTimbres/SaldoNuevo: \"2147483648\" is out of the int32 range (-2147483648 to 2147483647)"},
+     "RespuestaAsignacionTimbres/SaldoNuevo: \"2147483648\" está fuera del rango de int32 (-2147483648 a 2147483647)"},
     {"bad boolean", "Timbrado", "CancelaTimbrado",
      inBody("<RespuestaCancelaTimbrado xmlns=\"" + kE + "\"><Cancelada>si</Cancelada></RespuestaCancelaTimbrado>"),
-     "RespuestaCancelaTimbrado/Cancelada: \"si\" is not a valid boolean (true, false, 1 or 0)"},
+     "RespuestaCancelaTimbrado/Cancelada: \"si\" no es un boolean válido (true, false, 1 o 0)"},
     {"bad date-time", "Timbrado", "EstatusTimbrado",
      inBody("<RespuestaEstatusTimbrado xmlns=\"" + kE +
             "\"><Estatus><UltimaActualizacion>2017-02-30T00:00:00"
             "</UltimaActualizacion></Estatus></RespuestaEstatusTimbrado>"),
-     "RespuestaEstatusTimbrado/Estatus/UltimaActualizacion: \"2017-02-30T00:00:00\" is not a valid xs:dateTime: "
-     "the day does not exist in that month"},
+     "RespuestaEstatusTimbrado/Estatus/UltimaActualizacion: \"2017-02-30T00:00:00\" no es un xs:dateTime válido: "
+     "el día no existe en ese mes"},
     {"bad base64", "Repositorio", "ObtenerQR",
      inBody("<RespuestaObtenerQR xmlns=\"" + kE + "\"><QR><Imagen>iVBOR=w0</Imagen></QR></RespuestaObtenerQR>"),
-     "RespuestaObtenerQR/QR/Imagen: invalid base64 text: '=' too early in a group of four at offset 5"},
+     "RespuestaObtenerQR/QR/Imagen: texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición 5"},
     {"unqualified field", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID xmlns=\"\">1</TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: the element is in the namespace \"\", expected "
+     "RespuestaTimbraXML/TransaccionID: el elemento está en el espacio de nombres \"\"; se esperaba "
      "\"http://Ecodex.WS.Model/2011/CFDI\""},
     {"field twice", "Timbrado", "TimbraXML",
      timbraResponse("<TransaccionID>1</TransaccionID><TransaccionID>2</TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: the field appears twice"},
+     "RespuestaTimbraXML/TransaccionID: el campo aparece dos veces"},
     {"element where text belongs", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID><v>1</v></TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: expected text, found the element <v>"},
+     "RespuestaTimbraXML/TransaccionID: se esperaba texto; se encontró el elemento <v>"},
     {"text where fields belong", "Timbrado", "TimbraXML",
      timbraResponse("<ComprobanteXML>&lt;cfdi/&gt;</ComprobanteXML>"),
-     "RespuestaTimbraXML/ComprobanteXML: unexpected text \"<cfdi/>\" among child elements"},
+     "RespuestaTimbraXML/ComprobanteXML: texto inesperado \"<cfdi/>\" entre elementos hijos"},
     {"wrong list item", "Timbrado", "TimbraXML",
      timbraResponse("<Advertencias><AdvertenciaValidacion/><Aviso/></Advertencias>"),
-     "RespuestaTimbraXML/Advertencias[1]: expected the item element "
-     "{http://Ecodex.WS.Model/2011/CFDI}AdvertenciaValidacion, found {http://Ecodex.WS.Model/2011/CFDI}Aviso"},
+     "RespuestaTimbraXML/Advertencias[1]: se esperaba el elemento de lista "
+     "{http://Ecodex.WS.Model/2011/CFDI}AdvertenciaValidacion; se encontró {http://Ecodex.WS.Model/2011/CFDI}Aviso"},
     {"multi-reference", "Timbrado", "TimbraXML", timbraResponse("<ComprobanteXML href=\"#id1\"/>"),
-     "RespuestaTimbraXML/ComprobanteXML: multi-reference values (href) are not supported"},
+     "RespuestaTimbraXML/ComprobanteXML: no se admiten valores con referencias múltiples (href)"},
     {"nil with content", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID i:nil=\"true\">5</TransaccionID>"),
-     "RespuestaTimbraXML/TransaccionID: an element marked xsi:nil has content"},
+     "RespuestaTimbraXML/TransaccionID: un elemento marcado xsi:nil tiene contenido"},
     {"invalid UTF-8", "Timbrado", "TimbraXML",
      timbraResponse("<ComprobanteXML><DatosXML>caf\xC3</DatosXML></ComprobanteXML>"),
-     "RespuestaTimbraXML/ComprobanteXML/DatosXML: the text is not valid UTF-8"},
+     "RespuestaTimbraXML/ComprobanteXML/DatosXML: el texto no es UTF-8 válido"},
     {"fault without faultcode", "Timbrado", "TimbraXML", inBody("<s:Fault><faultstring>x</faultstring></s:Fault>"),
-     "Fault: the Fault has no faultcode"},
+     "Fault: el Fault no tiene faultcode"},
     {"fault without faultstring", "Timbrado", "TimbraXML", inBody("<s:Fault><faultcode>s:Server</faultcode></s:Fault>"),
-     "Fault: the Fault has no faultstring"},
+     "Fault: el Fault no tiene faultstring"},
     {"faultcode with an undeclared prefix", "Timbrado", "TimbraXML",
      inBody("<s:Fault><faultcode>x:Client</faultcode><faultstring>x</faultstring></s:Fault>"),
-     "Fault/faultcode: the prefix \"x\" of \"x:Client\" is not declared"},
+     "Fault/faultcode: el prefijo \"x\" de \"x:Client\" no está declarado"},
     {"bad number in a fault detail", "Timbrado", "TimbraXML",
      inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring><detail><FallaServicio xmlns=\"" + kE +
             "\"><Numero>quinientos</Numero></FallaServicio></detail></s:Fault>"),
-     "Fault/detail/FallaServicio/Numero: \"quinientos\" is not a valid int32: 'q' is not a digit"},
+     "Fault/detail/FallaServicio/Numero: \"quinientos\" no es un int32 válido: 'q' no es un dígito"},
     {"SIFEI: two results", "SIFEI", "getXML",
      inBody(
          R"(<ns2:getXMLResponse xmlns:ns2="http://MApeados/"><return>a</return><return>b</return></ns2:getXMLResponse>)"),
-     "getXMLResponse: 2 result elements; the operation returns one value"},
+     "getXMLResponse: 2 elementos de resultado; la operación devuelve un solo valor"},
     {"SIFEI: wrong namespace", "SIFEI", "getXML",
      inBody(R"(<ns2:getXMLResponse xmlns:ns2="http://sifei.com.mx/"><return>a</return></ns2:getXMLResponse>)"),
-     "Envelope/Body: expected the response {http://MApeados/}getXMLResponse, found "
+     "Envelope/Body: se esperaba la respuesta {http://MApeados/}getXMLResponse; se encontró "
      "{http://sifei.com.mx/}getXMLResponse"},
     {"SIFEI: bad base64 result", "SIFEI", "getCFDISign",
      inBody(R"(<ns2:getCFDISignResponse xmlns:ns2="http://MApeados/"><return>%%%%</return></ns2:getCFDISignResponse>)"),
-     "getCFDISignResponse/return: invalid base64 text: '%' is not a base64 character at offset 0"},
+     "getCFDISignResponse/return: texto base64 no válido: '%' no es un carácter de base64 en la posición 0"},
     {"SIFEI: element in the result", "SIFEI", "getXML",
      inBody(R"(<ns2:getXMLResponse xmlns:ns2="http://MApeados/"><return><x/></return></ns2:getXMLResponse>)"),
-     "getXMLResponse/return: expected text, found the element <x>"},
+     "getXMLResponse/return: se esperaba texto; se encontró el elemento <x>"},
 };
 
 class Malformed : public ::testing::TestWithParam<Case> {
@@ -183,7 +183,7 @@ TEST(MalformedRequest, AFaultIsNoRequest) {
                       operation("Seguridad", "ObtenerToken"),
                       inBody("<s:Fault><faultcode>s:Server</faultcode><faultstring>x</faultstring></s:Fault>"));
                 }),
-            "Envelope/Body: the envelope carries a Fault, not the request");
+            "Envelope/Body: el sobre trae un Fault, no la solicitud");
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(Parse, TheSifeiNamespaceFollowsTheSetting) {
   EXPECT_EQ(e.text.find("MApeados"), std::string::npos);
   EXPECT_EQ(parseRequest(op, e.text, other).get("rfc"), Value::text("R"));
   EXPECT_EQ(fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseRequest(op, e.text); }),
-            "Envelope/Body: expected the request {http://MApeados/}getXML, found {http://sifei.example/}getXML");
+            "Envelope/Body: se esperaba la solicitud {http://MApeados/}getXML; se encontró {http://sifei.example/}getXML");
 }
 
 }  // namespace

@@ -29,13 +29,13 @@ TEST(Int64, EdgeValues) {
 
 TEST(Int64, OutOfRangeAndMalformed) {
   EXPECT_EQ(convertError([] { parseInt64("9223372036854775808"); }),
-            "\"9223372036854775808\" is out of the int64 range (-9223372036854775808 to 9223372036854775807)");
-  EXPECT_NE(convertError([] { parseInt64("-9223372036854775809"); }).find("out of the int64 range"), std::string::npos);
-  EXPECT_NE(convertError([] { parseInt64("99999999999999999999999"); }).find("out of the int64 range"),
+            "\"9223372036854775808\" está fuera del rango de int64 (-9223372036854775808 a 9223372036854775807)");
+  EXPECT_NE(convertError([] { parseInt64("-9223372036854775809"); }).find("fuera del rango de int64"), std::string::npos);
+  EXPECT_NE(convertError([] { parseInt64("99999999999999999999999"); }).find("fuera del rango de int64"),
             std::string::npos);
-  EXPECT_EQ(convertError([] { parseInt64(""); }), "\"\" is not a valid int64: no digits");
-  EXPECT_EQ(convertError([] { parseInt64("-"); }), "\"-\" is not a valid int64: no digits");
-  EXPECT_EQ(convertError([] { parseInt64("12x"); }), "\"12x\" is not a valid int64: 'x' is not a digit");
+  EXPECT_EQ(convertError([] { parseInt64(""); }), "\"\" no es un int64 válido: no tiene dígitos");
+  EXPECT_EQ(convertError([] { parseInt64("-"); }), "\"-\" no es un int64 válido: no tiene dígitos");
+  EXPECT_EQ(convertError([] { parseInt64("12x"); }), "\"12x\" no es un int64 válido: 'x' no es un dígito");
   for (const char* bad : {"1.0", "0x10", "1e3", "1 2", "--1", "+-1", "١"}) {
     EXPECT_THROW(parseInt64(bad), Error) << bad;
   }
@@ -45,7 +45,7 @@ TEST(Int32, EdgeValues) {
   EXPECT_EQ(parseInt32("2147483647"), 2147483647);
   EXPECT_EQ(parseInt32("-2147483648"), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(convertError([] { parseInt32("2147483648"); }),
-            "\"2147483648\" is out of the int32 range (-2147483648 to 2147483647)");
+            "\"2147483648\" está fuera del rango de int32 (-2147483648 a 2147483647)");
   EXPECT_THROW(parseInt32("-2147483649"), Error);
   EXPECT_THROW(parseInt32("9223372036854775807"), Error);
 }
@@ -55,7 +55,7 @@ TEST(Boolean, LexicalForms) {
   EXPECT_TRUE(parseBoolean(" 1 "));
   EXPECT_FALSE(parseBoolean("false"));
   EXPECT_FALSE(parseBoolean("0"));
-  EXPECT_EQ(convertError([] { parseBoolean("True"); }), "\"True\" is not a valid boolean (true, false, 1 or 0)");
+  EXPECT_EQ(convertError([] { parseBoolean("True"); }), "\"True\" no es un boolean válido (true, false, 1 o 0)");
   EXPECT_THROW(parseBoolean("yes"), Error);
   EXPECT_THROW(parseBoolean(""), Error);
   EXPECT_EQ(formatBoolean(true), "true");
@@ -91,15 +91,15 @@ TEST(Base64, EveryByteValueAndEveryLengthRoundTrips) {
 
 TEST(Base64, Malformed) {
   EXPECT_EQ(convertError([] { decodeBase64("AAA"); }),
-            "invalid base64 text: length is not a multiple of four at offset 2");
+            "texto base64 no válido: la longitud no es múltiplo de cuatro en la posición 2");
   EXPECT_EQ(convertError([] { decodeBase64("AA*A"); }),
-            "invalid base64 text: '*' is not a base64 character at offset 2");
+            "texto base64 no válido: '*' no es un carácter de base64 en la posición 2");
   EXPECT_EQ(convertError([] { decodeBase64("A==="); }),
-            "invalid base64 text: '=' too early in a group of four at offset 1");
-  EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }), "invalid base64 text: data after '=' padding at offset 4");
-  EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }), "invalid base64 text: data after '=' padding at offset 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AB=="); }), "invalid base64 text: padding bits are not zero at offset 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AAB="); }), "invalid base64 text: padding bits are not zero at offset 3");
+            "texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición 1");
+  EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }), "texto base64 no válido: datos después del relleno '=' en la posición 4");
+  EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }), "texto base64 no válido: datos después del relleno '=' en la posición 3");
+  EXPECT_EQ(convertError([] { decodeBase64("AB=="); }), "texto base64 no válido: los bits de relleno no son cero en la posición 3");
+  EXPECT_EQ(convertError([] { decodeBase64("AAB="); }), "texto base64 no válido: los bits de relleno no son cero en la posición 3");
   EXPECT_THROW(decodeBase64("AA-_"), Error);  // the URL-safe alphabet is not base64Binary
   EXPECT_THROW(decodeBase64(std::string("AA\0A", 4)), Error);
   EXPECT_THROW(decodeBase64("=AAA"), Error);
@@ -127,7 +127,7 @@ TEST(DateTime, ParsesAndFormats) {
 
 TEST(DateTime, RejectsWhatTheSchemaRejects) {
   EXPECT_EQ(convertError([] { parseDateTime("2017-02-29T00:00:00"); }),
-            "\"2017-02-29T00:00:00\" is not a valid xs:dateTime: the day does not exist in that month");
+            "\"2017-02-29T00:00:00\" no es un xs:dateTime válido: el día no existe en ese mes");
   for (const char* bad : {"", "2017-07-14", "2017-07-14 09:30:05", "17-07-14T09:30:05", "2017-13-01T00:00:00",
                           "2017-07-14T24:00:01", "2017-07-14T09:60:00", "2017-07-14T09:30:60", "2017-07-14T09:30:05.",
                           "2017-07-14T09:30:05+15:00", "2017-07-14T09:30:05+05", "0000-01-01T00:00:00",

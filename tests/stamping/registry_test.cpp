@@ -405,21 +405,21 @@ TEST_F(Registry, RegistrationLogFollowsStateAndLifecycle) {
     if (r.service == "Timbrado") timbrado.insert(line);
   }
   EXPECT_EQ(sifei, (std::vector<std::string>{
-                       "interface SIFEI http://MApeados/  UTF-8",
-                       "default SOAP action SIFEI   ",
-                       "fault record SifeiException http://MApeados/ SifeiException ",
-                       "element class SifeiException2 http://MApeados/ SifeiException SifeiException",
-                       "list type Array_Of_string http://www.w3.org/2001/XMLSchema Array_Of_string text",
-                       "external field name SifeiException.message_   message",
-                       "serialize option Array_Of_string   inline",
+                       "interfaz SIFEI http://MApeados/  UTF-8",
+                       "acción SOAP por omisión SIFEI   ",
+                       "registro de fallo SifeiException http://MApeados/ SifeiException ",
+                       "clase de elemento SifeiException2 http://MApeados/ SifeiException SifeiException",
+                       "tipo de lista Array_Of_string http://www.w3.org/2001/XMLSchema Array_Of_string text",
+                       "nombre externo de campo SifeiException.message_   message",
+                       "opción de serialización Array_Of_string   inline",
                    }));
   for (const char* line :
-       {"interface Timbrado http://Ecodex.WS.Model/2011/CFDI  utf-8",
-        "default SOAP action Timbrado   http://Ecodex.WS.Model/2011/CFDI/Timbrado/%operationName%",
-        "invoke option Timbrado   document", "invoke option Timbrado   literal",
-        "external part name TimbraXML   parameters", "serialize option SolicitudTimbraXML   literal body",
-        "element class ComprobanteEstatus2 http://Ecodex.WS.Model/2011/CFDI ComprobanteEstatus ComprobanteEstatus",
-        "list type AdvertenciasValidacion http://Ecodex.WS.Model/2011/CFDI AdvertenciasValidacion "
+       {"interfaz Timbrado http://Ecodex.WS.Model/2011/CFDI  utf-8",
+        "acción SOAP por omisión Timbrado   http://Ecodex.WS.Model/2011/CFDI/Timbrado/%operationName%",
+        "opción de invocación Timbrado   document", "opción de invocación Timbrado   literal",
+        "nombre externo de parte TimbraXML   parameters", "opción de serialización SolicitudTimbraXML   literal body",
+        "clase de elemento ComprobanteEstatus2 http://Ecodex.WS.Model/2011/CFDI ComprobanteEstatus ComprobanteEstatus",
+        "tipo de lista AdvertenciasValidacion http://Ecodex.WS.Model/2011/CFDI AdvertenciasValidacion "
         "AdvertenciaValidacion"}) {
     EXPECT_TRUE(timbrado.count(line)) << line;
   }
@@ -449,7 +449,7 @@ TEST_F(Registry, UnknownNamesAreClearErrors) {
   EXPECT_EQ(findOperation("Timbrado", "Nada"), nullptr);
   EXPECT_EQ(findType("Nada"), nullptr);
   EXPECT_EQ(fe::test::errorMessage(kind::EStampingContractError, [] { operation("Timbrado", "Nada"); }),
-            "the service Timbrado has no operation \"Nada\"");
+            "el servicio Timbrado no tiene la operación \"Nada\"");
   EXPECT_THROW(operation("Facturas", "TimbraXML"), Error);
 }
 
