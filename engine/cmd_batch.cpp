@@ -45,8 +45,7 @@ const std::string kHelp =
         "  Un layout que falla no detiene a los demás; el estado de salida es 1 si alguno falló. Un proceso\n"
         "  de trabajo que se cae hace fallar el layout que tenía, nombrando la señal; sus demás layouts\n"
         "  pasan a uno nuevo.\n") +
-    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp +
-    fe::cli::kDeliveryOptionsHelp +
+    fe::cli::kSealOptionsHelp + fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
     "  Con --stamp cada proceso de trabajo mantiene una conexión con el servicio para todos sus documentos.\n"
     "  Con entrega, cada proceso de trabajo entrega en un hilo propio (una sesión SMTP cada uno) mientras\n"
     "  hace sus siguientes documentos; el resumen cuenta las entregas y nombra los documentos no entregados.\n"

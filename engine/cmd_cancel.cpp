@@ -55,6 +55,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"cancel", "UUID --motivo NN [--sustituye UUID] --cer F --key F [--out F]",
-                                "cancela un CFDI timbrado con la solicitud firmada de 2022 (o la escribe con --out)", &run};
+                                "cancela un CFDI timbrado con la solicitud firmada de 2022 (o la escribe con --out)",
+                                &run};
 
 }  // namespace

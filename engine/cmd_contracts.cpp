@@ -95,8 +95,8 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"contracts", "[--all]",
-                                "lista las operaciones de los servicios de timbrado (Ecodex, SIFEI) registradas al "
-                                "iniciar; --all lista cada registro",
+                                "lista las operaciones de timbrado (Ecodex, SIFEI) registradas al iniciar; --all, cada "
+                                "registro",
                                 &run};
 
 }  // namespace

@@ -105,6 +105,7 @@ int run(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"enqueue", "--redis URL --stream NAME [--pdf] FILE...",
-                                "pone layouts (o XML de CFDI) en un stream de Redis para los procesos de trabajo", &run};
+                                "pone layouts (o XML de CFDI) en un stream de Redis para los procesos de trabajo",
+                                &run};
 
 }  // namespace

@@ -59,7 +59,8 @@ int run(const std::vector<std::string>& original) {
   return fe::cli::printDeliveryOutcomes(entries) ? 0 : fe::cli::kDeliveryFailedStatus;
 }
 
-const fe::cli::Registration reg{"generate", "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--stamp] [--send]",
+const fe::cli::Registration reg{"generate",
+                                "LAYOUT [--template T] [--out DIR] [--name NAME] [--cer F --key F] [--stamp] [--send]",
                                 "archivo de layout a DIR/NAME.XML y DIR/NAME.PDF (lo que hace GeneraFormatoPDF)", &run};
 
 }  // namespace

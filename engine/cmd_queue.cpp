@@ -38,7 +38,8 @@ int run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const fe::cli::Registration reg{"queue", "status --redis URL --stream NAME [--group G]",
-                                "cuenta los trabajos de un stream de Redis: pendientes, en curso, hechos, fallidos, descartados", &run};
+const fe::cli::Registration reg{
+    "queue", "status --redis URL --stream NAME [--group G]",
+    "cuenta los trabajos de un stream de Redis: pendientes, en curso, hechos, fallidos, descartados", &run};
 
 }  // namespace

@@ -86,6 +86,6 @@ int run(const std::vector<std::string>& args) {
 
 const fe::cli::Registration reg{
     "validate", "XML... [--json] [--rules all|none] [--stamp-certificates DIR]",
-    "revisa CFDI: esquema, sello, aritmética, timbre y las reglas publicadas; sale con 0 solo si todos son válidos", &run};
+    "revisa CFDI: esquema, sello, aritmética, timbre y reglas publicadas; sale con 0 solo si todos son válidos", &run};
 
 }  // namespace

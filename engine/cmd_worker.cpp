@@ -39,22 +39,23 @@ using fe::queue::OutcomeStatus;
 using fe::queue::QueuedJob;
 
 const std::string kHelp =
-    std::string("formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
-    "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
-    "                    [--encoding utf-8|cp1252]\n"
-    "                    [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
-    "                    [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
-    "                    [--settings FILE]\n"
-    "  Toma trabajos del stream como miembro del grupo de consumidores G y escribe cada documento en DIR\n"
-    "  (una carpeta que comparten todos los procesos de trabajo) como lo haría `generate`: NAME.XML y\n"
-    "  NAME.PDF, que aparecen completos. El resultado va al stream NAME:results. Un trabajo retenido más\n"
-    "  de --claim-idle segundos (por omisión 300) por un proceso que se detuvo se retoma; uno entregado\n"
-    "  más de --max-attempts veces (por omisión 3) va a NAME:dead. N procesos de trabajo (por omisión 1).\n"
-    "  SIGTERM: termina el documento en curso y se detiene. Las opciones de `generate` valen para cada\n"
-    "  documento (con --cer y --key cada uno se sella con ese CSD); la plantilla y la codificación del\n"
-    "  propio trabajo van primero. Un trabajo nombra su plantilla solo por un nombre de archivo de las\n"
-    "  carpetas de --template-dir o de la carpeta de plantillas incluidas; un trabajo que da una ruta, o\n"
-    "  un nombre que no está en ninguna de ellas, falla sin que se lea nada.\n") +
+    std::string(
+        "formatengine worker --redis URL --stream NAME --group G --out DIR [--jobs N] [--claim-idle SECONDS]\n"
+        "                    [--max-attempts N] [--consumer NAME] [--template-dir DIR[:DIR...]] [--template T]\n"
+        "                    [--encoding utf-8|cp1252]\n"
+        "                    [--cer F --key F [--password-file F]] [--rules refuse|warn]\n"
+        "                    [--stamp [--service ecodex|sifei]] [--send] [--to ADDRESS...] [--upload URL]\n"
+        "                    [--settings FILE]\n"
+        "  Toma trabajos del stream como miembro del grupo de consumidores G y escribe cada documento en DIR\n"
+        "  (una carpeta que comparten todos los procesos de trabajo) como lo haría `generate`: NAME.XML y\n"
+        "  NAME.PDF, que aparecen completos. El resultado va al stream NAME:results. Un trabajo retenido más\n"
+        "  de --claim-idle segundos (por omisión 300) por un proceso que se detuvo se retoma; uno entregado\n"
+        "  más de --max-attempts veces (por omisión 3) va a NAME:dead. N procesos de trabajo (por omisión 1).\n"
+        "  SIGTERM: termina el documento en curso y se detiene. Las opciones de `generate` valen para cada\n"
+        "  documento (con --cer y --key cada uno se sella con ese CSD); la plantilla y la codificación del\n"
+        "  propio trabajo van primero. Un trabajo nombra su plantilla solo por un nombre de archivo de las\n"
+        "  carpetas de --template-dir o de la carpeta de plantillas incluidas; un trabajo que da una ruta, o\n"
+        "  un nombre que no está en ninguna de ellas, falla sin que se lea nada.\n") +
     fe::cli::kSettingsSealHelp + fe::cli::kStampSwitchHelp + fe::cli::kDeliveryOptionsHelp +
     "  Con --stamp cada proceso de trabajo mantiene una conexión con el servicio; un documento que\n"
     "  espera su timbre espera en DIR/pendientes/.\n"

@@ -47,6 +47,7 @@ int runXml(const std::vector<std::string>& args) {
 }
 
 const fe::cli::Registration reg{"xml", "LAYOUT [--out DIR] [--name NAME] [--encoding utf-8|cp1252]",
-                                "construye el XML del CFDI 3.3 o 4.0 de un archivo de layout y guarda DIR/NAME.XML", &runXml};
+                                "construye el XML del CFDI 3.3 o 4.0 de un archivo de layout y guarda DIR/NAME.XML",
+                                &runXml};
 
 }  // namespace

@@ -35,7 +35,8 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
       open.document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!parsed) {
     const TextPosition at = positionAt(text, parsed.offset);
-    envelopeError("Envelope", "el sobre " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
+    envelopeError("Envelope",
+                  "el sobre " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }
   pugi::xml_node root;
   for (pugi::xml_node n : open.document.children()) {
@@ -84,7 +85,8 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
       for (pugi::xml_node entry : childElements(child, "Envelope/Header")) {
         const auto must = attributeValue(entry, kSoapEnvelopeNamespace, "mustUnderstand", "Envelope/Header");
         if (must && (trimXmlSpace(*must) == "1" || trimXmlSpace(*must) == "true")) {
-          envelopeError("Envelope/Header", "la entrada de encabezado " + describeQName(elementName(entry, "Envelope/Header")) +
+          envelopeError("Envelope/Header", "la entrada de encabezado " +
+                                               describeQName(elementName(entry, "Envelope/Header")) +
                                                " debe entenderse, y no se admiten entradas de encabezado");
         }
       }
@@ -178,8 +180,8 @@ class ValueReader {
       const std::string itemPath = path + format("[%zu]", out.items().size());
       const QName name = elementName(child, itemPath);
       if (name != itemName) {
-        envelopeError(itemPath,
-                      "se esperaba el elemento de lista " + describeQName(itemName) + "; se encontró " + describeQName(name));
+        envelopeError(itemPath, "se esperaba el elemento de lista " + describeQName(itemName) + "; se encontró " +
+                                    describeQName(name));
       }
       out.items().push_back(element(child, *type.itemType, itemPath));
     }

@@ -134,8 +134,8 @@ class ValueWriter {
         if (value.kind() != ValueKind::Int32 && value.kind() != ValueKind::Int64) kindMismatch(path, "int32", value);
         const std::int64_t n = value.asInt64();
         if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) {
-          contractError(
-              path, format("%lld no cabe en el campo int32 (-2147483648 a 2147483647)", static_cast<long long>(n)));
+          contractError(path,
+                        format("%lld no cabe en el campo int32 (-2147483648 a 2147483647)", static_cast<long long>(n)));
         }
         return formatInt(n);
       }
@@ -216,14 +216,15 @@ Envelope serializeRequest(const OperationInfo& operation, const Value& request, 
     out.attribute("xmlns:" + std::string(kRpcPrefix), ns);
     if (request.kind() != ValueKind::Record) kindMismatch(operation.name, "un registro de parámetros", request);
     if (!request.typeName().empty() && request.typeName() != operation.name) {
-      contractError(operation.name,
-                    "se esperaban los parámetros de " + operation.name + "; se recibió un registro " + request.typeName());
+      contractError(operation.name, "se esperaban los parámetros de " + operation.name + "; se recibió un registro " +
+                                        request.typeName());
     }
     // The operation element's own xsi:type is not written: only its accessors are typed.
     ValueWriter writer(out, settings, BindingStyle::RpcEncoded, "");
     const TypeInfo& params = *operation.request;
     for (const auto& f : request.fields()) {
-      if (!params.field(f.name)) contractError(operation.name, operation.name + " no tiene el parámetro \"" + f.name + "\"");
+      if (!params.field(f.name))
+        contractError(operation.name, operation.name + " no tiene el parámetro \"" + f.name + "\"");
     }
     for (const auto& field : params.fields) {
       const Value& v = request.get(field.name);
@@ -310,8 +311,8 @@ std::string serializeFault(const OperationInfo& operation, const Fault& fault, c
     if (type == nullptr) {
       std::string known;
       for (const TypeInfo* f : service.faults) known += (known.empty() ? "" : ", ") + f->name;
-      contractError(path, "\"" + fault.detail.typeName() + "\" no es un registro de fallo del servicio " + service.name +
-                              " (" + known + ")");
+      contractError(path, "\"" + fault.detail.typeName() + "\" no es un registro de fallo del servicio " +
+                              service.name + " (" + known + ")");
     }
     out.start("detail");
     const std::string ns = namespaceUri(type->ns, settings);

@@ -311,10 +311,12 @@ const OperationInfo* findOperation(std::string_view service, std::string_view op
 
 const OperationInfo& operation(std::string_view service, std::string_view operationName) {
   if (!isRegistered()) {
-    raise(kind::EStampingContractError, "no hay ningún contrato de timbrado registrado (fe::stamping::RegisterAll no se ha ejecutado)");
+    raise(kind::EStampingContractError,
+          "no hay ningún contrato de timbrado registrado (fe::stamping::RegisterAll no se ha ejecutado)");
   }
   const InterfaceInfo* i = findInterface(service);
-  if (i == nullptr) raise(kind::EStampingContractError, "no hay ningún servicio de timbrado llamado \"" + std::string(service) + "\"");
+  if (i == nullptr)
+    raise(kind::EStampingContractError, "no hay ningún servicio de timbrado llamado \"" + std::string(service) + "\"");
   const OperationInfo* op = i->operation(operationName);
   if (op == nullptr) {
     raise(kind::EStampingContractError,

@@ -43,12 +43,14 @@ TEST_F(Contract, WrongKindsAndTypes) {
             }),
             "SolicitudTimbraXML/TransaccionID: se esperaba int64; se recibió text");
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::record("SolicitudCancelaTimbrado")); }),
-            "SolicitudTimbraXML: se esperaba un registro SolicitudTimbraXML; se recibió un registro SolicitudCancelaTimbrado");
+            "SolicitudTimbraXML: se esperaba un registro SolicitudTimbraXML; se recibió un registro "
+            "SolicitudCancelaTimbrado");
   EXPECT_EQ(contractError([&] {
               serializeRequest(
                   timbra, Value::record("SolicitudTimbraXML", {{"ComprobanteXML", Value::record("InformacionQR")}}));
             }),
-            "SolicitudTimbraXML/ComprobanteXML: se esperaba un registro ComprobanteXML; se recibió un registro InformacionQR");
+            "SolicitudTimbraXML/ComprobanteXML: se esperaba un registro ComprobanteXML; se recibió un registro "
+            "InformacionQR");
   EXPECT_EQ(contractError([&] { serializeRequest(timbra, Value::text("x")); }),
             "SolicitudTimbraXML: se esperaba un registro SolicitudTimbraXML; se recibió text");
   EXPECT_EQ(contractError([&] {
@@ -106,16 +108,17 @@ TEST_F(Contract, InvalidDateTime) {
 TEST_F(Contract, FaultDetailsMustBeTheServicesFaults) {
   Fault fault;
   fault.detail = Value::record("FallaValidacion");
-  EXPECT_EQ(
-      contractError([&] { serializeFault(operation("Seguridad", "ObtenerToken"), fault); }),
-      "Fault/detail: \"FallaValidacion\" no es un registro de fallo del servicio Seguridad (FallaServicio, FallaSesion)");
+  EXPECT_EQ(contractError([&] { serializeFault(operation("Seguridad", "ObtenerToken"), fault); }),
+            "Fault/detail: \"FallaValidacion\" no es un registro de fallo del servicio Seguridad (FallaServicio, "
+            "FallaSesion)");
   fault.detail = Value::record("SifeiException");
   EXPECT_THROW(serializeFault(timbra, fault), Error);
   fault.detail = Value::record("");
   EXPECT_THROW(serializeFault(timbra, fault), Error);
   fault.detail = {};
   fault.faultCode = "s:Client";
-  EXPECT_EQ(contractError([&] { serializeFault(timbra, fault); }), "Fault/faultcode: \"s:Client\" no es un nombre local");
+  EXPECT_EQ(contractError([&] { serializeFault(timbra, fault); }),
+            "Fault/faultcode: \"s:Client\" no es un nombre local");
 }
 
 TEST_F(Contract, ValueAccessorsCheckTheKind) {

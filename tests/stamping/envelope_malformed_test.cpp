@@ -67,7 +67,8 @@ const std::vector<Case> kCases = {
     {"header that must be understood", "Timbrado", "TimbraXML",
      kEnvOpen + R"(<s:Header><o:Security xmlns:o="urn:sec" s:mustUnderstand="1"/></s:Header><s:Body><x/></s:Body>)" +
          kEnvClose,
-     "Envelope/Header: la entrada de encabezado {urn:sec}Security debe entenderse, y no se admiten entradas de encabezado"},
+     "Envelope/Header: la entrada de encabezado {urn:sec}Security debe entenderse, y no se admiten entradas de "
+     "encabezado"},
     {"two elements in the Body", "Timbrado", "TimbraXML", inBody("<a/><b/>"),
      "Envelope/Body: el Body tiene 2 elementos; se esperaba uno (no se admiten valores con referencias múltiples)"},
     {"text in the Body", "Timbrado", "TimbraXML", inBody("Internal error"),
@@ -99,7 +100,8 @@ const std::vector<Case> kCases = {
      "el día no existe en ese mes"},
     {"bad base64", "Repositorio", "ObtenerQR",
      inBody("<RespuestaObtenerQR xmlns=\"" + kE + "\"><QR><Imagen>iVBOR=w0</Imagen></QR></RespuestaObtenerQR>"),
-     "RespuestaObtenerQR/QR/Imagen: texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición 5"},
+     "RespuestaObtenerQR/QR/Imagen: texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición "
+     "5"},
     {"unqualified field", "Timbrado", "TimbraXML", timbraResponse("<TransaccionID xmlns=\"\">1</TransaccionID>"),
      "RespuestaTimbraXML/TransaccionID: el elemento está en el espacio de nombres \"\"; se esperaba "
      "\"http://Ecodex.WS.Model/2011/CFDI\""},

@@ -244,8 +244,9 @@ TEST_F(Parse, TheSifeiNamespaceFollowsTheSetting) {
   EXPECT_NE(e.text.find("xmlns:NS1=\"http://sifei.example/\""), std::string::npos);
   EXPECT_EQ(e.text.find("MApeados"), std::string::npos);
   EXPECT_EQ(parseRequest(op, e.text, other).get("rfc"), Value::text("R"));
-  EXPECT_EQ(fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseRequest(op, e.text); }),
-            "Envelope/Body: se esperaba la solicitud {http://MApeados/}getXML; se encontró {http://sifei.example/}getXML");
+  EXPECT_EQ(
+      fe::test::errorMessage(kind::ESOAPEnvelopeError, [&] { parseRequest(op, e.text); }),
+      "Envelope/Body: se esperaba la solicitud {http://MApeados/}getXML; se encontró {http://sifei.example/}getXML");
 }
 
 }  // namespace

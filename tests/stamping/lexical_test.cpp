@@ -30,7 +30,8 @@ TEST(Int64, EdgeValues) {
 TEST(Int64, OutOfRangeAndMalformed) {
   EXPECT_EQ(convertError([] { parseInt64("9223372036854775808"); }),
             "\"9223372036854775808\" está fuera del rango de int64 (-9223372036854775808 a 9223372036854775807)");
-  EXPECT_NE(convertError([] { parseInt64("-9223372036854775809"); }).find("fuera del rango de int64"), std::string::npos);
+  EXPECT_NE(convertError([] { parseInt64("-9223372036854775809"); }).find("fuera del rango de int64"),
+            std::string::npos);
   EXPECT_NE(convertError([] { parseInt64("99999999999999999999999"); }).find("fuera del rango de int64"),
             std::string::npos);
   EXPECT_EQ(convertError([] { parseInt64(""); }), "\"\" no es un int64 válido: no tiene dígitos");
@@ -96,10 +97,14 @@ TEST(Base64, Malformed) {
             "texto base64 no válido: '*' no es un carácter de base64 en la posición 2");
   EXPECT_EQ(convertError([] { decodeBase64("A==="); }),
             "texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición 1");
-  EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }), "texto base64 no válido: datos después del relleno '=' en la posición 4");
-  EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }), "texto base64 no válido: datos después del relleno '=' en la posición 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AB=="); }), "texto base64 no válido: los bits de relleno no son cero en la posición 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AAB="); }), "texto base64 no válido: los bits de relleno no son cero en la posición 3");
+  EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }),
+            "texto base64 no válido: datos después del relleno '=' en la posición 4");
+  EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }),
+            "texto base64 no válido: datos después del relleno '=' en la posición 3");
+  EXPECT_EQ(convertError([] { decodeBase64("AB=="); }),
+            "texto base64 no válido: los bits de relleno no son cero en la posición 3");
+  EXPECT_EQ(convertError([] { decodeBase64("AAB="); }),
+            "texto base64 no válido: los bits de relleno no son cero en la posición 3");
   EXPECT_THROW(decodeBase64("AA-_"), Error);  // the URL-safe alphabet is not base64Binary
   EXPECT_THROW(decodeBase64(std::string("AA\0A", 4)), Error);
   EXPECT_THROW(decodeBase64("=AAA"), Error);
