@@ -91,20 +91,21 @@ TEST(Base64, EveryByteValueAndEveryLengthRoundTrips) {
 }
 
 TEST(Base64, Malformed) {
-  EXPECT_EQ(convertError([] { decodeBase64("AAA"); }),
-            "texto base64 no válido: la longitud no es múltiplo de cuatro en la posición 2");
-  EXPECT_EQ(convertError([] { decodeBase64("AA*A"); }),
-            "texto base64 no válido: '*' no es un carácter de base64 en la posición 2");
-  EXPECT_EQ(convertError([] { decodeBase64("A==="); }),
-            "texto base64 no válido: '=' demasiado pronto en un grupo de cuatro en la posición 1");
-  EXPECT_EQ(convertError([] { decodeBase64("AA==AAAA"); }),
-            "texto base64 no válido: datos después del relleno '=' en la posición 4");
-  EXPECT_EQ(convertError([] { decodeBase64("AA=A"); }),
-            "texto base64 no válido: datos después del relleno '=' en la posición 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AB=="); }),
-            "texto base64 no válido: los bits de relleno no son cero en la posición 3");
-  EXPECT_EQ(convertError([] { decodeBase64("AAB="); }),
-            "texto base64 no válido: los bits de relleno no son cero en la posición 3");
+  const struct {
+    const char* text;
+    const char* problem;  // after "texto base64 no válido: "
+  } cases[] = {
+      {"AAA", "la longitud no es múltiplo de cuatro en la posición 2"},
+      {"AA*A", "'*' no es un carácter de base64 en la posición 2"},
+      {"A===", "'=' demasiado pronto en un grupo de cuatro en la posición 1"},
+      {"AA==AAAA", "datos después del relleno '=' en la posición 4"},
+      {"AA=A", "datos después del relleno '=' en la posición 3"},
+      {"AB==", "los bits de relleno no son cero en la posición 3"},
+      {"AAB=", "los bits de relleno no son cero en la posición 3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(convertError([&] { decodeBase64(c.text); }), std::string("texto base64 no válido: ") + c.problem) << c.text;
+  }
   EXPECT_THROW(decodeBase64("AA-_"), Error);  // the URL-safe alphabet is not base64Binary
   EXPECT_THROW(decodeBase64(std::string("AA\0A", 4)), Error);
   EXPECT_THROW(decodeBase64("=AAA"), Error);
