@@ -10,7 +10,7 @@
 namespace fe::catalogs {
 namespace {
 
-constexpr std::string_view kTablePrefixes[] = {"cfdi_40_", "pagos_", "nomina_"};
+constexpr std::string_view kTablePrefixes[] = {"cfdi_40_", "cfdi_33_", "pagos_", "nomina_"};
 
 struct CloseDatabase {
   void operator()(sqlite3* db) const { sqlite3_close(db); }

@@ -45,6 +45,10 @@ inline constexpr const char* kTipoIncapacidad = "nomina_tipos_incapacidades";
 inline constexpr const char* kTipoHoras = "nomina_tipos_horas";
 inline constexpr const char* kOrigenRecurso = "nomina_origenes_recursos";
 inline constexpr const char* kEstadoNomina = "nomina_estados";  // keyed by estado and pais
+// Ours, not published: the keys of the catalogues printed documents describe that CFDI 3.3 had
+// and the current catalogues dropped, keyed by catalog (c_UsoCFDI) and id, only in force before
+// CFDI 4.0 began so that no 4.0 rule takes them.
+inline constexpr const char* kWithdrawnKeys = "cfdi_33_withdrawn_keys";
 }  // namespace table
 
 // One row of a table, valid while its SatCatalogs lives.

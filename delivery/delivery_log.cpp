@@ -2,9 +2,10 @@
 
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/warnings.h"
 
-#include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -43,8 +44,8 @@ bool appendDeliveryEntry(const std::string& logPath, const DeliveryEntry& entry)
 }
 
 std::vector<DeliveryEntry> pendingDeliveries(const std::string& logPath) {
-  std::ifstream in(logPath, std::ios::binary);
-  if (!in) raise(kind::EFileError, "No se puede leer la bitácora de envíos \"" + logPath + "\".");
+  std::istringstream in(readSmallRegularFile(logPath, std::numeric_limits<size_t>::max(), kind::EFileError,
+                                             "La bitácora de envíos"));
   std::vector<DeliveryEntry> order;
   std::map<std::string, size_t> latest;  // document, channel and target -> index in `order`
   std::vector<bool> failed;

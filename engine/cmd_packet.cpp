@@ -3,6 +3,7 @@
 #include "common/cfdi_versions.h"
 #include "common/error.h"
 #include "common/exe_dir.h"
+#include "common/file_reading.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
 #include "report/data/cfdi_report_data.h"
@@ -10,7 +11,7 @@
 #include "report/data/transformation.h"
 
 #include <cstdio>
-#include <fstream>
+#include <limits>
 #include <string>
 
 namespace {
@@ -19,10 +20,10 @@ namespace {
 // Version="…" the head of the document holds, the 3.3 one when none does (this command is for
 // debugging, and reads what it is given as far as it can).
 std::string defaultTransformation(const std::string& xmlPath) {
-  std::ifstream in(xmlPath, std::ios::binary);
-  std::string head(4096, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
+  // A file that cannot be read here fails with its own message when the packet is made.
+  fe::RegularFileReader in(xmlPath, std::numeric_limits<size_t>::max());
+  std::string head;
+  if (in.fault() == fe::RegularFileReader::Fault::none) in.readUpTo(head, 4096);
   const fe::CfdiVersion* version = &fe::kCfdi33;
   for (const fe::CfdiVersion& row : fe::kCfdiVersions)
     if (head.find("Version=\"" + std::string(row.version) + "\"") != std::string::npos) version = &row;

@@ -1,5 +1,6 @@
 // formatengine worker: takes jobs from a Redis stream and makes each document exactly as
 // `generate` (layout jobs) or `pdf` (XML jobs) would, into a folder all workers share.
+#include "common/atomic_file.h"
 #include "common/encoding.h"
 #include "common/error.h"
 #include "common/exe_dir.h"
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
 #include <optional>
@@ -146,10 +146,10 @@ JobOutcome makeDocument(const QueuedJob& queued, const std::string& scratch, con
 // published.
 JobOutcome renderXml(const QueuedJob& queued, const std::string& scratch, const WorkerOptions& options) {
   const std::string xml = (fs::path(scratch) / (queued.name + ".XML")).string();
-  {
-    std::ofstream out(xml, std::ios::binary);
-    out << queued.body;
-    if (!out.flush()) throw fe::queue::SharedFolderError("No se puede escribir el archivo \"" + xml + "\"");
+  try {
+    fe::writeFileAtomically(xml, queued.body, "el archivo");
+  } catch (const fe::Error& e) {
+    throw fe::queue::SharedFolderError(e.message());
   }
   // As `formatengine pdf`: the document's version picks the module, and without a template the
   // bundled one for its version and type.

@@ -30,18 +30,12 @@ inline constexpr const char* kMsgRequired40Missing =
 // before 3501): its element would have no namespace of its own.
 inline constexpr const char* kMsgOpenerMissing =
     "La línea %d del código %s requiere el registro %d en una línea anterior.";
-// A record whose element the schema puts before one an earlier line already wrote.
+// A record of a complement described as a tree (record_order.h) whose element the schema puts
+// before one an earlier line already wrote, or a second one where the schema allows it once.
 inline constexpr const char* kMsgOutOfOrder =
     "La línea %d del código %s llega tarde: su elemento %s va antes que %s, que una línea anterior ya escribió.";
-// A second record of an element the schema allows once.
 inline constexpr const char* kMsgWrittenOnce =
-    "La línea %d del código %s repite el elemento %s, que el documento lleva una sola vez.";
-// A record of a complement described as a tree (record_order.h) whose element would land before
-// one already written, or a second time where the schema allows it once.
-inline constexpr const char* kMsgRecordOutOfOrder =
-    "La línea %d del código %s no puede ir después del registro %d: su elemento va antes en el complemento.";
-inline constexpr const char* kMsgRecordRepeated =
-    "La línea %d del código %s repetiría un elemento que el complemento admite una sola vez en ese lugar.";
+    "La línea %d del código %s repite el elemento %s, que va una sola vez en %s.";
 // An element whose prefix no declaration of the document binds.
 inline constexpr const char* kMsgUndeclaredPrefix = "El elemento \"%s\" usa el prefijo \"%s\", que el documento no declara.";
 // A buyer's addenda (records 9990, 9991) that is not one well-formed element with its namespace,

@@ -15,10 +15,17 @@ struct OrderedRecord {
   int code;
   int parent;    // the record of the enclosing element; 0 for the complement's own record
   bool repeats;  // the element may stand more than once under one enclosing element
+  // The element's path under the parent's element: a wrapper without a record of its own comes
+  // first ("Ubicaciones/Ubicacion"). Errors name the elements with it.
+  const char* element;
+  // The parent's record is optional: without it, this record makes the parent's element.
+  bool makesParent = false;
 };
 
 // The tree of the Carta Porte 3.1 records (3600 to 3662).
 std::span<const OrderedRecord> cartaPorteOrder();
+// The tree of the foreign trade 2.0 records (3701 to 3710).
+std::span<const OrderedRecord> comercioExteriorOrder();
 
 class RecordOrder {
  public:
@@ -29,6 +36,8 @@ class RecordOrder {
   void reset();
 
  private:
+  void admit(int lineIndex, const OrderedRecord& record, size_t complement, const std::string& codeText);
+
   std::vector<int> last_;  // per ordered complement, the last record admitted (0: none yet)
   std::vector<int> seen_;  // every ordered record admitted
 };

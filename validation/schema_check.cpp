@@ -9,17 +9,16 @@
 // the standard's strict wildcards either way. Each cut is compiled once per process.
 #include "common/cfdi_versions.h"
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "sealing/sat_resources.h"
 #include "validation/checks.h"
 
 #include <libxml/xmlschemas.h>
 
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 namespace fe::validation {
@@ -43,11 +42,8 @@ struct Import {
 
 // The bundle's imports, in its order; the first is the standard itself.
 std::vector<Import> importsOf(const std::string& bundlePath) {
-  std::ifstream in(bundlePath, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!in) raise(kind::EFileError, "No se puede leer el esquema \"" + bundlePath + "\".");
-  const std::string bundle = text.str();
+  // A bundle is a list of imports, a few kilobytes.
+  const std::string bundle = readSmallRegularFile(bundlePath, 1 << 20, kind::EFileError, "El esquema");
   const auto valueOf = [&](size_t from, size_t to, const std::string& name) {
     const size_t at = bundle.find(name + "=\"", from);
     if (at == std::string::npos || at > to) return std::string();

@@ -32,7 +32,8 @@ Findings validateCfdi(std::string_view xml, const std::string& source, const Rul
   const xmlNode* root = xmlDocGetRootElement(document.get());
   if (!isCfdiRoot(root)) {
     findings.push_back({"document.version", placeOf(root),
-                        "El documento no es un CFDI 3.3 ni 4.0: su raíz no es cfdi:Comprobante de esas versiones."});
+                        "El documento no es un CFDI " + cfdiVersionList(" ni ") +
+                            ": su raíz no es cfdi:Comprobante de esas versiones."});
     return findings;
   }
   checkSchema(document.get(), findings);

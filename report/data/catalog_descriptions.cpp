@@ -4,6 +4,8 @@
 #include "common/error.h"
 #include "common/warnings.h"
 
+#include <vector>
+
 namespace fe::report {
 namespace {
 
@@ -51,6 +53,18 @@ const catalogs::SatCatalogs* catalogsOrNone() {
   return shared;
 }
 
+// The rows of `code` in `table`; a table keyed by catalogue as well (kWithdrawnKeys) gives only
+// those of `catalog`.
+std::vector<size_t> rowsOf(const catalogs::CatalogTable& table, std::string_view catalog, std::string_view code) {
+  const auto* rows = table.rowsWithId(code);
+  if (!rows) return {};
+  const int catalogColumn = table.column("catalog");
+  std::vector<size_t> found;
+  for (size_t row : *rows)
+    if (catalogColumn < 0 || table.cell(row, catalogColumn) == catalog) found.push_back(row);
+  return found;
+}
+
 }  // namespace
 
 std::optional<std::string> catalogDescription(std::string_view catalog, std::string_view code) {
@@ -58,14 +72,19 @@ std::optional<std::string> catalogDescription(std::string_view catalog, std::str
   for (const auto& candidate : kSources)
     if (candidate.catalog == catalog) source = &candidate;
   const catalogs::SatCatalogs* catalogs = source ? catalogsOrNone() : nullptr;
-  const catalogs::CatalogTable* found = catalogs ? catalogs->find(source->table) : nullptr;
-  const auto* rows = found ? found->rowsWithId(code) : nullptr;
-  if (!rows || rows->empty()) return std::nullopt;
-  // A key whose terms changed over time has several rows; the latest wording is the last.
-  std::string text(found->cell(rows->back(), found->column("texto")));
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  if (text.empty()) return std::nullopt;
-  return text;
+  if (!catalogs) return std::nullopt;
+  // The current catalogue first; a key it dropped that a 3.3 document may still carry, from ours.
+  for (const char* tableName : {source->table, catalogs::table::kWithdrawnKeys}) {
+    const catalogs::CatalogTable* found = catalogs->find(tableName);
+    const std::vector<size_t> rows = found ? rowsOf(*found, catalog, code) : std::vector<size_t>{};
+    if (rows.empty()) continue;
+    // A key whose terms changed over time has several rows; the latest wording is the last.
+    std::string text(found->cell(rows.back(), found->column("texto")));
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text.empty()) return std::nullopt;
+    return text;
+  }
+  return std::nullopt;
 }
 
 }  // namespace fe::report

@@ -11,7 +11,8 @@ namespace fe::report {
 
 // The description of `code` in catalogue `catalog` (c_FormaPago, c_ClaveUnidad, ...), without the
 // trailing period some published descriptions carry; nothing for a catalogue we do not print from,
-// a code the database does not hold, or a database that cannot be read (the code then prints as it
+// a code neither the catalogue nor the keys it dropped since CFDI 3.3 hold, or a database that
+// cannot be read (the code then prints as it
 // is, and the reason is warned once).
 std::optional<std::string> catalogDescription(std::string_view catalog, std::string_view code);
 

@@ -18,7 +18,7 @@ inline constexpr std::string_view kJoinedCodes = " / ";
 
 // Fills the catalogue texts that `dataset` declares, for its current record, with the
 // descriptions of the tax authority's catalogues (catalog_descriptions.h). The catalogue is the
-// current one for either CFDI version: a code that only 3.3 knew (UsoCFDI P01) prints bare.
+// current one for either CFDI version, with the keys only 3.3 knew (UsoCFDI P01) kept beside it.
 void fillCatalogTexts(Dataset& dataset);
 
 // Lets every dataset of `data` that declares catalogue texts compute them. cdsXML's own

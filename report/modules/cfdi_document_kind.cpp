@@ -1,13 +1,12 @@
 #include "report/modules/cfdi_document_kind.h"
 
 #include "common/error.h"
+#include "common/file_reading.h"
 #include "common/xml_position.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace fe::report {
 namespace {
@@ -57,8 +56,7 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   if (parsed.status == pugi::status_out_of_memory) raise(kind::EOutOfMemory, "Memoria insuficiente");
   if (!parsed) {
     // The text is read again only to say where it breaks.
-    std::ifstream in(xmlPath, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = readWholeFile(xmlPath);
     raise(kind::EDOMParseError,
           "El archivo \"" + xmlPath + "\" " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }

@@ -172,57 +172,45 @@ std::vector<std::string> linesOf(std::initializer_list<int> codes) {
 }
 
 TEST(CartaPorteRecords, RecordsWhoseElementCannotStandThereAreRefusedWithTheirLine) {
-  const std::string missing =
-      "Exception Mensaje del error: La línea %d del código %d requiere el registro %d en una "
-      "línea anterior. ";
-  const std::string order =
-      "Exception Mensaje del error: La línea %d del código %d no puede ir después del registro %d: su elemento va "
-      "antes en el complemento. ";
-  const std::string twice =
-      "Exception Mensaje del error: La línea %d del código %d repetiría un elemento que el "
-      "complemento admite una sola vez en ese lugar. ";
   const struct {
     std::initializer_list<int> codes;
-    const std::string& message;
-    std::vector<int> values;  // line, code and, where the message names one, the record
+    std::string message;  // for the last line
   } cases[] = {
       // Without the record of the enclosing element.
-      {{3602}, missing, {2, 3602, 3600}},
-      {{3600, 3603}, missing, {3, 3603, 3602}},
-      {{3600, 3610, 3612}, missing, {4, 3612, 3611}},
-      {{3600, 3610, 3621}, missing, {4, 3621, 3620}},
-      {{3600, 3610, 3630, 3632}, missing, {5, 3632, 3631}},
-      {{3600, 3610, 3650, 3653}, missing, {5, 3653, 3652}},
-      {{3600, 3662}, missing, {3, 3662, 3660}},
+      {{3602}, "requiere el registro 3600 en una línea anterior."},
+      {{3600, 3603}, "requiere el registro 3602 en una línea anterior."},
+      {{3600, 3610, 3612}, "requiere el registro 3611 en una línea anterior."},
+      {{3600, 3610, 3621}, "requiere el registro 3620 en una línea anterior."},
+      {{3600, 3610, 3630, 3632}, "requiere el registro 3631 en una línea anterior."},
+      {{3600, 3610, 3650, 3653}, "requiere el registro 3652 en una línea anterior."},
+      {{3600, 3662}, "requiere el registro 3660 en una línea anterior."},
       // Behind an element the schema puts after it.
-      {{3600, 3610, 3602}, order, {4, 3602, 3610}},
-      {{3600, 3602, 3601}, order, {4, 3601, 3602}},
-      {{3600, 3602, 3603, 3610, 3603}, order, {6, 3603, 3610}},
-      {{3600, 3610, 3611, 3614, 3612}, order, {6, 3612, 3614}},
-      {{3600, 3610, 3611, 3615, 3614}, order, {6, 3614, 3615}},
-      {{3600, 3610, 3611, 3620, 3611}, order, {6, 3611, 3620}},
-      {{3600, 3610, 3620, 3623, 3621}, order, {6, 3621, 3623}},
-      {{3600, 3610, 3640, 3630}, order, {5, 3630, 3640}},
-      {{3600, 3610, 3650, 3652, 3651}, order, {6, 3651, 3652}},
-      {{3600, 3660, 3610}, order, {4, 3610, 3660}},
-      {{3600, 3660, 3662, 3661}, order, {5, 3661, 3662}},
+      {{3600, 3610, 3602}, "llega tarde: su elemento Ubicaciones va antes que Mercancias, que una línea anterior ya escribió."},
+      {{3600, 3602, 3601}, "llega tarde: su elemento RegimenesAduaneros va antes que Ubicaciones, que una línea anterior ya escribió."},
+      {{3600, 3602, 3603, 3610, 3603}, "llega tarde: su elemento Ubicaciones va antes que Mercancias, que una línea anterior ya escribió."},
+      {{3600, 3610, 3611, 3614, 3612}, "llega tarde: su elemento DocumentacionAduanera va antes que CantidadTransporta, que una línea anterior ya escribió."},
+      {{3600, 3610, 3611, 3615, 3614}, "llega tarde: su elemento CantidadTransporta va antes que DetalleMercancia, que una línea anterior ya escribió."},
+      {{3600, 3610, 3611, 3620, 3611}, "llega tarde: su elemento Mercancia va antes que Autotransporte, que una línea anterior ya escribió."},
+      {{3600, 3610, 3620, 3623, 3621}, "llega tarde: su elemento IdentificacionVehicular va antes que Remolques, que una línea anterior ya escribió."},
+      {{3600, 3610, 3640, 3630}, "llega tarde: su elemento TransporteMaritimo va antes que TransporteAereo, que una línea anterior ya escribió."},
+      {{3600, 3610, 3650, 3652, 3651}, "llega tarde: su elemento DerechosDePaso va antes que Carro, que una línea anterior ya escribió."},
+      {{3600, 3660, 3610}, "llega tarde: su elemento Mercancias va antes que FiguraTransporte, que una línea anterior ya escribió."},
+      {{3600, 3660, 3662, 3661}, "llega tarde: su elemento PartesTransporte va antes que Domicilio, que una línea anterior ya escribió."},
       // A second time where the schema allows one.
-      {{3600, 3600}, twice, {3, 3600}},
-      {{3600, 3602, 3603, 3603}, twice, {5, 3603}},
-      {{3600, 3610, 3611, 3615, 3615}, twice, {6, 3615}},
-      {{3600, 3610, 3620, 3621, 3622, 3620}, twice, {7, 3620}},
-      {{3600, 3610, 3620, 3622, 3622}, twice, {6, 3622}},
-      {{3600, 3610, 3611, 3610}, twice, {5, 3610}},
-      {{3600, 3660, 3662, 3662}, twice, {5, 3662}},
+      {{3600, 3600}, "repite el elemento CartaPorte, que va una sola vez en Complemento."},
+      {{3600, 3602, 3603, 3603}, "repite el elemento Domicilio, que va una sola vez en Ubicacion."},
+      {{3600, 3610, 3611, 3615, 3615}, "repite el elemento DetalleMercancia, que va una sola vez en Mercancia."},
+      {{3600, 3610, 3620, 3621, 3622, 3620}, "repite el elemento Autotransporte, que va una sola vez en Mercancias."},
+      {{3600, 3610, 3620, 3622, 3622}, "repite el elemento Seguros, que va una sola vez en Autotransporte."},
+      {{3600, 3610, 3611, 3610}, "repite el elemento Mercancias, que va una sola vez en CartaPorte."},
+      {{3600, 3660, 3662, 3662}, "repite el elemento Domicilio, que va una sola vez en TiposFigura."},
   };
   for (const auto& c : cases) {
-    const std::vector<std::string> lines = linesOf(c.codes);
-    char expected[400];
-    if (c.values.size() == 3)
-      std::snprintf(expected, sizeof expected, c.message.c_str(), c.values[0], c.values[1], c.values[2]);
-    else std::snprintf(expected, sizeof expected, c.message.c_str(), c.values[0], c.values[1]);
+    const int code = *(c.codes.end() - 1);
+    const std::string expected = "Exception Mensaje del error: La línea " + std::to_string(c.codes.size() + 1) +
+                                 " del código " + std::to_string(code) + " " + c.message + " ";
     bool ok = true;
-    EXPECT_EQ(generate(lines, &ok), cp(expected)) << c.values[1];
+    EXPECT_EQ(generate(linesOf(c.codes), &ok), cp(expected)) << code;
     EXPECT_FALSE(ok);
   }
 }

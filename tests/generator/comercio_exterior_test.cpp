@@ -90,13 +90,14 @@ TEST(ComercioExterior20, RecordsOutOfTheSchemasOrderAreRefused) {
       {{3709}, "requiere el registro 3701 en una línea anterior."},
       {{3701, 3708}, "requiere el registro 3707 en una línea anterior."},
       {{3701, 3710}, "requiere el registro 3709 en una línea anterior."},
+      {{3703}, "requiere el registro 3701 en una línea anterior."},
       // Elements the complement has once.
-      {{3701, 3701}, "repite el elemento ComercioExterior, que el documento lleva una sola vez."},
-      {{3701, 3702, 3702}, "repite el elemento Emisor, que el documento lleva una sola vez."},
-      {{3701, 3703, 3702}, "repite el elemento Emisor, que el documento lleva una sola vez."},
-      {{3701, 3703, 3703}, "repite el elemento Domicilio, que el documento lleva una sola vez."},
-      {{3701, 3705, 3705}, "repite el elemento Receptor, que el documento lleva una sola vez."},
-      {{3701, 3706, 3706}, "repite el elemento Domicilio, que el documento lleva una sola vez."},
+      {{3701, 3701}, "repite el elemento ComercioExterior, que va una sola vez en Complemento."},
+      {{3701, 3702, 3702}, "repite el elemento Emisor, que va una sola vez en ComercioExterior."},
+      {{3701, 3703, 3702}, "repite el elemento Emisor, que va una sola vez en ComercioExterior."},
+      {{3701, 3703, 3703}, "repite el elemento Domicilio, que va una sola vez en Emisor."},
+      {{3701, 3705, 3705}, "repite el elemento Receptor, que va una sola vez en ComercioExterior."},
+      {{3701, 3706, 3706}, "repite el elemento Domicilio, que va una sola vez en Receptor."},
   };
   for (const auto& c : cases) {
     bool ok = true;
@@ -139,6 +140,16 @@ TEST(ComercioExterior20, OwnersRecipientsAddressesAndGoodsRepeat) {
             std::string::npos)
       << out;
   EXPECT_EQ(schemaErrors(readFile(dir / "doc.XML"), "cfdi40-bundle-addenda.xsd"), "");
+}
+
+// The issuer's and the receiver's own records carry only an optional attribute: their address
+// alone makes them, and may still be followed by the later elements.
+TEST(ComercioExterior20, AnAddressMakesItsPartyWithoutThePartysRecord) {
+  bool ok = false;
+  const std::string out = run({3701, 3703, 3704, 3706, 3707, 3709}, &ok);
+  ASSERT_TRUE(ok) << out;
+  EXPECT_NE(out.find("<cce20:Emisor><cce20:Domicilio Calle=\"Avenida Juárez\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<cce20:Receptor><cce20:Domicilio "), std::string::npos) << out;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "queue/redis_client.h"
 #include "queue_test_support.h"
 #include "seal_test_support.h"
-#include "services/stamp_file.h"
 #include "standin_fixture.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +42,7 @@ TEST_F(QueueWorkerStamp, EachJobIsStampedThroughOneConnection) {
       EXPECT_EQ(result.status, "failed");
       EXPECT_NE(result.error.find("EStampError"), std::string::npos) << result.error;
       EXPECT_NE(result.error.find("1100"), std::string::npos) << result.error;
-      EXPECT_FALSE(fs::exists(out_ / "C.XML"));
-      EXPECT_FALSE(fs::exists(out_ / "C.PDF"));
-      EXPECT_TRUE(fs::exists(out_ / "pendientes/C.XML"));
-      EXPECT_TRUE(fs::exists(out_ / ("pendientes/C.XML" + std::string(fe::services::kTransactionSuffix))));
+      fe::test::expectWaitingForStamp(out_, "C.XML");
       continue;
     }
     EXPECT_EQ(result.status, "done") << result.error;

@@ -5,7 +5,6 @@
 // any output.
 #include "seal_test_support.h"
 #include "tests/support/installed_library.h"
-#include "services/stamp_file.h"
 #include "standin_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,11 +108,7 @@ TEST_F(StampPipeline, AFailedStampWaitsInPendingUntilFinished) {
   EXPECT_NE(failed.out.find("EStampError Mensaje del error: Ecodex Timbrado (https://127.0.0.1:"), std::string::npos) << failed.out;
   EXPECT_NE(failed.out.find("1100"), std::string::npos) << failed.out;
   EXPECT_NE(failed.out.find("pendientes"), std::string::npos) << failed.out;
-  EXPECT_FALSE(fs::exists(folder / "out/DOC.XML"));
-  EXPECT_FALSE(fs::exists(folder / "out/DOC.PDF"));
-  ASSERT_TRUE(fs::exists(folder / "out/pendientes/DOC.XML"));
-  EXPECT_TRUE(fs::exists(folder / ("out/pendientes/DOC.XML" + std::string(fe::services::kTransactionSuffix))));
-  EXPECT_NE(readFile(folder / "out/pendientes/DOC.XML").find(" Sello=\""), std::string::npos);
+  fe::test::expectWaitingForStamp(folder / "out", "DOC.XML");
 
   // A second document of the same name must not replace the one waiting (it may be stamped).
   const auto again = run("generate " + quoted(folder / "layout.txt") + " --out " + quoted(folder / "out") +

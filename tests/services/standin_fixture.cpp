@@ -5,6 +5,7 @@
 #include "sealing/root_attributes.h"
 #include "sealing/seal_document.h"
 #include "seal_test_support.h"
+#include "services/stamp_file.h"
 #include "tests/support/file_text.h"
 #include "tests/support/run_shell.h"
 
@@ -171,6 +172,16 @@ void clearProxyVariables() {
   for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
                            "no_proxy", "NO_PROXY"})
     ::unsetenv(name);
+}
+
+void expectWaitingForStamp(const std::filesystem::path& out, const std::string& name) {
+  const std::string stem = std::filesystem::path(name).stem().string();
+  EXPECT_FALSE(std::filesystem::exists(out / name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(out / (stem + ".PDF"))) << name;
+  const std::filesystem::path waiting = out / "pendientes" / name;
+  ASSERT_TRUE(std::filesystem::exists(waiting)) << waiting;
+  EXPECT_TRUE(std::filesystem::exists(waiting.string() + services::kTransactionSuffix)) << waiting;
+  EXPECT_NE(readFile(waiting).find(" Sello=\""), std::string::npos) << waiting;
 }
 
 }  // namespace fe::test

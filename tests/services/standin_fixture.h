@@ -65,4 +65,9 @@ std::string currentInvoiceLayout(const std::string& folio);
 // Removes the proxy variables, so that libcurl goes straight to 127.0.0.1.
 void clearProxyVariables();
 
+// Expects document `name` (as "DOC.XML") of output folder `out` held back after a failed stamp:
+// nothing published under its final name, the sealed XML and its transaction waiting in
+// pendientes/.
+void expectWaitingForStamp(const std::filesystem::path& out, const std::string& name);
+
 }  // namespace fe::test

@@ -56,6 +56,8 @@ TEST(CatalogDatabase, LooksUpKeysInForceOnTheDocumentsDate) {
   } const cases[] = {
       {table::kUsoCfdi, "G03", "2024-06-15T10:00:00", true},
       {table::kUsoCfdi, "P01", "2024-06-15T10:00:00", false},   // a use of 3.3 only
+      {table::kWithdrawnKeys, "P01", "2021-12-31T23:59:59", true},   // described for 3.3 documents ...
+      {table::kWithdrawnKeys, "P01", "2022-01-01T00:00:00", false},  // ... never in force for a 4.0
       {table::kObjetoImp, "06", "2024-12-12T23:59:59", false},  // in force from 2024-12-13
       {table::kObjetoImp, "06", "2024-12-13T00:00:00", true},
       {table::kTipoDeComprobante, "N", "2023-01-01T00:00:00", true},  // no start date: always

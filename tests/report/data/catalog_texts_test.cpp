@@ -52,7 +52,7 @@ TEST(CatalogDescriptions, PayrollCodesAreThePublishedEnumerations) {
 }
 
 // Descriptions as the database has them, without a trailing period; the current catalogue serves
-// both CFDI versions, so a code only 3.3 knew has none.
+// both CFDI versions, and a code it dropped that 3.3 knew comes from the withdrawn keys' table.
 TEST(CatalogDescriptions, ComeFromTheCatalogueDatabase) {
   struct Case {
     const char* catalog;
@@ -63,8 +63,10 @@ TEST(CatalogDescriptions, ComeFromTheCatalogueDatabase) {
       {"c_FormaPago", "03", "Transferencia electrónica de fondos"},
       {"c_UsoCFDI", "G03", "Gastos en general"},  // "Gastos en general." in the catalogue
       {"c_UsoCFDI", "S01", "Sin efectos fiscales"},
-      {"c_UsoCFDI", "P01", nullptr},         // a use of 3.3 only
-      {"c_RegimenFiscal", "628", nullptr},   // withdrawn before 4.0
+      {"c_UsoCFDI", "P01", "Por definir"},        // a use of 3.3 only
+      {"c_RegimenFiscal", "628", "Hidrocarburos"},  // withdrawn before 4.0
+      {"c_FormaPago", "P01", nullptr},            // a withdrawn key of another catalogue
+      {"c_RegimenFiscal", "P01", nullptr},
       {"c_RegimenFiscal", "626", "Régimen Simplificado de Confianza"},
       {"c_Impuesto", "002", "IVA"},
       {"c_Impuesto", "004", nullptr},
@@ -132,7 +134,7 @@ TEST(CatalogTexts, RealDocumentsOfBothVersions) {
         {"ClientDataSetConceptoTraslado", "ImpuestoTexto", "IVA"},
         {"ClientDataSetTraslado", "ImpuestoTexto", "IVA"}}},
       {"cfdi33_nomina.xml",
-       {{"cdsXML", "UsoCFDITexto", "P01"},  // not in the current catalogue
+       {{"cdsXML", "UsoCFDITexto", "P01 - Por definir"},  // withdrawn from the current catalogue
         {"cdsXML", "TipoNominaTexto", "O - Nómina ordinaria"},
         {"cdsXML", "PeriodicidadPagoTexto", "04 - Quincenal"}}},
       {"cfdi33_pago.xml",

@@ -516,7 +516,7 @@ TEST_F(PrintedDocuments, ValuesPrintWithTheirMeaning) {
       {"factura40", "as shipped", "receptorUso", "S01 - Sin efectos fiscales"},
       {"factura40", "long catalogue texts", "emisorReg",
        "625 - Régimen de las Actividades Empresariales con ingresos a través de Plataformas Tecnológicas"},
-      {"nomina33", "as shipped", "receptorUso", "P01"},  // a use of 3.3 only: not in the current catalogue
+      {"nomina33", "as shipped", "receptorUso", "P01 - Por definir"},  // a use of 3.3 only
       {"nomina40", "as shipped", "tipoNomina", "O - Nómina ordinaria"},
       {"nomina40", "as shipped", "periodicidad", "04 - Quincenal"},
       {"pago40", "as shipped", "pForma", "03 - Transferencia electrónica de fondos"},
