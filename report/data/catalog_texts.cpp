@@ -1,5 +1,6 @@
 #include "report/data/catalog_texts.h"
 
+#include "report/data/address_texts.h"
 #include "report/data/catalog_descriptions.h"
 
 #include <string>
@@ -73,7 +74,11 @@ void fillCatalogTexts(Dataset& dataset) {
 
 void installCatalogTexts(ReportData& data) {
   for (const auto& dataset : data.datasets())
-    if (declaresCatalogTexts(*dataset)) dataset->onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds); };
+    if (declaresCatalogTexts(*dataset) || declaresAddressText(*dataset))
+      dataset->onCalcFields = [](Dataset& ds) {
+        fillCatalogTexts(ds);
+        fillAddressText(ds);
+      };
 }
 
 }  // namespace fe::report

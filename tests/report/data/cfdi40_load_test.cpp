@@ -128,6 +128,43 @@ TEST_F(Cfdi40Load, PropertyAccountsAndPaymentTaxesAreReachable) {
   EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalRetencionesISR"), *Bcd::parse("1750"));
 }
 
+// Carta Porte and Comercio Exterior 2.0 hang from the complements: their locations, goods,
+// figures and the foreign-trade goods each have a pipeline, and addresses print as one text.
+TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
+  load("cfdi40_flete_carta_porte.xml");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "IdCCP"), "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "ConfigVehicular"), "T3S2");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "PlacaRemolque"), "HR1234C");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorte", "PesoBrutoTotal"), *Bcd::parse("1450"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteUbicacion"), 2);
+  EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "DomicilioTexto"),
+            "Blvd. Luis Donaldo Colosio 3120, 048, HID, MEX, C.P. 42501");
+  ds("ClientDataSetCartaPorteUbicacion").next();
+  EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "NombreRemitenteDestinatario"), "XENON INDUSTRIAL ARTICLES");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorteUbicacion", "DistanciaRecorrida"), *Bcd::parse("168"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteMercancia"), 2);
+  EXPECT_EQ(text("ClientDataSetCartaPorteMercancia", "CveMaterialPeligroso"), "1263");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorteMercancia", "PesoEnKg"), *Bcd::parse("880"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteFigura"), 2);
+  ds("ClientDataSetCartaPorteFigura").next();
+  EXPECT_EQ(text("ClientDataSetCartaPorteFigura", "NombreFigura"), "INDUSTRIA ILUMINADORA DE ALMACENES");
+  EXPECT_EQ(text("ClientDataSetCartaPorteFigura", "DomicilioTexto"), "Calle Progreso 45, 048, HID, MEX, C.P. 42080");
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20"), 0);
+
+  load("cfdi40_exportacion.xml");
+  EXPECT_EQ(records("ppDBPipelineCartaPorte"), 0);
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20"), 1);
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Incoterm"), "CIF");
+  EXPECT_EQ(bcd("ClientDataSetComercioExterior20", "TotalUSD"), *Bcd::parse("20000"));
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20Mercancia"), 2);
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "FraccionArancelaria"), "8471300101");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "NumeroSerie"), "TBX10-000145");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Destinatario", "DomicilioTexto"),
+            "Industrial Boulevard 500, Northpark, Laredo, Webb County, TX, USA, C.P. 78045");
+  // The fields of 1.1 still read the same complement.
+  EXPECT_EQ(text("ClientDataSetComplementos", "Incoterm"), "CIF");
+}
+
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {
   EXPECT_TRUE(fe::test::throwsError(
       [&] {
