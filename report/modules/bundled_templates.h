@@ -13,8 +13,8 @@ namespace fe::report {
 // executable's unless a caller says otherwise.
 std::string bundledTemplatesFolder(const std::string& hostFolder = fe::executableDir());
 
-// The bundled template for the document's version and type: payroll ("N"), payment ("P") or the
-// sales invoice for every other type.
+// The bundled template for the document's version and type: payroll ("N"), payment ("P"), on
+// 4.0 a transfer ("T") with Carta Porte, or the sales invoice for every other document.
 std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::string& folder = bundledTemplatesFolder());
 
 // True when `given` names a family of bundled templates ("ticket80") rather than a file: which
