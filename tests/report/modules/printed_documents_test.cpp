@@ -214,7 +214,12 @@ const std::vector<Sample> kSamplesToPrint = {
     {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
     {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
     {"cfdi33_pago_dolares.xml", "pago33", kPayment},
-    {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
+    {"cfdi40_pago_dolares.xml", "pago40", kPayment},
+    // Carta Porte and Comercio Exterior: a freight invoice, an export invoice and a transfer on
+    // its own template (no amounts: it is checked as a payment receipt is).
+    {"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
+    {"cfdi40_exportacion.xml", "factura40", kInvoice},
+    {"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
@@ -475,6 +480,24 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
         "Base de IVA trasladado al 16 % $52,500.00", "IVA trasladado al 16 % $8,400.00"},
        {"Retenciones de IVA", "al 8 %"}},
       {{"cfdi40_pago.xml", "pago40", kPayment}, {"Traslado del pago"}, {"CFDI relacionados", "Retenciones de"}},
+      // The Carta Porte: its id, transport, each location with its date and address, each good
+      // with its weight and hazardous marks, and the figures; nothing of it on other invoices.
+      {{"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
+       {"CARTA PORTE", "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Autotransporte. Permiso SCT: TPAF01",
+        "Configuración vehicular: T3S2", "Placa: HB7788B", "Placa del remolque: HR1234C", "1,450 KGM",
+        "Origen OR000001 URE180429TM6", "16/09/2024 13:30:00 168 km Av. 5 de Febrero 1810",
+        "Pintura de esmalte base solvente, cubeta 19 l 40 H87 880 Sí 1263 1A2", "ADRIANA JUAREZ FERNANDEZ HGO0012345",
+        "Calle Progreso 45, 048, HID, MEX, C.P. 42080"},
+       {"COMERCIO EXTERIOR", "Transporte marítimo", "Transporte aéreo"}},
+      {{"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment},
+       {"TRASLADO", "CCC4A9B2-1F3D-4E6A-8C2B-9D7E5F1A3B6C", "16/09/2024 09:00:00", "880", "ADRIANA JUAREZ FERNANDEZ"},
+       {"Valor unitario", "Importe con letra", "COMERCIO EXTERIOR"}},
+      {{"cfdi40_exportacion.xml", "factura40", kInvoice},
+       {"COMERCIO EXTERIOR", "CIF", "17.25", "$20,000.00", "8471300101 100 06 $150.00 $15,000.00",
+        "8473300401", "Número de serie: TBX10-000145", "ACME DISTRIBUTION CENTER",
+        "Observaciones: Embarque 1 de 1, contenedor MSKU 7340021"},
+       {"CARTA PORTE"}},
+      {{"cfdi40_factura.xml", "factura40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
