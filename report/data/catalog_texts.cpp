@@ -2,6 +2,7 @@
 
 #include "report/data/address_texts.h"
 #include "report/data/catalog_descriptions.h"
+#include "report/data/transport_mode.h"
 
 #include <string>
 
@@ -74,10 +75,11 @@ void fillCatalogTexts(Dataset& dataset) {
 
 void installCatalogTexts(ReportData& data) {
   for (const auto& dataset : data.datasets())
-    if (declaresCatalogTexts(*dataset) || declaresAddressText(*dataset))
+    if (declaresCatalogTexts(*dataset) || declaresAddressText(*dataset) || declaresTransportMode(*dataset))
       dataset->onCalcFields = [](Dataset& ds) {
         fillCatalogTexts(ds);
         fillAddressText(ds);
+        fillTransportMode(ds);
       };
 }
 

@@ -713,6 +713,7 @@ const SchemaRun kClientDataSetCartaPorteFields[] = {
     {k40, {"MatriculaAeronave NumeroGuia CodigoTransportista", kString, kCommonWidth}},
     {k40, {"TipoDeServicio TipoDeTrafico", kString, kCommonWidth}},
     {k40, {"Ubicacion Mercancia TiposFigura", kDataset}},
+    {k40, {"MedioTransporte", kString, 255, kCalc}},
 };
 
 // Each origin and destination: who sends or receives there, when the goods leave or arrive, and

@@ -3,8 +3,12 @@
 #include "report/data/cfdi_report_data.h"
 #include "sample_paths.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace fe::report {
 namespace {
@@ -135,6 +139,7 @@ TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
   EXPECT_EQ(text("ClientDataSetCartaPorte", "IdCCP"), "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14");
   EXPECT_EQ(text("ClientDataSetCartaPorte", "ConfigVehicular"), "T3S2");
   EXPECT_EQ(text("ClientDataSetCartaPorte", "PlacaRemolque"), "HR1234C");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "MedioTransporte"), "Autotransporte");
   EXPECT_EQ(bcd("ClientDataSetCartaPorte", "PesoBrutoTotal"), *Bcd::parse("1450"));
   EXPECT_EQ(records("ppDBPipelineCartaPorteUbicacion"), 2);
   EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "DomicilioTexto"),
@@ -163,6 +168,38 @@ TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
             "Industrial Boulevard 500, Northpark, Laredo, Webb County, TX, USA, C.P. 78045");
   // The fields of 1.1 still read the same complement.
   EXPECT_EQ(text("ClientDataSetComplementos", "Incoterm"), "CIF");
+}
+
+// What real Carta Porte documents vary: the transport mode (or several, for a journey by sea and
+// rail) and addresses with only some of their parts.
+TEST_F(Cfdi40Load, TransportModesAndAddressesAsPrinted) {
+  struct Case {
+    const char* transport;  // the elements of Mercancias after its goods
+    const char* address;    // the attributes of a location's Domicilio
+    const char* mode;
+    const char* printedAddress;
+  } cases[] = {
+      {"<c:Autotransporte PermSCT=\"TPAF01\"/>", "Calle=\"Reforma\" NumeroExterior=\"12\" NumeroInterior=\"3\" Estado=\"CMX\"",
+       "Autotransporte", "Reforma 12 int. 3, CMX"},
+      {"<c:TransporteMaritimo TipoEmbarcacion=\"B01\"/><c:TransporteFerroviario TipoDeServicio=\"TS01\"/>",
+       "Estado=\"VER\" Pais=\"MEX\" CodigoPostal=\"91700\"", "Transporte marítimo / Transporte ferroviario",
+       "VER, MEX, C.P. 91700"},
+      {"<c:TransporteAereo NumeroGuia=\"AWB123\"/>", "Colonia=\"0123\"", "Transporte aéreo", "0123"},
+      {"", "", "", ""},
+  };
+  fe::test::ScratchDir scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string xml = std::string("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">") +
+                            "<cfdi:Complemento><c:CartaPorte xmlns:c=\"http://www.sat.gob.mx/CartaPorte31\" IdCCP=\"x\">"
+                            "<c:Ubicaciones><c:Ubicacion><c:Domicilio " + c.address + "/></c:Ubicacion></c:Ubicaciones>"
+                            "<c:Mercancias>" + c.transport + "</c:Mercancias></c:CartaPorte></cfdi:Complemento></cfdi:Comprobante>";
+    const std::filesystem::path path = scratch.path() / "cp.xml";
+    fe::test::writeFile(path, xml);
+    data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), path.string());
+    EXPECT_EQ(text("ClientDataSetCartaPorte", "MedioTransporte"), c.mode);
+    EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "DomicilioTexto"), c.printedAddress);
+  }
 }
 
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {

@@ -53,7 +53,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetPagoTrasladoP", -1, 6},
       // Carta Porte and Comercio Exterior 2.0 (ClientDataSetComplementos gains CartaPorte and
       // ComercioExterior20 at its end); an address adds its parts and its printable text (11).
-      {"ClientDataSetCartaPorte", -1, 34},
+      {"ClientDataSetCartaPorte", -1, 35},
       {"ClientDataSetCartaPorteUbicacion", -1, 21},
       {"ClientDataSetCartaPorteMercancia", -1, 16},
       {"ClientDataSetCartaPorteFigura", -1, 17},

@@ -483,12 +483,13 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
       // The Carta Porte: its id, transport, each location with its date and address, each good
       // with its weight and hazardous marks, and the figures; nothing of it on other invoices.
       {{"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
-       {"CARTA PORTE", "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Autotransporte. Permiso SCT: TPAF01",
+       {"CARTA PORTE", "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Medio de transporte: Autotransporte",
+        "Permiso SCT: TPAF01",
         "Configuración vehicular: T3S2", "Placa: HB7788B", "Placa del remolque: HR1234C", "1,450 KGM",
         "Origen OR000001 URE180429TM6", "16/09/2024 13:30:00 168 km Av. 5 de Febrero 1810",
         "Pintura de esmalte base solvente, cubeta 19 l 40 H87 880 Sí 1263 1A2", "ADRIANA JUAREZ FERNANDEZ HGO0012345",
         "Calle Progreso 45, 048, HID, MEX, C.P. 42080"},
-       {"COMERCIO EXTERIOR", "Transporte marítimo", "Transporte aéreo"}},
+       {"COMERCIO EXTERIOR", "Embarcación", "Matrícula de la aeronave"}},
       {{"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment},
        {"TRASLADO", "CCC4A9B2-1F3D-4E6A-8C2B-9D7E5F1A3B6C", "16/09/2024 09:00:00", "880", "ADRIANA JUAREZ FERNANDEZ"},
        {"Valor unitario", "Importe con letra", "COMERCIO EXTERIOR"}},
