@@ -27,13 +27,4 @@ std::string printableAddress(const Dataset& dataset) {
   return text;
 }
 
-bool declaresAddressText(const Dataset& dataset) {
-  const Field* text = dataset.findField("DomicilioTexto");
-  return text && text->calculated();
-}
-
-void fillAddressText(Dataset& dataset) {
-  if (declaresAddressText(dataset)) dataset.findField("DomicilioTexto")->setAsString(printableAddress(dataset));
-}
-
 }  // namespace fe::report

@@ -4,20 +4,14 @@
 // CodigoPostal); a dataset that declares them with the calculated field DomicilioTexto gets, for
 // its current record, "Calle 12 int. 3, Colonia, Localidad, Municipio, Estado, País, C.P. 42501",
 // leaving out the parts that are empty, so that a template prints an address in one box however
-// many of its parts a document fills.
+// many of its parts a document fills (catalog_texts.cpp fills it).
 #include "report/data/dataset.h"
 
 #include <string>
 
 namespace fe::report {
 
-// The printable address of the record's parts ("" when every part is empty).
+// The printable address of the current record's parts ("" when every part is empty).
 std::string printableAddress(const Dataset& dataset);
-
-// Whether the dataset declares the calculated DomicilioTexto.
-bool declaresAddressText(const Dataset& dataset);
-
-// Fills DomicilioTexto of the current record when the dataset declares it.
-void fillAddressText(Dataset& dataset);
 
 }  // namespace fe::report

@@ -73,13 +73,38 @@ void fillCatalogTexts(Dataset& dataset) {
   }
 }
 
+namespace {
+
+// Other texts a record shows in printable form, each computed from fields of the same record.
+struct RecordText {
+  const char* field;
+  std::string (*compute)(const Dataset&);
+};
+constexpr RecordText kRecordTexts[] = {
+    {"DomicilioTexto", printableAddress},
+    {"MedioTransporte", transportModes},
+};
+
+bool declaresRecordTexts(const Dataset& dataset) {
+  for (const RecordText& entry : kRecordTexts)
+    if (const Field* text = dataset.findField(entry.field); text && text->calculated()) return true;
+  return false;
+}
+
+void fillRecordTexts(Dataset& dataset) {
+  for (const RecordText& entry : kRecordTexts)
+    if (Field* text = dataset.findField(entry.field); text && text->calculated())
+      text->setAsString(entry.compute(dataset));
+}
+
+}  // namespace
+
 void installCatalogTexts(ReportData& data) {
   for (const auto& dataset : data.datasets())
-    if (declaresCatalogTexts(*dataset) || declaresAddressText(*dataset) || declaresTransportMode(*dataset))
+    if (declaresCatalogTexts(*dataset) || declaresRecordTexts(*dataset))
       dataset->onCalcFields = [](Dataset& ds) {
         fillCatalogTexts(ds);
-        fillAddressText(ds);
-        fillTransportMode(ds);
+        fillRecordTexts(ds);
       };
 }
 

@@ -29,13 +29,4 @@ std::string transportModes(const Dataset& dataset) {
   return text;
 }
 
-bool declaresTransportMode(const Dataset& dataset) {
-  const Field* mode = dataset.findField("MedioTransporte");
-  return mode && mode->calculated();
-}
-
-void fillTransportMode(Dataset& dataset) {
-  if (declaresTransportMode(dataset)) dataset.findField("MedioTransporte")->setAsString(transportModes(dataset));
-}
-
 }  // namespace fe::report
