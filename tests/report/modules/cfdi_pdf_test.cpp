@@ -166,7 +166,8 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
   const std::pair<const char*, const char*> cases[] = {{"cfdi33_nomina.xml", "RECIBO DE NÓMINA"},
                                                        {"cfdi40_nomina.xml", "RECIBO DE NÓMINA"},
                                                        {"cfdi40_pago.xml", "RECIBO DE PAGO"},
-                                                       {"cfdi40_factura.xml", "FACTURA"}};
+                                                       {"cfdi40_factura.xml", "FACTURA"},
+                                                       {"cfdi40_traslado_carta_porte.xml", "TRASLADO"}};
   for (const auto& [sample, title] : cases) {
     SCOPED_TRACE(sample);
     const std::string xml = copySample(sample, sample);
@@ -177,8 +178,13 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
     // The templates of a version bind only that version's fields: had the other version's module
     // or template been used, the rendering would have failed on a missing field.
     EXPECT_GT(bytes.size(), 1000u);
+    const auto text = fe::test::runShell("pdftotext '" + pdf + "' -", true);
+    EXPECT_NE(text.out.find(title), std::string::npos) << text.out;
+    // The transfer's own template, not the invoice's: no amount in words.
+    if (std::string(title) == "FACTURA") EXPECT_NE(text.out.find("Importe con letra"), std::string::npos);
+    if (std::string(title) == "TRASLADO") EXPECT_EQ(text.out.find("Importe con letra"), std::string::npos);
   }
-  EXPECT_EQ(files().size(), 8u);
+  EXPECT_EQ(files().size(), 10u);
 }
 
 TEST_F(CfdiPdf, MissingXmlWritesNothingButAGivenTemplateIsStillChecked) {
