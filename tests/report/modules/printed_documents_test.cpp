@@ -164,6 +164,33 @@ void twoPayrolls(pugi::xml_node c) {
     setAmount(concepto, a, 2 * concepto.attribute(a).as_double());
 }
 
+// The longest values of the complements' sections: names, descriptions and addresses that wrap,
+// licences and ids as long as their schemas allow (nothing where a document has no complement).
+void longComplementValues(pugi::xml_node c) {
+  const std::string address = "Boulevard Manuel Ávila Camacho y Periférico Norte, Edificio Torre Corporativa";
+  const std::function<void(pugi::xml_node)> visit = [&](pugi::xml_node n) {
+    const std::string name = n.name();
+    const std::string local = name.substr(name.find(':') + 1);
+    if (local == "Ubicacion") setText(n, "NombreRemitenteDestinatario", kLongIssuer.c_str());
+    if (local == "Domicilio") {
+      setText(n, "Calle", address.c_str());
+      setText(n, "NumeroInterior", "Piso 12, oficina 1203-B");
+      setText(n, "Referencia", "Entre la avenida de los Insurgentes y la calle de Río Churubusco, acceso por el estacionamiento");
+    }
+    if (local == "TiposFigura") {
+      setText(n, "NombreFigura", kLongIssuer.c_str());
+      setText(n, "NumLicencia", "HGO0012345678901");
+    }
+    if (local == "Mercancia" && n.attribute("BienesTransp"))
+      setText(n, "Descripcion", "Pintura de esmalte base solvente para uso industrial en estructuras metálicas, cubeta de 19 litros");
+    if (local == "Mercancia" && n.attribute("FraccionArancelaria")) setText(n, "NoIdentificacion", "SKU-2021-000123456789-ABC");
+    if (local == "Destinatario") setText(n, "Nombre", kLongIssuer.c_str());
+    if (local == "Seguros") setText(n, "AseguraRespCivil", kLongIssuer.c_str());
+    for (pugi::xml_node child : n.children()) visit(child);
+  };
+  visit(child(c, "Complemento"));
+}
+
 enum Kind { kInvoice = 1, kPayroll = 2, kPayment = 4, kAny = 7 };
 
 struct Shape {
@@ -184,7 +211,8 @@ const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"long catalogue texts", longCatalogTexts, kAny},
                                     {"six decimals", sixDecimals, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
-                                    {"two payroll complements", twoPayrolls, kPayroll}};
+                                    {"two payroll complements", twoPayrolls, kPayroll},
+                                    {"long complement values", longComplementValues, kInvoice | kPayment}};
 
 const Shape& shapeNamed(const std::string& name) {
   return *std::find_if(kShapes.begin(), kShapes.end(), [&](const Shape& s) { return s.name == name; });
