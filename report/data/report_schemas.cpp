@@ -765,6 +765,8 @@ const SchemaRun kClientDataSetComercioExterior20Fields[] = {
     {k40, {"Emisor_Curp", kString, kCommonWidth}},
     {k40, {"Receptor_NumRegIdTrib", kString, 40}},
     {k40, {"Propietario Destinatario Mercancia", kDataset}},
+    // The issuer's and the receiver's addresses, each a detail of its own (kAddressFields).
+    {k40, {"Emisor Receptor", kDataset}},
 };
 
 const SchemaRun kClientDataSetComercioExterior20PropietarioFields[] = {
@@ -830,6 +832,8 @@ const DatasetRow kDatasets[] = {
     {k40, "ClientDataSetComercioExterior20Propietario", kClientDataSetComercioExterior20PropietarioFields},
     {k40, "ClientDataSetComercioExterior20Destinatario", kClientDataSetComercioExterior20DestinatarioFields, kAddressFields},
     {k40, "ClientDataSetComercioExterior20Mercancia", kClientDataSetComercioExterior20MercanciaFields},
+    {k40, "ClientDataSetComercioExterior20Emisor", kAddressFields},
+    {k40, "ClientDataSetComercioExterior20Receptor", kAddressFields},
 };
 
 struct LinkRow {
@@ -888,6 +892,8 @@ const LinkRow kLinks[] = {
     {k40, {"ClientDataSetComercioExterior20Propietario", "ClientDataSetComercioExterior20", "Propietario", "DataSourceComercioExterior20Propietario", "ppDBPipelineComercioExterior20Propietario", "DatosComercioExterior20Propietario"}},
     {k40, {"ClientDataSetComercioExterior20Destinatario", "ClientDataSetComercioExterior20", "Destinatario", "DataSourceComercioExterior20Destinatario", "ppDBPipelineComercioExterior20Destinatario", "DatosComercioExterior20Destinatario"}},
     {k40, {"ClientDataSetComercioExterior20Mercancia", "ClientDataSetComercioExterior20", "Mercancia", "DataSourceComercioExterior20Mercancia", "ppDBPipelineComercioExterior20Mercancia", "DatosComercioExterior20Mercancia"}},
+    {k40, {"ClientDataSetComercioExterior20Emisor", "ClientDataSetComercioExterior20", "Emisor", "DataSourceComercioExterior20Emisor", "ppDBPipelineComercioExterior20Emisor", "DatosComercioExterior20Emisor"}},
+    {k40, {"ClientDataSetComercioExterior20Receptor", "ClientDataSetComercioExterior20", "Receptor", "DataSourceComercioExterior20Receptor", "ppDBPipelineComercioExterior20Receptor", "DatosComercioExterior20Receptor"}},
 };
 // clang-format on
 

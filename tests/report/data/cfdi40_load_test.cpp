@@ -166,6 +166,9 @@ TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
   EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "NumeroSerie"), "TBX10-000145");
   EXPECT_EQ(text("ClientDataSetComercioExterior20Destinatario", "DomicilioTexto"),
             "Industrial Boulevard 500, Northpark, Laredo, Webb County, TX, USA, C.P. 78045");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Receptor", "DomicilioTexto"),
+            "Main Street 1200 int. Suite 300, Downtown, Dallas, Dallas County, TX, USA, C.P. 75201");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Emisor", "Referencia"), "A un costado de la plaza principal");
   // The fields of 1.1 still read the same complement.
   EXPECT_EQ(text("ClientDataSetComplementos", "Incoterm"), "CIF");
 }

@@ -57,10 +57,12 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetCartaPorteUbicacion", -1, 21},
       {"ClientDataSetCartaPorteMercancia", -1, 16},
       {"ClientDataSetCartaPorteFigura", -1, 17},
-      {"ClientDataSetComercioExterior20", -1, 15},
+      {"ClientDataSetComercioExterior20", -1, 17},
       {"ClientDataSetComercioExterior20Propietario", -1, 2},
       {"ClientDataSetComercioExterior20Destinatario", -1, 13},
       {"ClientDataSetComercioExterior20Mercancia", -1, 10},
+      {"ClientDataSetComercioExterior20Emisor", -1, 11},
+      {"ClientDataSetComercioExterior20Receptor", -1, 11},
   };
   ReportData r33(schema33Engine()), r40(schema40());
   for (const auto& c : cases) {
@@ -76,7 +78,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
     }
   }
   EXPECT_EQ(r33.datasets().size(), 20u);
-  EXPECT_EQ(r40.datasets().size(), 33u);
+  EXPECT_EQ(r40.datasets().size(), 35u);
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
@@ -272,7 +274,7 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").userName, "Complementos");
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").dataSource->name, "DataSourceComplementos");
   EXPECT_EQ(r33.pipelines().size(), 19u);
-  EXPECT_EQ(r40.pipelines().size(), 33u);  // 25 and the eight of Carta Porte and Comercio Exterior 2.0
+  EXPECT_EQ(r40.pipelines().size(), 35u);  // 25 and the ten of Carta Porte and Comercio Exterior 2.0
   EXPECT_EQ(r33.findPipeline("ppDBPipelineComplementos"), nullptr);
   // The second view of the 3.3 document has neither data source nor pipeline.
   for (const auto& p : r33.pipelines()) EXPECT_NE(p.dataset().name(), "ClientDataSetCFDI33");

@@ -524,7 +524,8 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
       {{"cfdi40_exportacion.xml", "factura40", kInvoice},
        {"COMERCIO EXTERIOR", "CIF", "17.25", "$20,000.00", "8471300101 100 06 $150.00 $15,000.00",
         "8473300401", "Número de serie: TBX10-000145", "ACME DISTRIBUTION CENTER",
-        "Observaciones: Embarque 1 de 1, contenedor MSKU 7340021"},
+        "Observaciones: Embarque 1 de 1, contenedor MSKU 7340021",
+        "Domicilio del receptor: Main Street 1200 int. Suite 300, Downtown, Dallas"},
        {"CARTA PORTE"}},
       {{"cfdi40_factura.xml", "factura40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
   };
