@@ -247,7 +247,9 @@ const std::vector<Sample> kSamplesToPrint = {
     // its own template (no amounts: it is checked as a payment receipt is).
     {"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
     {"cfdi40_exportacion.xml", "factura40", kInvoice},
-    {"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment}};
+    {"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment},
+    {"cfdi40_flete_carta_porte.xml", "ticket80_40", kInvoice},
+    {"cfdi40_exportacion.xml", "ticket80_40", kInvoice}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
@@ -528,6 +530,16 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
         "Domicilio del receptor: Main Street 1200 int. Suite 300, Downtown, Dallas"},
        {"CARTA PORTE"}},
       {{"cfdi40_factura.xml", "factura40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
+      // The roll ticket's shorter sections.
+      {{"cfdi40_flete_carta_porte.xml", "ticket80_40", kInvoice},
+       {"CARTA PORTE", "IdCCP: CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Transporte: Autotransporte",
+        "Destino DE000001 16/09/2024 13:30:00", "Av. 5 de Febrero 1810", "880 kg", "Material peligroso: 1263",
+        "Figura: ADRIANA JUAREZ FERNANDEZ", "Licencia: HGO0012345"},
+       {"COMERCIO EXTERIOR"}},
+      {{"cfdi40_exportacion.xml", "ticket80_40", kInvoice},
+       {"Incoterm: CIF", "Total en USD: $20,000.00", "Fracción: 8471300101 USD $15,000.00"},
+       {"CARTA PORTE"}},
+      {{"cfdi40_factura.xml", "ticket80_40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
