@@ -21,8 +21,9 @@ std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::stri
 // file it means depends on the document's version.
 bool isTemplateFamilyName(const std::string& given);
 
-// A template given by a bundled family's name ("ticket80", "factura", "nomina", "pago") is that
-// family's file for the document's version; anything else, a path included, is returned as given.
+// A template given by a bundled family's name ("ticket80", "factura", "nomina", "pago"; "traslado"
+// on 4.0) is that family's file for the document's version; anything else, a path included, is
+// returned as given.
 // A file of that very name in the working folder still wins, so no existing call changes meaning.
 std::string resolveTemplateName(const std::string& given, const CfdiDocumentKind& document,
                                 const std::string& folder = bundledTemplatesFolder());

@@ -133,6 +133,7 @@ TEST(BundledTemplates, NamesPickTheFileOfTheVersion) {
       {"ticket80", &fe::kCfdi40, "/plantillas/ticket80_40.xml"},
       {"nomina", &fe::kCfdi40, "/plantillas/nomina40.xml"},
       {"factura", &fe::kCfdi33, "/plantillas/factura33.xml"},
+      {"traslado", &fe::kCfdi40, "/plantillas/traslado40.xml"},
       {"ticket81", &fe::kCfdi40, "ticket81"},
       {"mis/ticket80", &fe::kCfdi40, "mis/ticket80"},
       {"/abs/ticket80.xml", &fe::kCfdi33, "/abs/ticket80.xml"},
