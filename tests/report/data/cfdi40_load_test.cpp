@@ -171,6 +171,22 @@ TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
   EXPECT_EQ(text("ClientDataSetComercioExterior20Emisor", "Referencia"), "A un costado de la plaza principal");
   // The fields of 1.1 still read the same complement.
   EXPECT_EQ(text("ClientDataSetComplementos", "Incoterm"), "CIF");
+
+  // A 1.1 complement (4.0 documents carried it until 2.0 came) fills the same datasets; what 2.0
+  // dropped stays in the 1.1 fields.
+  fe::test::ScratchDir scratch;
+  const std::filesystem::path cce11 = scratch.path() / "cce11.xml";
+  fe::test::writeFile(cce11,
+                      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><cfdi:Complemento>"
+                      "<cce11:ComercioExterior xmlns:cce11=\"http://www.sat.gob.mx/ComercioExterior11\" Version=\"1.1\" "
+                      "TipoOperacion=\"2\" Subdivision=\"0\" Incoterm=\"FOB\" TotalUSD=\"10.00\"><cce11:Mercancias>"
+                      "<cce11:Mercancia FraccionArancelaria=\"8471300101\" ValorDolares=\"10.00\"/></cce11:Mercancias>"
+                      "</cce11:ComercioExterior></cfdi:Complemento></cfdi:Comprobante>");
+  data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), cce11.string());
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Version"), "1.1");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Incoterm"), "FOB");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "FraccionArancelaria"), "8471300101");
+  EXPECT_EQ(text("ClientDataSetComplementos", "TipoOperacion"), "2");
 }
 
 // What real Carta Porte documents vary: the transport mode (or several, for a journey by sea and
