@@ -743,12 +743,9 @@ const SchemaRun kClientDataSetCartaPorteMercanciaFields[] = {
 };
 
 const SchemaRun kClientDataSetCartaPorteFiguraFields[] = {
-    {k40, {"TipoFigura", kString, kCommonWidth}},
-    {k40, {"RFCFigura", kString, 13}},
-    {k40, {"NumLicencia", kString, kCommonWidth}},
-    {k40, {"NombreFigura", kString, 254}},
-    {k40, {"NumRegIdTribFigura", kString, 40}},
-    {k40, {"ResidenciaFiscalFigura", kString, kCommonWidth}},
+    {k40, {"TipoFigura", kString, kCommonWidth}},  {k40, {"RFCFigura", kString, 13}},
+    {k40, {"NumLicencia", kString, kCommonWidth}}, {k40, {"NombreFigura", kString, 254}},
+    {k40, {"NumRegIdTribFigura", kString, 40}},    {k40, {"ResidenciaFiscalFigura", kString, kCommonWidth}},
 };
 
 // Comercio Exterior 2.0. The fields of 1.1 in ClientDataSetComplementos stay as they are; these
@@ -830,7 +827,8 @@ const DatasetRow kDatasets[] = {
     {k40, "ClientDataSetCartaPorteFigura", kClientDataSetCartaPorteFiguraFields, kAddressFields},
     {k40, "ClientDataSetComercioExterior20", kClientDataSetComercioExterior20Fields},
     {k40, "ClientDataSetComercioExterior20Propietario", kClientDataSetComercioExterior20PropietarioFields},
-    {k40, "ClientDataSetComercioExterior20Destinatario", kClientDataSetComercioExterior20DestinatarioFields, kAddressFields},
+    {k40, "ClientDataSetComercioExterior20Destinatario", kClientDataSetComercioExterior20DestinatarioFields,
+     kAddressFields},
     {k40, "ClientDataSetComercioExterior20Mercancia", kClientDataSetComercioExterior20MercanciaFields},
     {k40, "ClientDataSetComercioExterior20Emisor", kAddressFields},
     {k40, "ClientDataSetComercioExterior20Receptor", kAddressFields},

@@ -176,12 +176,13 @@ TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
   // dropped stays in the 1.1 fields.
   fe::test::ScratchDir scratch;
   const std::filesystem::path cce11 = scratch.path() / "cce11.xml";
-  fe::test::writeFile(cce11,
-                      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><cfdi:Complemento>"
-                      "<cce11:ComercioExterior xmlns:cce11=\"http://www.sat.gob.mx/ComercioExterior11\" Version=\"1.1\" "
-                      "TipoOperacion=\"2\" Subdivision=\"0\" Incoterm=\"FOB\" TotalUSD=\"10.00\"><cce11:Mercancias>"
-                      "<cce11:Mercancia FraccionArancelaria=\"8471300101\" ValorDolares=\"10.00\"/></cce11:Mercancias>"
-                      "</cce11:ComercioExterior></cfdi:Complemento></cfdi:Comprobante>");
+  fe::test::writeFile(
+      cce11,
+      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><cfdi:Complemento>"
+      "<cce11:ComercioExterior xmlns:cce11=\"http://www.sat.gob.mx/ComercioExterior11\" Version=\"1.1\" "
+      "TipoOperacion=\"2\" Subdivision=\"0\" Incoterm=\"FOB\" TotalUSD=\"10.00\"><cce11:Mercancias>"
+      "<cce11:Mercancia FraccionArancelaria=\"8471300101\" ValorDolares=\"10.00\"/></cce11:Mercancias>"
+      "</cce11:ComercioExterior></cfdi:Complemento></cfdi:Comprobante>");
   data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), cce11.string());
   EXPECT_EQ(text("ClientDataSetComercioExterior20", "Version"), "1.1");
   EXPECT_EQ(text("ClientDataSetComercioExterior20", "Incoterm"), "FOB");
@@ -198,8 +199,9 @@ TEST_F(Cfdi40Load, TransportModesAndAddressesAsPrinted) {
     const char* mode;
     const char* printedAddress;
   } cases[] = {
-      {"<c:Autotransporte PermSCT=\"TPAF01\"/>", "Calle=\"Reforma\" NumeroExterior=\"12\" NumeroInterior=\"3\" Estado=\"CMX\"",
-       "Autotransporte", "Reforma 12 int. 3, CMX"},
+      {"<c:Autotransporte PermSCT=\"TPAF01\"/>",
+       "Calle=\"Reforma\" NumeroExterior=\"12\" NumeroInterior=\"3\" Estado=\"CMX\"", "Autotransporte",
+       "Reforma 12 int. 3, CMX"},
       {"<c:TransporteMaritimo TipoEmbarcacion=\"B01\"/><c:TransporteFerroviario TipoDeServicio=\"TS01\"/>",
        "Estado=\"VER\" Pais=\"MEX\" CodigoPostal=\"91700\"", "Transporte marítimo / Transporte ferroviario",
        "VER, MEX, C.P. 91700"},
@@ -209,10 +211,14 @@ TEST_F(Cfdi40Load, TransportModesAndAddressesAsPrinted) {
   fe::test::ScratchDir scratch;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
-    const std::string xml = std::string("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">") +
-                            "<cfdi:Complemento><c:CartaPorte xmlns:c=\"http://www.sat.gob.mx/CartaPorte31\" IdCCP=\"x\">"
-                            "<c:Ubicaciones><c:Ubicacion><c:Domicilio " + c.address + "/></c:Ubicacion></c:Ubicaciones>"
-                            "<c:Mercancias>" + c.transport + "</c:Mercancias></c:CartaPorte></cfdi:Complemento></cfdi:Comprobante>";
+    const std::string xml =
+        std::string("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">") +
+        "<cfdi:Complemento><c:CartaPorte xmlns:c=\"http://www.sat.gob.mx/CartaPorte31\" IdCCP=\"x\">"
+        "<c:Ubicaciones><c:Ubicacion><c:Domicilio " +
+        c.address +
+        "/></c:Ubicacion></c:Ubicaciones>"
+        "<c:Mercancias>" +
+        c.transport + "</c:Mercancias></c:CartaPorte></cfdi:Complemento></cfdi:Comprobante>";
     const std::filesystem::path path = scratch.path() / "cp.xml";
     fe::test::writeFile(path, xml);
     data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), path.string());
