@@ -10,11 +10,14 @@ namespace fe {
 
 // A template shipped for a version: `family` is the name a user may give instead of a path
 // ("ticket80"); `tipoDeComprobante` says which documents it prints when none is given ("" for
-// every type, nullptr for none: printed only when named). The first matching row wins.
+// every type, nullptr for none: printed only when named), and `complement`, when set, that it
+// prints only those that carry that complement (the local name of an element of Complemento).
+// The first matching row wins.
 struct BundledTemplate {
   const char* family;
   const char* tipoDeComprobante;
   const char* file;  // inside the templates folder
+  const char* complement = nullptr;
 };
 
 struct CfdiVersion {
@@ -40,6 +43,7 @@ inline constexpr BundledTemplate kTemplates33[] = {
 inline constexpr BundledTemplate kTemplates40[] = {
     {"nomina", "N", "nomina40.xml"},
     {"pago", "P", "pago40.xml"},
+    {"traslado", "T", "traslado40.xml", "CartaPorte"},
     {"factura", "", "factura40.xml"},
     {"ticket80", nullptr, "ticket80_40.xml"},
 };

@@ -1,6 +1,8 @@
 #include "report/data/catalog_texts.h"
 
+#include "report/data/address_texts.h"
 #include "report/data/catalog_descriptions.h"
+#include "report/data/transport_mode.h"
 
 #include <string>
 
@@ -71,9 +73,39 @@ void fillCatalogTexts(Dataset& dataset) {
   }
 }
 
+namespace {
+
+// Other texts a record shows in printable form, each computed from fields of the same record.
+struct RecordText {
+  const char* field;
+  std::string (*compute)(const Dataset&);
+};
+constexpr RecordText kRecordTexts[] = {
+    {"DomicilioTexto", printableAddress},
+    {"MedioTransporte", transportModes},
+};
+
+bool declaresRecordTexts(const Dataset& dataset) {
+  for (const RecordText& entry : kRecordTexts)
+    if (const Field* text = dataset.findField(entry.field); text && text->calculated()) return true;
+  return false;
+}
+
+void fillRecordTexts(Dataset& dataset) {
+  for (const RecordText& entry : kRecordTexts)
+    if (Field* text = dataset.findField(entry.field); text && text->calculated())
+      text->setAsString(entry.compute(dataset));
+}
+
+}  // namespace
+
 void installCatalogTexts(ReportData& data) {
   for (const auto& dataset : data.datasets())
-    if (declaresCatalogTexts(*dataset)) dataset->onCalcFields = [](Dataset& ds) { fillCatalogTexts(ds); };
+    if (declaresCatalogTexts(*dataset) || declaresRecordTexts(*dataset))
+      dataset->onCalcFields = [](Dataset& ds) {
+        fillCatalogTexts(ds);
+        fillRecordTexts(ds);
+      };
 }
 
 }  // namespace fe::report

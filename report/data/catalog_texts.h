@@ -21,7 +21,8 @@ inline constexpr std::string_view kJoinedCodes = " / ";
 // current one for either CFDI version, with the keys only 3.3 knew (UsoCFDI P01) kept beside it.
 void fillCatalogTexts(Dataset& dataset);
 
-// Lets every dataset of `data` that declares catalogue texts compute them. cdsXML's own
+// Lets every dataset of `data` that declares catalogue texts, a printable address
+// (address_texts.h) or a Carta Porte's transport in words (transport_mode.h) compute them. cdsXML's own
 // calculated-fields handler replaces this one and calls fillCatalogTexts itself.
 void installCatalogTexts(ReportData& data);
 

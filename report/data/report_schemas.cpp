@@ -371,6 +371,8 @@ const SchemaRun kComplementFields[] = {
      {"TipoNominaTexto PeriodicidadPagoTexto TipoContratoTexto TipoRegimenTexto TipoJornadaTexto RiesgoPuestoTexto",
       kString, 255, kCalc}},
     {k33, {"FechaEmisionTexto FechaTimbradoTexto TituloComprobante", kString, 255, kCalc}},
+    // Added to 4.0 (see their field tables).
+    {k40, {"CartaPorte ComercioExterior20", kDataset}},
 };
 
 // 3.3 declares no fields here: the dataset shows whatever the transformation gives customs entries.
@@ -673,6 +675,118 @@ const SchemaRun kClientDataSetPagoTrasladoPFields[] = {
     {kAll, {"ImpuestoPTexto", kString, 255, kCalc}},
 };
 
+// A postal address as the complements write it, and as one printable text ("Calle 12 int. 3,
+// Colonia, Localidad, Municipio, Estado, País, C.P. 42501", address_texts.h).
+const SchemaRun kAddressFields[] = {
+    {k40, {"Calle", kString, 100}},
+    {k40, {"NumeroExterior NumeroInterior", kString, 55}},
+    {k40, {"Colonia Localidad", kString, kCommonWidth}},
+    {k40, {"Referencia", kString, 250}},
+    {k40, {"Municipio Estado Pais CodigoPostal", kString, kCommonWidth}},
+    {k40, {"DomicilioTexto", kString, 1000, kCalc}},
+};
+
+// Carta Porte: the complement with its totals and its transport, whichever mode it is (a road
+// transport's vehicle, permit, insurance and trailers; a ship, an aircraft, a train), so that a
+// template prints the mode whose fields are filled.
+const SchemaRun kClientDataSetCartaPorteFields[] = {
+    {k40, {"Version", kString, kCommonWidth}},
+    {k40, {"IdCCP", kString, 36}},
+    {k40, {"TranspInternac EntradaSalidaMerc PaisOrigenDestino ViaEntradaSalida", kString, kCommonWidth}},
+    {k40, {"TotalDistRec", kBcd}},
+    {k40, {"RegistroISTMO", kString, kCommonWidth}},
+    {k40, {"PesoBrutoTotal", kBcd}},
+    {k40, {"UnidadPeso", kString, kCommonWidth}},
+    {k40, {"PesoNetoTotal", kBcd}},
+    {k40, {"NumTotalMercancias", kInteger}},
+    {k40, {"PermSCT", kString, kCommonWidth}},
+    {k40, {"NumPermisoSCT", kString, 50}},
+    {k40, {"ConfigVehicular", kString, kCommonWidth}},
+    {k40, {"PesoBrutoVehicular", kBcd}},
+    {k40, {"PlacaVM", kString, kCommonWidth}},
+    {k40, {"AnioModeloVM", kSmallInt}},
+    {k40, {"AseguraRespCivil", kString, 50}},
+    {k40, {"PolizaRespCivil", kString, 30}},
+    {k40, {"SubTipoRem PlacaRemolque", kString, 100}},
+    {k40, {"TipoEmbarcacion Matricula", kString, kCommonWidth}},
+    {k40, {"NombreEmbarc NumViaje", kString, 50}},
+    {k40, {"MatriculaAeronave NumeroGuia CodigoTransportista", kString, kCommonWidth}},
+    {k40, {"TipoDeServicio TipoDeTrafico", kString, kCommonWidth}},
+    {k40, {"Ubicacion Mercancia TiposFigura", kDataset}},
+    {k40, {"MedioTransporte", kString, 255, kCalc}},
+};
+
+// Each origin and destination: who sends or receives there, when the goods leave or arrive, and
+// the address.
+const SchemaRun kClientDataSetCartaPorteUbicacionFields[] = {
+    {k40, {"TipoUbicacion IDUbicacion", kString, kCommonWidth}},
+    {k40, {"RFCRemitenteDestinatario", kString, 13}},
+    {k40, {"NombreRemitenteDestinatario", kString, 254}},
+    {k40, {"NumRegIdTrib", kString, 40}},
+    {k40, {"ResidenciaFiscal NumEstacion", kString, kCommonWidth}},
+    {k40, {"NombreEstacion", kString, 50}},
+    {k40, {"FechaHoraSalidaLlegada", kDate}},
+    {k40, {"DistanciaRecorrida", kBcd}},
+};
+
+const SchemaRun kClientDataSetCartaPorteMercanciaFields[] = {
+    {k40, {"BienesTransp ClaveSTCC", kString, kCommonWidth}},
+    {k40, {"Descripcion", kString, 1000}},
+    {k40, {"Cantidad", kBcd}},
+    {k40, {"ClaveUnidad", kString, kCommonWidth}},
+    {k40, {"Unidad Dimensiones", kString, kCommonWidth}},
+    {k40, {"MaterialPeligroso CveMaterialPeligroso Embalaje", kString, kCommonWidth}},
+    {k40, {"PesoEnKg ValorMercancia", kBcd}},
+    {k40, {"Moneda FraccionArancelaria", kString, kCommonWidth}},
+    {k40, {"UUIDComercioExt", kString, 36}},
+    {k40, {"ClaveUnidadTexto", kString, 255, kCalc}},
+};
+
+const SchemaRun kClientDataSetCartaPorteFiguraFields[] = {
+    {k40, {"TipoFigura", kString, kCommonWidth}},  {k40, {"RFCFigura", kString, 13}},
+    {k40, {"NumLicencia", kString, kCommonWidth}}, {k40, {"NombreFigura", kString, 254}},
+    {k40, {"NumRegIdTribFigura", kString, 40}},    {k40, {"ResidenciaFiscalFigura", kString, kCommonWidth}},
+};
+
+// Comercio Exterior 2.0. The fields of 1.1 in ClientDataSetComplementos stay as they are; these
+// are the attributes 2.0 keeps (it dropped TipoOperacion and Subdivision), which mean the same in
+// 1.1, so a 1.1 complement fills them too.
+const SchemaRun kClientDataSetComercioExterior20Fields[] = {
+    {k40, {"Version MotivoTraslado ClaveDePedimento", kString, kCommonWidth}},
+    {k40, {"CertificadoOrigen", kInteger}},
+    {k40, {"NumCertificadoOrigen", kString, 40}},
+    {k40, {"NumeroExportadorConfiable", kString, 50}},
+    {k40, {"Incoterm", kString, kCommonWidth}},
+    {k40, {"Observaciones", kString, 300}},
+    {k40, {"TipoCambioUSD TotalUSD", kBcd}},
+    {k40, {"Emisor_Curp", kString, kCommonWidth}},
+    {k40, {"Receptor_NumRegIdTrib", kString, 40}},
+    {k40, {"Propietario Destinatario Mercancia", kDataset}},
+    // The issuer's and the receiver's addresses, each a detail of its own (kAddressFields).
+    {k40, {"Emisor Receptor", kDataset}},
+};
+
+const SchemaRun kClientDataSetComercioExterior20PropietarioFields[] = {
+    {k40, {"NumRegIdTrib", kString, 40}},
+    {k40, {"ResidenciaFiscal", kString, kCommonWidth}},
+};
+
+const SchemaRun kClientDataSetComercioExterior20DestinatarioFields[] = {
+    {k40, {"NumRegIdTrib", kString, 40}},
+    {k40, {"Nombre", kString, 300}},
+};
+
+// Each good with its tariff code, customs quantity and unit, and value in dollars; the specific
+// descriptions (brand, model, serial number) of its several units joined by " / ".
+const SchemaRun kClientDataSetComercioExterior20MercanciaFields[] = {
+    {k40, {"NoIdentificacion", kString, 100}},
+    {k40, {"FraccionArancelaria", kString, kCommonWidth}},
+    {k40, {"CantidadAduana", kBcd}},
+    {k40, {"UnidadAduana", kString, kCommonWidth}},
+    {k40, {"ValorUnitarioAduana ValorDolares", kBcd}},
+    {k40, {"Marca Modelo SubModelo NumeroSerie", kString, 255}},
+};
+
 struct DatasetRow {
   Schemas schemas;
   const char* name;
@@ -707,6 +821,17 @@ const DatasetRow kDatasets[] = {
     {k40, "ClientDataSetPagoTrasladoDR", kClientDataSetPagoImpuestoDRFields},
     {k40, "ClientDataSetPagoRetencionP", kClientDataSetPagoRetencionPFields},
     {k40, "ClientDataSetPagoTrasladoP", kClientDataSetPagoTrasladoPFields},
+    {k40, "ClientDataSetCartaPorte", kClientDataSetCartaPorteFields},
+    {k40, "ClientDataSetCartaPorteUbicacion", kClientDataSetCartaPorteUbicacionFields, kAddressFields},
+    {k40, "ClientDataSetCartaPorteMercancia", kClientDataSetCartaPorteMercanciaFields},
+    {k40, "ClientDataSetCartaPorteFigura", kClientDataSetCartaPorteFiguraFields, kAddressFields},
+    {k40, "ClientDataSetComercioExterior20", kClientDataSetComercioExterior20Fields},
+    {k40, "ClientDataSetComercioExterior20Propietario", kClientDataSetComercioExterior20PropietarioFields},
+    {k40, "ClientDataSetComercioExterior20Destinatario", kClientDataSetComercioExterior20DestinatarioFields,
+     kAddressFields},
+    {k40, "ClientDataSetComercioExterior20Mercancia", kClientDataSetComercioExterior20MercanciaFields},
+    {k40, "ClientDataSetComercioExterior20Emisor", kAddressFields},
+    {k40, "ClientDataSetComercioExterior20Receptor", kAddressFields},
 };
 
 struct LinkRow {
@@ -757,6 +882,16 @@ const LinkRow kLinks[] = {
     {k40, {"ClientDataSetPagoTrasladoDR", "ClientDataSet1PagoDoctoRelacionado", "TrasladoDR", "DataSourcePagoTrasladoDR", "ppDBPipelinePagoTrasladoDR", "DatosPagoTrasladoDR"}},
     {k40, {"ClientDataSetPagoRetencionP", "ClientDataSetPago", "RetencionP", "DataSourcePagoRetencionP", "ppDBPipelinePagoRetencionP", "DatosPagoRetencionP"}},
     {k40, {"ClientDataSetPagoTrasladoP", "ClientDataSetPago", "TrasladoP", "DataSourcePagoTrasladoP", "ppDBPipelinePagoTrasladoP", "DatosPagoTrasladoP"}},
+    {k40, {"ClientDataSetCartaPorte", "ClientDataSetComplementos", "CartaPorte", "DataSourceCartaPorte", "ppDBPipelineCartaPorte", "DatosCartaPorte"}},
+    {k40, {"ClientDataSetCartaPorteUbicacion", "ClientDataSetCartaPorte", "Ubicacion", "DataSourceCartaPorteUbicacion", "ppDBPipelineCartaPorteUbicacion", "DatosCartaPorteUbicacion"}},
+    {k40, {"ClientDataSetCartaPorteMercancia", "ClientDataSetCartaPorte", "Mercancia", "DataSourceCartaPorteMercancia", "ppDBPipelineCartaPorteMercancia", "DatosCartaPorteMercancia"}},
+    {k40, {"ClientDataSetCartaPorteFigura", "ClientDataSetCartaPorte", "TiposFigura", "DataSourceCartaPorteFigura", "ppDBPipelineCartaPorteFigura", "DatosCartaPorteFigura"}},
+    {k40, {"ClientDataSetComercioExterior20", "ClientDataSetComplementos", "ComercioExterior20", "DataSourceComercioExterior20", "ppDBPipelineComercioExterior20", "DatosComercioExterior20"}},
+    {k40, {"ClientDataSetComercioExterior20Propietario", "ClientDataSetComercioExterior20", "Propietario", "DataSourceComercioExterior20Propietario", "ppDBPipelineComercioExterior20Propietario", "DatosComercioExterior20Propietario"}},
+    {k40, {"ClientDataSetComercioExterior20Destinatario", "ClientDataSetComercioExterior20", "Destinatario", "DataSourceComercioExterior20Destinatario", "ppDBPipelineComercioExterior20Destinatario", "DatosComercioExterior20Destinatario"}},
+    {k40, {"ClientDataSetComercioExterior20Mercancia", "ClientDataSetComercioExterior20", "Mercancia", "DataSourceComercioExterior20Mercancia", "ppDBPipelineComercioExterior20Mercancia", "DatosComercioExterior20Mercancia"}},
+    {k40, {"ClientDataSetComercioExterior20Emisor", "ClientDataSetComercioExterior20", "Emisor", "DataSourceComercioExterior20Emisor", "ppDBPipelineComercioExterior20Emisor", "DatosComercioExterior20Emisor"}},
+    {k40, {"ClientDataSetComercioExterior20Receptor", "ClientDataSetComercioExterior20", "Receptor", "DataSourceComercioExterior20Receptor", "ppDBPipelineComercioExterior20Receptor", "DatosComercioExterior20Receptor"}},
 };
 // clang-format on
 

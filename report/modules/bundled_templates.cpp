@@ -12,7 +12,8 @@ std::string bundledTemplatesFolder(const std::string& hostFolder) {
 
 std::string bundledTemplateFor(const CfdiDocumentKind& document, const std::string& folder) {
   for (const BundledTemplate& t : document.version->templates)
-    if (t.tipoDeComprobante && (!*t.tipoDeComprobante || document.tipoDeComprobante == t.tipoDeComprobante))
+    if (t.tipoDeComprobante && (!*t.tipoDeComprobante || document.tipoDeComprobante == t.tipoDeComprobante) &&
+        (!t.complement || document.carries(t.complement)))
       return (std::filesystem::path(folder) / t.file).string();
   return {};  // unreachable: every version has a template for any type
 }

@@ -46,7 +46,30 @@ std::string describe(const pugi::xml_node& root, const std::string& ns, const st
          (version.empty() ? "" : ", " + versionText);
 }
 
+// The complements a document carries: the elements of its Complemento (of the CFDI's own
+// namespace), by local name.
+std::vector<std::string> complementsOf(const pugi::xml_node& root, const std::string& ns) {
+  std::vector<std::string> names;
+  for (pugi::xml_node complemento : root.children()) {
+    if (localName(complemento.name()) != "Complemento") continue;
+    const char* colon = std::strchr(complemento.name(), ':');
+    const std::string prefix = colon ? std::string(complemento.name(), colon) : "";
+    const char* declared = prefix.empty() ? root.attribute("xmlns").value()
+                                          : root.attribute(("xmlns:" + prefix).c_str()).value();
+    if (ns != declared) continue;
+    for (pugi::xml_node c : complemento.children())
+      if (c.type() == pugi::node_element) names.push_back(localName(c.name()));
+  }
+  return names;
+}
+
 }  // namespace
+
+bool CfdiDocumentKind::carries(const char* complement) const {
+  for (const std::string& name : complements)
+    if (name == complement) return true;
+  return false;
+}
 
 CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   pugi::xml_document doc;
@@ -66,7 +89,8 @@ CfdiDocumentKind identifyCfdi(const std::string& xmlPath) {
   const std::string ns = namespaceOf(root);
   const std::string version = versionOf(root);
   if (localName(root.name()) == "Comprobante")
-    if (const CfdiVersion* row = cfdiVersionOf(ns, version)) return {row, root.attribute("TipoDeComprobante").value()};
+    if (const CfdiVersion* row = cfdiVersionOf(ns, version))
+      return {row, root.attribute("TipoDeComprobante").value(), complementsOf(root, ns)};
   raise(kind::EUnsupportedDocument,
         format("El archivo \"%s\" es %s; solo se imprimen CFDI %s", xmlPath.c_str(),
                describe(root, ns, version).c_str(), cfdiVersionList(" y ").c_str()));

@@ -5,12 +5,15 @@
 #include "common/cfdi_versions.h"
 
 #include <string>
+#include <vector>
 
 namespace fe::report {
 
 struct CfdiDocumentKind {
   const CfdiVersion* version;  // its row of the table of versions, never null
   std::string tipoDeComprobante;  // "I", "E", "T", "N", "P", or whatever the file says
+  std::vector<std::string> complements;  // local names of the elements in its Complemento
+  bool carries(const char* complement) const;
 };
 
 // Reads the document element of the XML file. A Comprobante whose namespace and Version are those

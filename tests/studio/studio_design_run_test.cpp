@@ -73,6 +73,10 @@ class DesignRunTest : public QObject {
     QVERIFY(pipelines.contains("DatosDetalleFactura"));
     QVERIFY2(pipelines.contains(addendaPipeline), qPrintable(pipelines.join(", ")));
     QCOMPARE(pipelines.contains("Complementos"), cfdi40);
+    // The complements' datasets a 4.0 template prints Carta Porte and Comercio Exterior with.
+    for (const char* added : {"DatosCartaPorte", "DatosCartaPorteUbicacion", "DatosCartaPorteMercancia",
+                              "DatosCartaPorteFigura", "DatosComercioExterior20", "DatosComercioExterior20Mercancia"})
+      QCOMPARE(pipelines.contains(added), cfdi40);
     QCOMPARE(menu, (QStringList{"Ayuda generador de formatos", "&Archivo", "&Edición", "&Ver", "A&yuda"}));
     QVERIFY(reportHidden);
     QVERIFY(caption.startsWith("Generador de Formatos Tarvel"));

@@ -347,6 +347,23 @@ class DesignerTest : public QObject {
     QCOMPARE(uuid.size(), 36);
   }
 
+  // The transfer template over a transfer with Carta Porte: the preview prints the complement's
+  // data, the addresses made printable as the engine makes them.
+  void cartaPorteTemplatePreviewsTheComplement() {
+    Run run(true, samplePath("cfdi40_traslado_carta_porte.xml"),
+            QString(FE_SOURCE_DIR "/resources/templates/traslado40.xml"));
+    QCOMPARE(QString::fromStdString(run.module->templateLoadError()), QString());
+    QVERIFY2(run.designer->showPreview(), qPrintable(run.designer->findChild<QLabel*>("PreviewStatus")->text()));
+    QString id, address;
+    for (const auto& page : run.designer->preview()->laidOut().pages)
+      for (const auto& item : page.items) {
+        if (item.component == "cpIdCCP") id += QString::fromStdString(item.text);
+        if (item.component == "cpUbDomicilio") address += QString::fromStdString(item.text) + " ";
+      }
+    QCOMPARE(id, QString("CCC4A9B2-1F3D-4E6A-8C2B-9D7E5F1A3B6C"));
+    QVERIFY2(address.contains("Av. 5 de Febrero 1810"), qPrintable(address));
+  }
+
   void unreadableTemplateIsNotOverwrittenUnasked() {
     QTemporaryDir dir;
     const QString path = dir.filePath("danado.xml");

@@ -308,7 +308,7 @@ class EditFidelityTest : public QObject {
   // never warns of that.
   void bundledTemplatesPlaceEveryComponentOnItsBand() {
     const QStringList names = QDir(FE_SOURCE_DIR "/resources/templates").entryList({"*.xml"});
-    QCOMPARE(names.size(), 8);
+    QCOMPARE(names.size(), 9);
     for (const QString& name : names) {
       const auto report = fe::report::loadTemplate((FE_SOURCE_DIR "/resources/templates/" + name).toStdString());
       const std::vector<std::string> misplaced = fe::report::misplacedComponents(report);

@@ -3,8 +3,12 @@
 #include "report/data/cfdi_report_data.h"
 #include "sample_paths.h"
 #include "tests/support/expect_error.h"
+#include "tests/support/file_text.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace fe::report {
 namespace {
@@ -126,6 +130,101 @@ TEST_F(Cfdi40Load, PropertyAccountsAndPaymentTaxesAreReachable) {
   EXPECT_EQ(bcd("ClientDataSetPagoTrasladoP", "BaseP"), *Bcd::parse("3000"));
   EXPECT_EQ(text("ClientDataSetPagoTrasladoP", "TipoFactorP"), "Tasa");
   EXPECT_EQ(bcd("ClientDataSetComplementos", "TotalRetencionesISR"), *Bcd::parse("1750"));
+}
+
+// Carta Porte and Comercio Exterior 2.0 hang from the complements: their locations, goods,
+// figures and the foreign-trade goods each have a pipeline, and addresses print as one text.
+TEST_F(Cfdi40Load, CartaPorteAndComercioExteriorHaveTheirOwnDatasets) {
+  load("cfdi40_flete_carta_porte.xml");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "IdCCP"), "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "ConfigVehicular"), "T3S2");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "PlacaRemolque"), "HR1234C");
+  EXPECT_EQ(text("ClientDataSetCartaPorte", "MedioTransporte"), "Autotransporte");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorte", "PesoBrutoTotal"), *Bcd::parse("1450"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteUbicacion"), 2);
+  EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "DomicilioTexto"),
+            "Blvd. Luis Donaldo Colosio 3120, 048, HID, MEX, C.P. 42501");
+  ds("ClientDataSetCartaPorteUbicacion").next();
+  EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "NombreRemitenteDestinatario"), "XENON INDUSTRIAL ARTICLES");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorteUbicacion", "DistanciaRecorrida"), *Bcd::parse("168"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteMercancia"), 2);
+  EXPECT_EQ(text("ClientDataSetCartaPorteMercancia", "CveMaterialPeligroso"), "1263");
+  EXPECT_EQ(bcd("ClientDataSetCartaPorteMercancia", "PesoEnKg"), *Bcd::parse("880"));
+  EXPECT_EQ(records("ppDBPipelineCartaPorteFigura"), 2);
+  ds("ClientDataSetCartaPorteFigura").next();
+  EXPECT_EQ(text("ClientDataSetCartaPorteFigura", "NombreFigura"), "INDUSTRIA ILUMINADORA DE ALMACENES");
+  EXPECT_EQ(text("ClientDataSetCartaPorteFigura", "DomicilioTexto"), "Calle Progreso 45, 048, HID, MEX, C.P. 42080");
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20"), 0);
+
+  load("cfdi40_exportacion.xml");
+  EXPECT_EQ(records("ppDBPipelineCartaPorte"), 0);
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20"), 1);
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Incoterm"), "CIF");
+  EXPECT_EQ(bcd("ClientDataSetComercioExterior20", "TotalUSD"), *Bcd::parse("20000"));
+  EXPECT_EQ(records("ppDBPipelineComercioExterior20Mercancia"), 2);
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "FraccionArancelaria"), "8471300101");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "NumeroSerie"), "TBX10-000145");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Destinatario", "DomicilioTexto"),
+            "Industrial Boulevard 500, Northpark, Laredo, Webb County, TX, USA, C.P. 78045");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Receptor", "DomicilioTexto"),
+            "Main Street 1200 int. Suite 300, Downtown, Dallas, Dallas County, TX, USA, C.P. 75201");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Emisor", "Referencia"), "A un costado de la plaza principal");
+  // The fields of 1.1 still read the same complement.
+  EXPECT_EQ(text("ClientDataSetComplementos", "Incoterm"), "CIF");
+
+  // A 1.1 complement (4.0 documents carried it until 2.0 came) fills the same datasets; what 2.0
+  // dropped stays in the 1.1 fields.
+  fe::test::ScratchDir scratch;
+  const std::filesystem::path cce11 = scratch.path() / "cce11.xml";
+  fe::test::writeFile(
+      cce11,
+      "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\"><cfdi:Complemento>"
+      "<cce11:ComercioExterior xmlns:cce11=\"http://www.sat.gob.mx/ComercioExterior11\" Version=\"1.1\" "
+      "TipoOperacion=\"2\" Subdivision=\"0\" Incoterm=\"FOB\" TotalUSD=\"10.00\"><cce11:Mercancias>"
+      "<cce11:Mercancia FraccionArancelaria=\"8471300101\" ValorDolares=\"10.00\"/></cce11:Mercancias>"
+      "</cce11:ComercioExterior></cfdi:Complemento></cfdi:Comprobante>");
+  data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), cce11.string());
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Version"), "1.1");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20", "Incoterm"), "FOB");
+  EXPECT_EQ(text("ClientDataSetComercioExterior20Mercancia", "FraccionArancelaria"), "8471300101");
+  EXPECT_EQ(text("ClientDataSetComplementos", "TipoOperacion"), "2");
+}
+
+// What real Carta Porte documents vary: the transport mode (or several, for a journey by sea and
+// rail) and addresses with only some of their parts.
+TEST_F(Cfdi40Load, TransportModesAndAddressesAsPrinted) {
+  struct Case {
+    const char* transport;  // the elements of Mercancias after its goods
+    const char* address;    // the attributes of a location's Domicilio
+    const char* mode;
+    const char* printedAddress;
+  } cases[] = {
+      {"<c:Autotransporte PermSCT=\"TPAF01\"/>",
+       "Calle=\"Reforma\" NumeroExterior=\"12\" NumeroInterior=\"3\" Estado=\"CMX\"", "Autotransporte",
+       "Reforma 12 int. 3, CMX"},
+      {"<c:TransporteMaritimo TipoEmbarcacion=\"B01\"/><c:TransporteFerroviario TipoDeServicio=\"TS01\"/>",
+       "Estado=\"VER\" Pais=\"MEX\" CodigoPostal=\"91700\"", "Transporte marítimo / Transporte ferroviario",
+       "VER, MEX, C.P. 91700"},
+      {"<c:TransporteAereo NumeroGuia=\"AWB123\"/>", "Colonia=\"0123\"", "Transporte aéreo", "0123"},
+      {"", "", "", ""},
+  };
+  fe::test::ScratchDir scratch;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string xml =
+        std::string("<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\">") +
+        "<cfdi:Complemento><c:CartaPorte xmlns:c=\"http://www.sat.gob.mx/CartaPorte31\" IdCCP=\"x\">"
+        "<c:Ubicaciones><c:Ubicacion><c:Domicilio " +
+        c.address +
+        "/></c:Ubicacion></c:Ubicaciones>"
+        "<c:Mercancias>" +
+        c.transport + "</c:Mercancias></c:CartaPorte></cfdi:Complemento></cfdi:Comprobante>";
+    const std::filesystem::path path = scratch.path() / "cp.xml";
+    fe::test::writeFile(path, xml);
+    data.runTransformation(transformationPath(studioXtrFolder(), kMainTransformation40), path.string());
+    EXPECT_EQ(text("ClientDataSetCartaPorte", "MedioTransporte"), c.mode);
+    EXPECT_EQ(text("ClientDataSetCartaPorteUbicacion", "DomicilioTexto"), c.printedAddress);
+  }
 }
 
 TEST_F(Cfdi40Load, TheEnginesThreeThreeTransformationDoesNotFitThe40Schema) {

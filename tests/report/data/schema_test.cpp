@@ -42,7 +42,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetPago", 17, 19},
       {"ClientDataSet1PagoDoctoRelacionado", 11, 13},
       {"ClientDataSetCfdiRelacionado", 1, 1},
-      {"ClientDataSetComplementos", -1, 385},
+      {"ClientDataSetComplementos", -1, 387},
       // Added to the 4.0 tree: a concept's property accounts and the Pagos 2.0 taxes, which the
       // published tree leaves unreachable (the payment gains RetencionP and TrasladoP after its 16,
       // before its printable payment form), each tax with its printable name.
@@ -51,6 +51,18 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
       {"ClientDataSetPagoTrasladoDR", -1, 6},
       {"ClientDataSetPagoRetencionP", -1, 3},
       {"ClientDataSetPagoTrasladoP", -1, 6},
+      // Carta Porte and Comercio Exterior 2.0 (ClientDataSetComplementos gains CartaPorte and
+      // ComercioExterior20 at its end); an address adds its parts and its printable text (11).
+      {"ClientDataSetCartaPorte", -1, 35},
+      {"ClientDataSetCartaPorteUbicacion", -1, 21},
+      {"ClientDataSetCartaPorteMercancia", -1, 16},
+      {"ClientDataSetCartaPorteFigura", -1, 17},
+      {"ClientDataSetComercioExterior20", -1, 17},
+      {"ClientDataSetComercioExterior20Propietario", -1, 2},
+      {"ClientDataSetComercioExterior20Destinatario", -1, 13},
+      {"ClientDataSetComercioExterior20Mercancia", -1, 10},
+      {"ClientDataSetComercioExterior20Emisor", -1, 11},
+      {"ClientDataSetComercioExterior20Receptor", -1, 11},
   };
   ReportData r33(schema33Engine()), r40(schema40());
   for (const auto& c : cases) {
@@ -66,7 +78,7 @@ TEST(Schemas, EveryDatasetHasItsNumberOfFields) {
     }
   }
   EXPECT_EQ(r33.datasets().size(), 20u);
-  EXPECT_EQ(r40.datasets().size(), 25u);
+  EXPECT_EQ(r40.datasets().size(), 35u);
 }
 
 TEST(Schemas, NoTwoFieldsOfADatasetDifferOnlyInCase) {
@@ -262,7 +274,7 @@ TEST(Schemas, PipelinesReachTheirDatasetsByComponentAndUserName) {
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").userName, "Complementos");
   EXPECT_EQ(r40.pipeline("ppDBPipelineComplementos").dataSource->name, "DataSourceComplementos");
   EXPECT_EQ(r33.pipelines().size(), 19u);
-  EXPECT_EQ(r40.pipelines().size(), 25u);
+  EXPECT_EQ(r40.pipelines().size(), 35u);  // 25 and the ten of Carta Porte and Comercio Exterior 2.0
   EXPECT_EQ(r33.findPipeline("ppDBPipelineComplementos"), nullptr);
   // The second view of the 3.3 document has neither data source nor pipeline.
   for (const auto& p : r33.pipelines()) EXPECT_NE(p.dataset().name(), "ClientDataSetCFDI33");

@@ -47,6 +47,14 @@ TEST_F(CfdiPdf, TheFileSaysWhichCfdiItHolds) {
   }
   EXPECT_EQ(identifyCfdi(kSamples + "cfdi40_nomina.xml").version, &fe::kCfdi40);
   EXPECT_EQ(identifyCfdi(kSamples + "cfdi33_pago.xml").tipoDeComprobante, "P");
+  EXPECT_EQ(identifyCfdi(kSamples + "cfdi40_nomina.xml").complements,
+            (std::vector<std::string>{"Nomina", "TimbreFiscalDigital"}));
+  EXPECT_TRUE(identifyCfdi(kSamples + "cfdi40_traslado_carta_porte.xml").carries("CartaPorte"));
+  // Only the CFDI's own Complemento counts: one of another namespace names no complement.
+  EXPECT_TRUE(identifyCfdi(write("doc.xml", "<c:Comprobante xmlns:c=\"http://www.sat.gob.mx/cfd/4\" Version=\"4.0\" "
+                                            "xmlns:z=\"urn:z\"><z:Complemento><CartaPorte/></z:Complemento>"
+                                            "</c:Comprobante>"))
+                  .complements.empty());
 }
 
 // Each refused document: the error names what the file holds, and no PDF is written even with a
@@ -89,16 +97,28 @@ TEST(BundledTemplates, OneForEachVersionAndType) {
   struct Case {
     const fe::CfdiVersion* version;
     const char* tipo;
+    std::vector<std::string> complements;
     const char* file;
   } cases[] = {
-      {&fe::kCfdi33, "N", "nomina33.xml"},  {&fe::kCfdi33, "P", "pago33.xml"},
-      {&fe::kCfdi33, "I", "factura33.xml"}, {&fe::kCfdi33, "E", "factura33.xml"},
-      {&fe::kCfdi33, "", "factura33.xml"},  {&fe::kCfdi40, "N", "nomina40.xml"},
-      {&fe::kCfdi40, "P", "pago40.xml"},    {&fe::kCfdi40, "T", "factura40.xml"},
-      {&fe::kCfdi40, "n", "factura40.xml"},
+      {&fe::kCfdi33, "N", {}, "nomina33.xml"},
+      {&fe::kCfdi33, "P", {}, "pago33.xml"},
+      {&fe::kCfdi33, "I", {}, "factura33.xml"},
+      {&fe::kCfdi33, "E", {}, "factura33.xml"},
+      {&fe::kCfdi33, "", {}, "factura33.xml"},
+      {&fe::kCfdi33, "T", {"CartaPorte"}, "factura33.xml"},
+      {&fe::kCfdi40, "N", {}, "nomina40.xml"},
+      {&fe::kCfdi40, "P", {}, "pago40.xml"},
+      {&fe::kCfdi40, "T", {}, "factura40.xml"},
+      // A transfer with Carta Porte has its own; a freight invoice with it is an invoice.
+      {&fe::kCfdi40, "T", {"TimbreFiscalDigital", "CartaPorte"}, "traslado40.xml"},
+      {&fe::kCfdi40, "I", {"CartaPorte"}, "factura40.xml"},
+      {&fe::kCfdi40, "T", {"ComercioExterior"}, "factura40.xml"},
+      {&fe::kCfdi40, "n", {}, "factura40.xml"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(bundledTemplateFor({c.version, c.tipo}, "/plantillas"), std::string("/plantillas/") + c.file) << c.tipo;
+    EXPECT_EQ(bundledTemplateFor({c.version, c.tipo, c.complements}, "/plantillas"),
+              std::string("/plantillas/") + c.file)
+        << c.tipo;
   EXPECT_EQ(bundledTemplatesFolder("/opt/fe"), "/opt/fe/templates/");
 }
 
@@ -113,6 +133,7 @@ TEST(BundledTemplates, NamesPickTheFileOfTheVersion) {
       {"ticket80", &fe::kCfdi40, "/plantillas/ticket80_40.xml"},
       {"nomina", &fe::kCfdi40, "/plantillas/nomina40.xml"},
       {"factura", &fe::kCfdi33, "/plantillas/factura33.xml"},
+      {"traslado", &fe::kCfdi40, "/plantillas/traslado40.xml"},
       {"ticket81", &fe::kCfdi40, "ticket81"},
       {"mis/ticket80", &fe::kCfdi40, "mis/ticket80"},
       {"/abs/ticket80.xml", &fe::kCfdi33, "/abs/ticket80.xml"},
@@ -146,7 +167,8 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
   const std::pair<const char*, const char*> cases[] = {{"cfdi33_nomina.xml", "RECIBO DE NÓMINA"},
                                                        {"cfdi40_nomina.xml", "RECIBO DE NÓMINA"},
                                                        {"cfdi40_pago.xml", "RECIBO DE PAGO"},
-                                                       {"cfdi40_factura.xml", "FACTURA"}};
+                                                       {"cfdi40_factura.xml", "FACTURA"},
+                                                       {"cfdi40_traslado_carta_porte.xml", "TRASLADO"}};
   for (const auto& [sample, title] : cases) {
     SCOPED_TRACE(sample);
     const std::string xml = copySample(sample, sample);
@@ -157,8 +179,13 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
     // The templates of a version bind only that version's fields: had the other version's module
     // or template been used, the rendering would have failed on a missing field.
     EXPECT_GT(bytes.size(), 1000u);
+    const auto text = fe::test::runShell("pdftotext '" + pdf + "' -", true);
+    EXPECT_NE(text.out.find(title), std::string::npos) << text.out;
+    // The transfer's own template, not the invoice's: no amount in words.
+    if (std::string(title) == "FACTURA") EXPECT_NE(text.out.find("Importe con letra"), std::string::npos);
+    if (std::string(title) == "TRASLADO") EXPECT_EQ(text.out.find("Importe con letra"), std::string::npos);
   }
-  EXPECT_EQ(files().size(), 8u);
+  EXPECT_EQ(files().size(), 10u);
 }
 
 TEST_F(CfdiPdf, MissingXmlWritesNothingButAGivenTemplateIsStillChecked) {

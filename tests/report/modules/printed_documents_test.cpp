@@ -164,6 +164,33 @@ void twoPayrolls(pugi::xml_node c) {
     setAmount(concepto, a, 2 * concepto.attribute(a).as_double());
 }
 
+// The longest values of the complements' sections: names, descriptions and addresses that wrap,
+// licences and ids as long as their schemas allow (nothing where a document has no complement).
+void longComplementValues(pugi::xml_node c) {
+  const std::string address = "Boulevard Manuel Ávila Camacho y Periférico Norte, Edificio Torre Corporativa";
+  const std::function<void(pugi::xml_node)> visit = [&](pugi::xml_node n) {
+    const std::string name = n.name();
+    const std::string local = name.substr(name.find(':') + 1);
+    if (local == "Ubicacion") setText(n, "NombreRemitenteDestinatario", kLongIssuer.c_str());
+    if (local == "Domicilio") {
+      setText(n, "Calle", address.c_str());
+      setText(n, "NumeroInterior", "Piso 12, oficina 1203-B");
+      setText(n, "Referencia", "Entre la avenida de los Insurgentes y la calle de Río Churubusco, acceso por el estacionamiento");
+    }
+    if (local == "TiposFigura") {
+      setText(n, "NombreFigura", kLongIssuer.c_str());
+      setText(n, "NumLicencia", "HGO0012345678901");
+    }
+    if (local == "Mercancia" && n.attribute("BienesTransp"))
+      setText(n, "Descripcion", "Pintura de esmalte base solvente para uso industrial en estructuras metálicas, cubeta de 19 litros");
+    if (local == "Mercancia" && n.attribute("FraccionArancelaria")) setText(n, "NoIdentificacion", "SKU-2021-000123456789-ABC");
+    if (local == "Destinatario") setText(n, "Nombre", kLongIssuer.c_str());
+    if (local == "Seguros") setText(n, "AseguraRespCivil", kLongIssuer.c_str());
+    for (pugi::xml_node child : n.children()) visit(child);
+  };
+  visit(child(c, "Complemento"));
+}
+
 enum Kind { kInvoice = 1, kPayroll = 2, kPayment = 4, kAny = 7 };
 
 struct Shape {
@@ -184,7 +211,8 @@ const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"long catalogue texts", longCatalogTexts, kAny},
                                     {"six decimals", sixDecimals, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
-                                    {"two payroll complements", twoPayrolls, kPayroll}};
+                                    {"two payroll complements", twoPayrolls, kPayroll},
+                                    {"long complement values", longComplementValues, kInvoice | kPayment}};
 
 const Shape& shapeNamed(const std::string& name) {
   return *std::find_if(kShapes.begin(), kShapes.end(), [&](const Shape& s) { return s.name == name; });
@@ -214,7 +242,14 @@ const std::vector<Sample> kSamplesToPrint = {
     {"cfdi33_nomina_incapacidades.xml", "nomina33", kPayroll},
     {"cfdi40_nomina_incapacidades.xml", "nomina40", kPayroll},
     {"cfdi33_pago_dolares.xml", "pago33", kPayment},
-    {"cfdi40_pago_dolares.xml", "pago40", kPayment}};
+    {"cfdi40_pago_dolares.xml", "pago40", kPayment},
+    // Carta Porte and Comercio Exterior: a freight invoice, an export invoice and a transfer on
+    // its own template (no amounts: it is checked as a payment receipt is).
+    {"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
+    {"cfdi40_exportacion.xml", "factura40", kInvoice},
+    {"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment},
+    {"cfdi40_flete_carta_porte.xml", "ticket80_40", kInvoice},
+    {"cfdi40_exportacion.xml", "ticket80_40", kInvoice}};
 
 // The 4.0 documents are printed straight from their datasets: the print handlers only draw the QR
 // code and the original string, which play no part in what is checked here.
@@ -475,6 +510,36 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
         "Base de IVA trasladado al 16 % $52,500.00", "IVA trasladado al 16 % $8,400.00"},
        {"Retenciones de IVA", "al 8 %"}},
       {{"cfdi40_pago.xml", "pago40", kPayment}, {"Traslado del pago"}, {"CFDI relacionados", "Retenciones de"}},
+      // The Carta Porte: its id, transport, each location with its date and address, each good
+      // with its weight and hazardous marks, and the figures; nothing of it on other invoices.
+      {{"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
+       {"CARTA PORTE", "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Medio de transporte: Autotransporte",
+        "Permiso SCT: TPAF01",
+        "Configuración vehicular: T3S2", "Placa: HB7788B", "Placa del remolque: HR1234C", "1,450 KGM",
+        "Origen OR000001 URE180429TM6", "16/09/2024 13:30:00 168 km Av. 5 de Febrero 1810",
+        "Pintura de esmalte base solvente, cubeta 19 l 40 H87 880 Sí 1263 1A2", "ADRIANA JUAREZ FERNANDEZ HGO0012345",
+        "Calle Progreso 45, 048, HID, MEX, C.P. 42080"},
+       {"COMERCIO EXTERIOR", "Embarcación", "Matrícula de la aeronave"}},
+      {{"cfdi40_traslado_carta_porte.xml", "traslado40", kPayment},
+       {"TRASLADO", "CCC4A9B2-1F3D-4E6A-8C2B-9D7E5F1A3B6C", "16/09/2024 09:00:00", "880", "ADRIANA JUAREZ FERNANDEZ"},
+       {"Valor unitario", "Importe con letra", "COMERCIO EXTERIOR"}},
+      {{"cfdi40_exportacion.xml", "factura40", kInvoice},
+       {"COMERCIO EXTERIOR", "CIF", "17.25", "$20,000.00", "8471300101 100 06 $150.00 $15,000.00",
+        "8473300401", "Número de serie: TBX10-000145", "ACME DISTRIBUTION CENTER",
+        "Observaciones: Embarque 1 de 1, contenedor MSKU 7340021",
+        "Domicilio del receptor: Main Street 1200 int. Suite 300, Downtown, Dallas"},
+       {"CARTA PORTE"}},
+      {{"cfdi40_factura.xml", "factura40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
+      // The roll ticket's shorter sections.
+      {{"cfdi40_flete_carta_porte.xml", "ticket80_40", kInvoice},
+       {"CARTA PORTE", "IdCCP: CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Transporte: Autotransporte",
+        "Destino DE000001 16/09/2024 13:30:00", "Av. 5 de Febrero 1810", "880 kg", "Material peligroso: 1263",
+        "Figura: ADRIANA JUAREZ FERNANDEZ", "Licencia: HGO0012345"},
+       {"COMERCIO EXTERIOR"}},
+      {{"cfdi40_exportacion.xml", "ticket80_40", kInvoice},
+       {"Incoterm: CIF", "Total en USD: $20,000.00", "Fracción: 8471300101 USD $15,000.00"},
+       {"CARTA PORTE"}},
+      {{"cfdi40_factura.xml", "ticket80_40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
