@@ -89,18 +89,10 @@ std::string readSmallRegularFile(const std::string& path, size_t maxBytes, const
   return bytes;
 }
 
-std::string readWholeFile(const std::string& path) {
-  RegularFileReader file(path, std::numeric_limits<size_t>::max());
-  if (file.fault() != RegularFileReader::Fault::notRegular) {
-    raiseFault(file, named("El archivo", path, true), 0, kind::EFileError);
-    std::string bytes;
-    file.readUpTo(bytes, file.size());
-    return bytes;
-  }
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
-  // A pipe (a shell's <(...), /dev/stdin): opened again, blocking, and read to its end.
+namespace {
+
+// A pipe (a shell's <(...), /dev/stdin) is opened once, blocking, and read to its end.
+std::string readPipeToItsEnd(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": " + std::strerror(errno));
   std::string bytes;
@@ -117,6 +109,23 @@ std::string readWholeFile(const std::string& path) {
     bytes.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+  // A pipe is told apart before any open: a first, non-blocking open would let its writer finish
+  // while we look, and a second open would then wait for a writer that never comes.
+  struct stat info {};
+  const bool looked = ::stat(path.c_str(), &info) == 0;
+  if (looked && S_ISDIR(info.st_mode))
+    raise(kind::EFileError, "No se puede leer el archivo \"" + path + "\": es una carpeta");
+  if (looked && !S_ISREG(info.st_mode)) return readPipeToItsEnd(path);
+  RegularFileReader file(path, std::numeric_limits<size_t>::max());
+  raiseFault(file, named("El archivo", path, true), 0, kind::EFileError);
+  std::string bytes;
+  file.readUpTo(bytes, file.size());
   return bytes;
 }
 
