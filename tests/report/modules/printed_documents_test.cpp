@@ -175,20 +175,47 @@ void longComplementValues(pugi::xml_node c) {
     if (local == "Domicilio") {
       setText(n, "Calle", address.c_str());
       setText(n, "NumeroInterior", "Piso 12, oficina 1203-B");
-      setText(n, "Referencia", "Entre la avenida de los Insurgentes y la calle de Río Churubusco, acceso por el estacionamiento");
+      setText(n, "Referencia",
+              "Entre la avenida de los Insurgentes y la calle de Río Churubusco, acceso por el estacionamiento");
     }
     if (local == "TiposFigura") {
       setText(n, "NombreFigura", kLongIssuer.c_str());
       setText(n, "NumLicencia", "HGO0012345678901");
     }
     if (local == "Mercancia" && n.attribute("BienesTransp"))
-      setText(n, "Descripcion", "Pintura de esmalte base solvente para uso industrial en estructuras metálicas, cubeta de 19 litros");
-    if (local == "Mercancia" && n.attribute("FraccionArancelaria")) setText(n, "NoIdentificacion", "SKU-2021-000123456789-ABC");
+      setText(n, "Descripcion",
+              "Pintura de esmalte base solvente para uso industrial en estructuras metálicas, cubeta de 19 litros");
+    if (local == "Mercancia" && n.attribute("FraccionArancelaria"))
+      setText(n, "NoIdentificacion", "SKU-2021-000123456789-ABC");
     if (local == "Destinatario") setText(n, "Nombre", kLongIssuer.c_str());
     if (local == "Seguros") setText(n, "AseguraRespCivil", kLongIssuer.c_str());
     for (pugi::xml_node child : n.children()) visit(child);
   };
   visit(child(c, "Complemento"));
+}
+
+// Another program's writing of the same document: the complements' and the stamp's namespaces
+// under prefixes of its own choosing (the XML is the same; only the prefixes differ).
+void anotherWritersPrefixes(pugi::xml_node c) {
+  static const std::map<std::string, std::string> kOtherPrefix = {
+      {"cartaporte31", "cp"}, {"cce20", "ce"},   {"nomina12", "nom"}, {"pago20", "pagos"},
+      {"pago10", "pagos"},    {"tfd", "timbre"}, {"implocal", "il"}};
+  const std::function<void(pugi::xml_node)> visit = [&](pugi::xml_node n) {
+    const std::string name = n.name();
+    if (const size_t colon = name.find(':'); colon != std::string::npos) {
+      const auto other = kOtherPrefix.find(name.substr(0, colon));
+      if (other != kOtherPrefix.end()) n.set_name((other->second + name.substr(colon)).c_str());
+    }
+    for (pugi::xml_attribute a : n.attributes()) {
+      const std::string attribute = a.name();
+      if (attribute.rfind("xmlns:", 0) != 0) continue;
+      const auto other = kOtherPrefix.find(attribute.substr(6));
+      if (other != kOtherPrefix.end()) a.set_name(("xmlns:" + other->second).c_str());
+    }
+    for (pugi::xml_node child : n.children())
+      if (child.type() == pugi::node_element) visit(child);
+  };
+  visit(c);
 }
 
 enum Kind { kInvoice = 1, kPayroll = 2, kPayment = 4, kAny = 7 };
@@ -212,7 +239,8 @@ const std::vector<Shape> kShapes = {{"as shipped", nullptr, kAny},
                                     {"six decimals", sixDecimals, kInvoice},
                                     {"sixty concepts", sixtyConcepts, kInvoice},
                                     {"two payroll complements", twoPayrolls, kPayroll},
-                                    {"long complement values", longComplementValues, kInvoice | kPayment}};
+                                    {"long complement values", longComplementValues, kInvoice | kPayment},
+                                    {"another writer's prefixes", anotherWritersPrefixes, kAny}};
 
 const Shape& shapeNamed(const std::string& name) {
   return *std::find_if(kShapes.begin(), kShapes.end(), [&](const Shape& s) { return s.name == name; });
@@ -356,7 +384,8 @@ TEST_F(PrintedDocuments, ValuesThatUsedToBeCutPrintWhole) {
 // A name typed over several lines, with runs of blanks, prints as one name on every bundled
 // template, the way the certification string reads it.
 TEST_F(PrintedDocuments, NamesOverSeveralLinesPrintAsOneName) {
-  const Shape typedOverLines{"names over lines", [](pugi::xml_node c) {
+  const Shape typedOverLines{"names over lines",
+                             [](pugi::xml_node c) {
                                child(c, "Emisor").attribute("Nombre").set_value("  EMPRESA\n\nDE   PRUEBA\r\n SA\t");
                                child(c, "Receptor").attribute("Nombre").set_value("JUAN\n  PEREZ");
                              },
@@ -383,7 +412,8 @@ TEST_F(PrintedDocuments, NamesOverSeveralLinesPrintAsOneName) {
 // looks like a fiscal document: the bundled templates print a plain mark instead of the stamp
 // block, with no QR code, no certification string and no empty folio; a stamped one has no mark.
 TEST_F(PrintedDocuments, UnstampedDocumentsSayTheyHaveNoFiscalValue) {
-  const Shape unstamped{"unstamped", [](pugi::xml_node c) {
+  const Shape unstamped{"unstamped",
+                        [](pugi::xml_node c) {
                           pugi::xml_node complemento = child(c, "Complemento");
                           complemento.remove_child(child(complemento, "TimbreFiscalDigital"));
                         },
@@ -415,7 +445,8 @@ TEST_F(PrintedDocuments, UnstampedDocumentsSayTheyHaveNoFiscalValue) {
 // A receipt with two payroll complements of different contracts and regimes shows both of each in
 // the employee panel, each code with its meaning; two equal ones show it once.
 TEST_F(PrintedDocuments, TwoPayrollComplementsShowBothContractsAndRegimes) {
-  const Shape different{"two payrolls, another contract", [](pugi::xml_node c) {
+  const Shape different{"two payrolls, another contract",
+                        [](pugi::xml_node c) {
                           twoPayrolls(c);
                           pugi::xml_node second = child(child(c, "Complemento"), "Nomina").next_sibling();
                           child(second, "Receptor").attribute("TipoContrato").set_value("09");
@@ -514,9 +545,8 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
       // with its weight and hazardous marks, and the figures; nothing of it on other invoices.
       {{"cfdi40_flete_carta_porte.xml", "factura40", kInvoice},
        {"CARTA PORTE", "CCCB71E0-94D2-4C5A-B3F8-2E6D0A9C7F14", "Medio de transporte: Autotransporte",
-        "Permiso SCT: TPAF01",
-        "Configuración vehicular: T3S2", "Placa: HB7788B", "Placa del remolque: HR1234C", "1,450 KGM",
-        "Origen OR000001 URE180429TM6", "16/09/2024 13:30:00 168 km Av. 5 de Febrero 1810",
+        "Permiso SCT: TPAF01", "Configuración vehicular: T3S2", "Placa: HB7788B", "Placa del remolque: HR1234C",
+        "1,450 KGM", "Origen OR000001 URE180429TM6", "16/09/2024 13:30:00 168 km Av. 5 de Febrero 1810",
         "Pintura de esmalte base solvente, cubeta 19 l 40 H87 880 Sí 1263 1A2", "ADRIANA JUAREZ FERNANDEZ HGO0012345",
         "Calle Progreso 45, 048, HID, MEX, C.P. 42080"},
        {"COMERCIO EXTERIOR", "Embarcación", "Matrícula de la aeronave"}},
@@ -524,8 +554,8 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
        {"TRASLADO", "CCC4A9B2-1F3D-4E6A-8C2B-9D7E5F1A3B6C", "16/09/2024 09:00:00", "880", "ADRIANA JUAREZ FERNANDEZ"},
        {"Valor unitario", "Importe con letra", "COMERCIO EXTERIOR"}},
       {{"cfdi40_exportacion.xml", "factura40", kInvoice},
-       {"COMERCIO EXTERIOR", "CIF", "17.25", "$20,000.00", "8471300101 100 06 $150.00 $15,000.00",
-        "8473300401", "Número de serie: TBX10-000145", "ACME DISTRIBUTION CENTER",
+       {"COMERCIO EXTERIOR", "CIF", "17.25", "$20,000.00", "8471300101 100 06 $150.00 $15,000.00", "8473300401",
+        "Número de serie: TBX10-000145", "ACME DISTRIBUTION CENTER",
         "Observaciones: Embarque 1 de 1, contenedor MSKU 7340021",
         "Domicilio del receptor: Main Street 1200 int. Suite 300, Downtown, Dallas"},
        {"CARTA PORTE"}},
@@ -541,19 +571,21 @@ TEST_F(PrintedDocuments, DetailsOfConceptsPayrollAndPaymentsAreInThePdf) {
        {"CARTA PORTE"}},
       {{"cfdi40_factura.xml", "ticket80_40", kInvoice}, {}, {"CARTA PORTE", "COMERCIO EXTERIOR"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName);
-    const LaidOutReport laid = print(c.sample, shapeNamed("as shipped"));
-    const std::string pdf = (dir / (c.sample.templateName + ".pdf")).string();
-    TextShaper shaper;
-    writePdf(laid, pdf, shaper);
-    const auto text = fe::test::runShell("pdftotext -layout '" + pdf + "' -", true);
-    ASSERT_EQ(text.status, 0) << "pdftotext";
-    const std::string printed = words(text.out);
-    for (const std::string& expected : c.present)
-      EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
-    for (const std::string& unexpected : c.absent) EXPECT_EQ(printed.find(unexpected), std::string::npos) << unexpected;
-  }
+  for (const Case& c : cases)
+    for (const char* shape : {"as shipped", "another writer's prefixes"}) {
+      SCOPED_TRACE(c.sample.file + " on " + c.sample.templateName + ", " + shape);
+      const LaidOutReport laid = print(c.sample, shapeNamed(shape));
+      const std::string pdf = (dir / (c.sample.templateName + ".pdf")).string();
+      TextShaper shaper;
+      writePdf(laid, pdf, shaper);
+      const auto text = fe::test::runShell("pdftotext -layout '" + pdf + "' -", true);
+      ASSERT_EQ(text.status, 0) << "pdftotext";
+      const std::string printed = words(text.out);
+      for (const std::string& expected : c.present)
+        EXPECT_NE(printed.find(words(expected)), std::string::npos) << expected;
+      for (const std::string& unexpected : c.absent)
+        EXPECT_EQ(printed.find(unexpected), std::string::npos) << unexpected;
+    }
 }
 
 // What customers and accountants read: the title of the document type, codes with their
