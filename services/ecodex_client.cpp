@@ -151,6 +151,19 @@ std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t trans
   return timbra();
 }
 
+std::string EcodexClient::fetch(const std::string& uuid, const std::string& rfc) {
+  if (rfc.empty())
+    throw ServiceError(Failure::Local, "Ecodex busca un comprobante bajo el RFC del emisor: falta account_rfc en la "
+                                       "sección [stamping] de la configuración.");
+  const Value found = call("Timbrado", "ObtenerTimbrado", rfc, [&](const std::string& token) {
+    return Value::record("SolicitudObtenerTimbrado", {{"RFC", Value::text(rfc)},
+                                                      {"Token", Value::text(token)},
+                                                      {"TransaccionID", Value::int64(newTransactionId())},
+                                                      {"UUID", Value::text(uuid)}});
+  });
+  return documentOf(found, endpoint("Timbrado"), "ObtenerTimbrado");
+}
+
 std::string EcodexClient::sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId) {
   const std::string rfc = issuerRfc(unsealedXml);
   const Value reply = call("Comprobantes", "SellaTimbraXML", rfc, [&](const std::string& token) {

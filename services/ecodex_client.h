@@ -36,6 +36,8 @@ class EcodexClient : public StampingClient {
   std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) override;
   std::string cancel(const std::string& signedRequest, const std::string& uuid) override;
   AccountStatus account(const std::string& rfc) override;
+  // Timbrado.ObtenerTimbrado by UUID, under the issuer's RFC.
+  std::string fetch(const std::string& uuid, const std::string& rfc) override;
   // The service's own sealing (Comprobantes.SellaTimbraXML): the document goes unsealed, the
   // service seals it with the CSD it keeps and stamps it.
   std::string sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId);

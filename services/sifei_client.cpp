@@ -73,6 +73,15 @@ std::string SifeiClient::cancel(const std::string& signedRequest, const std::str
       .asText();
 }
 
+std::string SifeiClient::fetch(const std::string& uuid, const std::string&) {
+  // getXML names the account's user `rfc` and its password `pass`, as the contract has it.
+  const Value request = Value::record("getXML", {{"rfc", Value::text(std::string(credentials_.sifeiUser.view()))},
+                                                 {"pass", Value::text(std::string(credentials_.sifeiPassword.view()))},
+                                                 {"hash", Value::text(uuid)}});
+  return callOperation(transport_, endpoint_, stamping::operation("SIFEI", "getXML"), request, settings_.contract)
+      .asText();
+}
+
 AccountStatus SifeiClient::account(const std::string&) {
   throw ServiceError(Failure::Local, "SIFEI no publica en su contrato una operación para consultar los timbres "
                                      "disponibles; consúltelos en su portal.");

@@ -102,6 +102,41 @@ TEST_F(StampingCommands, ARunAfterACrashTakesTheStampAlreadyMade) {
   EXPECT_NE(account.out.find("EKU9003173C9: 4 timbres disponibles de 5"), std::string::npos) << account.out;
 }
 
+// --fetch saves the service's copy of a stamped document (Ecodex ObtenerTimbrado by UUID, SIFEI
+// getXML), checked as a stamp; an unknown UUID is the provider's fault and writes nothing.
+TEST_F(StampingCommands, FetchSavesTheStampedDocumentByItsUuid) {
+  Standin standin;
+  struct Case {
+    const char* service;
+    const char* notFound;
+  };
+  int hoursAgo = 0;  // one stand-in for both: a document of its own for each
+  for (const Case& c : {Case{"ecodex", "FallaServicio 802"}, Case{"sifei", "802"}}) {
+    SCOPED_TRACE(c.service);
+    prepare(standin, c.service);
+    writeFile(folder / "doc.xml", freshSealedInvoice(hoursAgo++));
+    ASSERT_EQ(run("stamp " + quoted(folder / "doc.xml")).status, 0);
+    const std::string stamped = readFile(folder / "doc.xml");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(stamped, match, std::regex("TimbreFiscalDigital[^>]* UUID=\"([0-9A-F-]{36})\"")));
+    const std::string uuid = match[1];
+
+    const auto fetched = run("stamp --fetch " + uuid + " --out " + quoted(folder / "copy.xml"));
+    ASSERT_EQ(fetched.status, 0) << fetched.out;
+    EXPECT_NE(fetched.out.find("copy.xml: comprobante " + uuid), std::string::npos) << fetched.out;
+    EXPECT_EQ(readFile(folder / "copy.xml"), stamped);
+    fs::remove(folder / "copy.xml");
+
+    const auto unknown = run("stamp --fetch 00000000-0000-4000-8000-000000000000 --out " + quoted(folder / "copy.xml"));
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_NE(unknown.out.find(c.notFound), std::string::npos) << unknown.out;
+    EXPECT_FALSE(fs::exists(folder / "copy.xml"));
+  }
+  const auto withoutOut = run("stamp --fetch 00000000-0000-4000-8000-000000000000");
+  EXPECT_NE(withoutOut.status, 0);
+  EXPECT_NE(withoutOut.out.find("--out"), std::string::npos) << withoutOut.out;
+}
+
 // The pending folder: a waiting document is stamped into the folder above; one past the 72 hours
 // is reported as expired and left as it was.
 TEST_F(StampingCommands, PendingFolderIsFinishedAndExpiredDocumentsAreLeftAlone) {
