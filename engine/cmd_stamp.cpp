@@ -1,7 +1,8 @@
 // formatengine stamp XML... [--service ecodex|sifei] [--settings F]: stamps sealed CFDI files
 // through the configured stamping service; --pending DIR finishes the documents waiting in a
 // pending folder; --account shows the stamps the account has left; --fetch UUID --out FILE saves
-// the service's copy of a document it stamped.
+// the service's copy of a document it stamped; --qr UUID --out FILE.png the QR image Ecodex made
+// for a stamp.
 #include "common/atomic_file.h"
 #include "common/error.h"
 #include "engine/cli_args.h"
@@ -27,6 +28,7 @@ const std::string kHelp =
         "formatengine stamp --pending DIR [--template T] [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --account [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --fetch UUID --out FILE.xml [--service ecodex|sifei] [--settings F]\n"
+        "formatengine stamp --qr UUID --out FILE.png [--service ecodex] [--settings F]\n"
         "  Envía cada CFDI sellado al servicio de timbrado y lo reemplaza con el timbrado, después de\n"
         "  comprobar que el timbre es de este documento (SelloCFD) y que su SelloSAT se verifica cuando\n"
         "  se conoce el certificado. Un documento que no se guarda timbrado queda como estaba, con su\n"
@@ -38,6 +40,7 @@ const std::string kHelp =
         "  plantilla incluida para su versión y tipo). --account imprime los timbres que le quedan al\n"
         "  account_rfc de la configuración. --fetch UUID guarda en FILE.xml el comprobante que el\n"
         "  servicio timbró con ese UUID (Ecodex lo busca bajo el account_rfc), comprobado como un timbrado.\n"
+        "  --qr UUID guarda en FILE.png la imagen QR que Ecodex hizo para ese timbre (SIFEI no la ofrece).\n"
         "  Estado de salida 0 solo cuando se timbraron todos los documentos.\n") +
     fe::cli::kStampingOptionsHelp + "  ejemplo: formatengine stamp factura.xml --service sifei\n";
 
@@ -71,9 +74,13 @@ int showAccount(fe::services::StampingClient& client, const std::string& rfc) {
   return 0;
 }
 
+void requireOut(const std::string& out, const char* option, const char* what) {
+  if (out.empty()) fe::raise(fe::kind::EStampError, std::string(option) + " necesita --out para guardar " + what + ".");
+}
+
 int fetchStamped(fe::services::StampingClient& client, const fe::services::StampingSettings& settings,
                  const std::string& uuid, const std::string& out) {
-  if (out.empty()) fe::raise(fe::kind::EStampError, "--fetch necesita --out FILE.xml para guardar el comprobante.");
+  requireOut(out, "--fetch", "el comprobante");
   const std::string xml = client.fetch(uuid, settings.accountRfc);
   const auto certificates = fe::validation::StampCertificates::load(settings.stampCertificates);
   const auto facts = fe::services::checkFetchedReply(uuid, xml, client.name(), *certificates);
@@ -83,14 +90,24 @@ int fetchStamped(fe::services::StampingClient& client, const fe::services::Stamp
   return 0;
 }
 
+int saveQrImage(fe::services::StampingClient& client, const fe::services::StampingSettings& settings,
+                const std::string& uuid, const std::string& out) {
+  requireOut(out, "--qr", "la imagen");
+  fe::writeFileAtomically(out, client.qrImage(uuid, settings.accountRfc), "la imagen QR");
+  std::printf("%s: imagen QR del timbre %s de %s\n", out.c_str(), uuid.c_str(), client.name());
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> rest = args;
   const bool account = fe::cli::takeSwitch(rest, "--account");
+  auto given = [&](const char* option) { return std::find(rest.begin(), rest.end(), option) != rest.end(); };
+  const bool pending = given("--pending");
   fe::cli::ParsedArgs parsed;
-  const bool pending = std::find(rest.begin(), rest.end(), "--pending") != rest.end();
-  const bool fetch = std::find(rest.begin(), rest.end(), "--fetch") != rest.end();
-  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending", "--template", "--fetch", "--out"}),
-                                             kHelp.c_str(), account || pending || fetch ? 0 : 1, SIZE_MAX, parsed);
+  const bool fetch = given("--fetch");
+  const bool qr = given("--qr");
+  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending", "--template", "--fetch", "--qr", "--out"}),
+                                             kHelp.c_str(), account || pending || fetch || qr ? 0 : 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
   const fe::services::StampingSettings settings = fe::cli::stampingSettings(parsed);
@@ -99,6 +116,7 @@ int run(const std::vector<std::string>& args) {
   auto client = fe::services::makeStampingClient(settings, credentials, transport);
   if (account) return showAccount(*client, settings.accountRfc);
   if (fetch) return fetchStamped(*client, settings, parsed.option("--fetch"), parsed.option("--out"));
+  if (qr) return saveQrImage(*client, settings, parsed.option("--qr"), parsed.option("--out"));
 
   std::vector<Work> work;
   if (pending) work = pendingWork(parsed.option("--pending"));
@@ -120,7 +138,7 @@ int run(const std::vector<std::string>& args) {
   return allStamped ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"stamp", "XML... | --pending DIR | --account | --fetch UUID --out F [--service S]",
+const fe::cli::Registration reg{"stamp", "XML... | --pending DIR | --account | --fetch UUID --out F | --qr UUID --out F",
                                 "timbra CFDI sellados con Ecodex o SIFEI (docs/stamping.md)", &run};
 
 }  // namespace

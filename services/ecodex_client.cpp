@@ -151,17 +151,31 @@ std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t trans
   return timbra();
 }
 
-std::string EcodexClient::fetch(const std::string& uuid, const std::string& rfc) {
+Value EcodexClient::callByUuid(const char* operation, const std::string& uuid, const std::string& rfc) {
   if (rfc.empty())
-    throw ServiceError(Failure::Local, "Ecodex busca un comprobante bajo el RFC del emisor: falta account_rfc en la "
+    throw ServiceError(Failure::Local, "Ecodex busca un timbre bajo el RFC del emisor: falta account_rfc en la "
                                        "sección [stamping] de la configuración.");
-  const Value found = call("Timbrado", "ObtenerTimbrado", rfc, [&](const std::string& token) {
-    return Value::record("SolicitudObtenerTimbrado", {{"RFC", Value::text(rfc)},
-                                                      {"Token", Value::text(token)},
-                                                      {"TransaccionID", Value::int64(newTransactionId())},
-                                                      {"UUID", Value::text(uuid)}});
+  return call("Timbrado", operation, rfc, [&](const std::string& token) {
+    return Value::record(std::string("Solicitud") + operation, {{"RFC", Value::text(rfc)},
+                                                                {"Token", Value::text(token)},
+                                                                {"TransaccionID", Value::int64(newTransactionId())},
+                                                                {"UUID", Value::text(uuid)}});
   });
-  return documentOf(found, endpoint("Timbrado"), "ObtenerTimbrado");
+}
+
+std::string EcodexClient::fetch(const std::string& uuid, const std::string& rfc) {
+  return documentOf(callByUuid("ObtenerTimbrado", uuid, rfc), endpoint("Timbrado"), "ObtenerTimbrado");
+}
+
+std::string EcodexClient::qrImage(const std::string& uuid, const std::string& rfc) {
+  const Value reply = callByUuid("ObtenerQRTimbrado", uuid, rfc);
+  const Value& image = reply.get("QR").get("Imagen");
+  static const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  const std::string png = image.isAbsent() ? std::string() : std::string(image.asBytes().begin(), image.asBytes().end());
+  if (png.compare(0, kPngSignature.size(), kPngSignature) != 0)
+    throw ServiceError(Failure::Malformed, "Ecodex Timbrado (" + endpoint("Timbrado").url +
+                                               ") respondió a ObtenerQRTimbrado sin una imagen PNG.");
+  return png;
 }
 
 std::string EcodexClient::sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId) {

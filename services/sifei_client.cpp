@@ -82,6 +82,11 @@ std::string SifeiClient::fetch(const std::string& uuid, const std::string&) {
       .asText();
 }
 
+std::string SifeiClient::qrImage(const std::string&, const std::string&) {
+  throw ServiceError(Failure::Local, "SIFEI no publica en su contrato una operación que entregue la imagen QR de un "
+                                     "timbre; la imagen la hace el PDF que imprime generate.");
+}
+
 AccountStatus SifeiClient::account(const std::string&) {
   throw ServiceError(Failure::Local, "SIFEI no publica en su contrato una operación para consultar los timbres "
                                      "disponibles; consúltelos en su portal.");

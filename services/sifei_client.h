@@ -19,6 +19,7 @@ class SifeiClient : public StampingClient {
   AccountStatus account(const std::string& rfc) override;
   // getXML: the service's copy of a document it stamped, by UUID.
   std::string fetch(const std::string& uuid, const std::string& rfc) override;
+  std::string qrImage(const std::string& uuid, const std::string& rfc) override;
 
  private:
   std::string getCfdi(const std::string& sealedXml, bool resent);

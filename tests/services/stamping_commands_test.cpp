@@ -4,6 +4,7 @@
 #include "seal_test_support.h"
 #include "services/stamp_file.h"
 #include "services/stamping_client.h"
+#include "services/status_client.h"
 #include "services/transaction_id.h"
 #include "standin_fixture.h"
 
@@ -135,6 +136,41 @@ TEST_F(StampingCommands, FetchSavesTheStampedDocumentByItsUuid) {
   const auto withoutOut = run("stamp --fetch 00000000-0000-4000-8000-000000000000");
   EXPECT_NE(withoutOut.status, 0);
   EXPECT_NE(withoutOut.out.find("--out"), std::string::npos) << withoutOut.out;
+}
+
+// --qr saves the PNG Ecodex's ObtenerQRTimbrado answers: it scans to the stamp's printed
+// expression. An unknown UUID is the provider's fault; SIFEI has no such operation and says so.
+TEST_F(StampingCommands, QrImageOfAStampScansToItsExpression) {
+  Standin standin;
+  prepare(standin, "ecodex");
+  ASSERT_EQ(run("stamp " + quoted(folder / "doc.xml")).status, 0);
+  const std::string stamped = readFile(folder / "doc.xml");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(stamped, match, std::regex("TimbreFiscalDigital[^>]* UUID=\"([0-9A-F-]{36})\"")));
+  const std::string uuid = match[1];
+
+  const auto saved = run("stamp --qr " + uuid + " --out " + quoted(folder / "qr.png"));
+  ASSERT_EQ(saved.status, 0) << saved.out;
+  EXPECT_NE(saved.out.find("qr.png: imagen QR del timbre " + uuid), std::string::npos) << saved.out;
+  const auto scanned = runShell("zbarimg --quiet --raw " + quoted(folder / "qr.png"), /*stdoutOnly=*/true);
+  EXPECT_EQ(scanned.out, fe::services::printedExpression(stamped, "doc.xml") + "\n");
+  EXPECT_NE(scanned.out.find("&id=" + uuid), std::string::npos) << scanned.out;
+
+  const struct {
+    std::string arguments;
+    const char* expected;
+  } refused[] = {
+      {"stamp --qr 00000000-0000-4000-8000-000000000000 --out " + quoted(folder / "none.png"), "FallaServicio 802"},
+      {"stamp --qr " + uuid + " --service sifei --out " + quoted(folder / "none.png"), "SIFEI no publica"},
+      {"stamp --qr " + uuid, "--out"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = run(c.arguments);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+  }
+  EXPECT_FALSE(fs::exists(folder / "none.png"));
 }
 
 // The pending folder: a waiting document is stamped into the folder above; one past the 72 hours
