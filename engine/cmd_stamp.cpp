@@ -106,8 +106,9 @@ int run(const std::vector<std::string>& args) {
   fe::cli::ParsedArgs parsed;
   const bool fetch = given("--fetch");
   const bool qr = given("--qr");
-  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending", "--template", "--fetch", "--qr", "--out"}),
-                                             kHelp.c_str(), account || pending || fetch || qr ? 0 : 1, SIZE_MAX, parsed);
+  if (int status = fe::cli::parseCommandArgs(
+          rest, fe::cli::withStampingOptions({"--pending", "--template", "--fetch", "--qr", "--out"}), kHelp.c_str(),
+          account || pending || fetch || qr ? 0 : 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
   const fe::services::StampingSettings settings = fe::cli::stampingSettings(parsed);
@@ -128,7 +129,8 @@ int run(const std::vector<std::string>& args) {
       const auto stamped = fe::services::stampSavedFile(*client, *certificates, item.sealed, item.target);
       std::printf("%s: timbrado %s%s\n", item.target.c_str(), stamped.uuid.c_str(),
                   stamped.sealVerified ? "" : " (SelloSAT sin verificar: certificado desconocido)");
-      if (item.print) std::printf("%s\n", fe::engine::renderCfdiPdf(item.target, item.target, parsed.option("--template")).c_str());
+      if (item.print)
+        std::printf("%s\n", fe::engine::renderCfdiPdf(item.target, item.target, parsed.option("--template")).c_str());
     } catch (const fe::Error& e) {
       allStamped = false;
       std::fprintf(stderr, "%s: %s: %s\n", item.sealed.c_str(), e.kindName().c_str(), e.message().c_str());
@@ -138,7 +140,8 @@ int run(const std::vector<std::string>& args) {
   return allStamped ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"stamp", "XML... | --pending DIR | --account | --fetch UUID --out F | --qr UUID --out F",
+const fe::cli::Registration reg{"stamp",
+                                "XML... | --pending DIR | --account | --fetch UUID --out F | --qr UUID --out F",
                                 "timbra CFDI sellados con Ecodex o SIFEI (docs/stamping.md)", &run};
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace fe::services {
 namespace {
 
 ServiceError refusal(const char* service, const std::string& why) {
-  return ServiceError(Failure::Local, std::string("El comprobante que devolvió ") + service + " no se guarda: " + why + ".");
+  return ServiceError(Failure::Local,
+                      std::string("El comprobante que devolvió ") + service + " no se guarda: " + why + ".");
 }
 
 sealing::XmlDocPtr parseAnswer(const std::string& stampedXml, const char* service) {

@@ -168,11 +168,13 @@ HttpAnswer answerEcodex(const HttpRequest& request, Stamper& stamper, Behaviour&
     const auto found = lookup(stamper, in);
     if (!found) return notFound();
     const std::string png = qrPng(services::printedExpression(found->xml, "el comprobante timbrado"));
-    return {200, stamping::serializeResponse(
-                     *operation, Value::record("RespuestaObtenerQRTimbrado",
-                                               {{"QR", Value::record("", {{"Imagen", Value::bytes(stamping::Bytes(
-                                                                                          png.begin(), png.end()))}})},
-                                                {"TransaccionID", Value::int64(transactionId)}}))};
+    return {200,
+            stamping::serializeResponse(
+                *operation,
+                Value::record(
+                    "RespuestaObtenerQRTimbrado",
+                    {{"QR", Value::record("", {{"Imagen", Value::bytes(stamping::Bytes(png.begin(), png.end()))}})},
+                     {"TransaccionID", Value::int64(transactionId)}}))};
   }
   if (operation->name == "EstatusTimbrado") {
     const auto found = lookup(stamper, in);
