@@ -1,6 +1,9 @@
 // formatengine stamp XML... [--service ecodex|sifei] [--settings F]: stamps sealed CFDI files
 // through the configured stamping service; --pending DIR finishes the documents waiting in a
-// pending folder; --account shows the stamps the account has left.
+// pending folder; --account shows the stamps the account has left; --fetch UUID --out FILE saves
+// the service's copy of a document it stamped; --qr UUID --out FILE.png the QR image Ecodex made
+// for a stamp.
+#include "common/atomic_file.h"
 #include "common/error.h"
 #include "engine/cli_args.h"
 #include "engine/command_registry.h"
@@ -8,6 +11,7 @@
 #include "engine/stamping_options.h"
 #include "services/service_error.h"
 #include "services/stamp_file.h"
+#include "services/stamped_reply.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,6 +27,8 @@ const std::string kHelp =
         "formatengine stamp XML... [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --pending DIR [--template T] [--service ecodex|sifei] [--settings F]\n"
         "formatengine stamp --account [--service ecodex|sifei] [--settings F]\n"
+        "formatengine stamp --fetch UUID --out FILE.xml [--service ecodex|sifei] [--settings F]\n"
+        "formatengine stamp --qr UUID --out FILE.png [--service ecodex] [--settings F]\n"
         "  Envía cada CFDI sellado al servicio de timbrado y lo reemplaza con el timbrado, después de\n"
         "  comprobar que el timbre es de este documento (SelloCFD) y que su SelloSAT se verifica cuando\n"
         "  se conoce el certificado. Un documento que no se guarda timbrado queda como estaba, con su\n"
@@ -32,7 +38,9 @@ const std::string kHelp =
         "  --pending DIR timbra los documentos que esperan en DIR (una carpeta pendientes/) y guarda\n"
         "  cada uno en la carpeta de arriba, con su PDF como lo imprime generate (--template T, o la\n"
         "  plantilla incluida para su versión y tipo). --account imprime los timbres que le quedan al\n"
-        "  account_rfc de la configuración.\n"
+        "  account_rfc de la configuración. --fetch UUID guarda en FILE.xml el comprobante que el\n"
+        "  servicio timbró con ese UUID (Ecodex lo busca bajo el account_rfc), comprobado como un timbrado.\n"
+        "  --qr UUID guarda en FILE.png la imagen QR que Ecodex hizo para ese timbre (SIFEI no la ofrece).\n"
         "  Estado de salida 0 solo cuando se timbraron todos los documentos.\n") +
     fe::cli::kStampingOptionsHelp + "  ejemplo: formatengine stamp factura.xml --service sifei\n";
 
@@ -66,13 +74,41 @@ int showAccount(fe::services::StampingClient& client, const std::string& rfc) {
   return 0;
 }
 
+void requireOut(const std::string& out, const char* option, const char* what) {
+  if (out.empty()) fe::raise(fe::kind::EStampError, std::string(option) + " necesita --out para guardar " + what + ".");
+}
+
+int fetchStamped(fe::services::StampingClient& client, const fe::services::StampingSettings& settings,
+                 const std::string& uuid, const std::string& out) {
+  requireOut(out, "--fetch", "el comprobante");
+  const std::string xml = client.fetch(uuid, settings.accountRfc);
+  const auto certificates = fe::validation::StampCertificates::load(settings.stampCertificates);
+  const auto facts = fe::services::checkFetchedReply(uuid, xml, client.name(), *certificates);
+  fe::writeFileAtomically(out, xml, "el comprobante timbrado");
+  std::printf("%s: comprobante %s de %s%s\n", out.c_str(), facts.uuid.c_str(), client.name(),
+              facts.sealVerified ? "" : " (SelloSAT sin verificar: certificado desconocido)");
+  return 0;
+}
+
+int saveQrImage(fe::services::StampingClient& client, const fe::services::StampingSettings& settings,
+                const std::string& uuid, const std::string& out) {
+  requireOut(out, "--qr", "la imagen");
+  fe::writeFileAtomically(out, client.qrImage(uuid, settings.accountRfc), "la imagen QR");
+  std::printf("%s: imagen QR del timbre %s de %s\n", out.c_str(), uuid.c_str(), client.name());
+  return 0;
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<std::string> rest = args;
   const bool account = fe::cli::takeSwitch(rest, "--account");
+  auto given = [&](const char* option) { return std::find(rest.begin(), rest.end(), option) != rest.end(); };
+  const bool pending = given("--pending");
   fe::cli::ParsedArgs parsed;
-  const bool pending = std::find(rest.begin(), rest.end(), "--pending") != rest.end();
-  if (int status = fe::cli::parseCommandArgs(rest, fe::cli::withStampingOptions({"--pending", "--template"}), kHelp.c_str(),
-                                             account || pending ? 0 : 1, SIZE_MAX, parsed);
+  const bool fetch = given("--fetch");
+  const bool qr = given("--qr");
+  if (int status = fe::cli::parseCommandArgs(
+          rest, fe::cli::withStampingOptions({"--pending", "--template", "--fetch", "--qr", "--out"}), kHelp.c_str(),
+          account || pending || fetch || qr ? 0 : 1, SIZE_MAX, parsed);
       status >= 0)
     return status;
   const fe::services::StampingSettings settings = fe::cli::stampingSettings(parsed);
@@ -80,6 +116,8 @@ int run(const std::vector<std::string>& args) {
   fe::services::HttpTransport transport(settings.transport);
   auto client = fe::services::makeStampingClient(settings, credentials, transport);
   if (account) return showAccount(*client, settings.accountRfc);
+  if (fetch) return fetchStamped(*client, settings, parsed.option("--fetch"), parsed.option("--out"));
+  if (qr) return saveQrImage(*client, settings, parsed.option("--qr"), parsed.option("--out"));
 
   std::vector<Work> work;
   if (pending) work = pendingWork(parsed.option("--pending"));
@@ -91,7 +129,8 @@ int run(const std::vector<std::string>& args) {
       const auto stamped = fe::services::stampSavedFile(*client, *certificates, item.sealed, item.target);
       std::printf("%s: timbrado %s%s\n", item.target.c_str(), stamped.uuid.c_str(),
                   stamped.sealVerified ? "" : " (SelloSAT sin verificar: certificado desconocido)");
-      if (item.print) std::printf("%s\n", fe::engine::renderCfdiPdf(item.target, item.target, parsed.option("--template")).c_str());
+      if (item.print)
+        std::printf("%s\n", fe::engine::renderCfdiPdf(item.target, item.target, parsed.option("--template")).c_str());
     } catch (const fe::Error& e) {
       allStamped = false;
       std::fprintf(stderr, "%s: %s: %s\n", item.sealed.c_str(), e.kindName().c_str(), e.message().c_str());
@@ -101,7 +140,8 @@ int run(const std::vector<std::string>& args) {
   return allStamped ? 0 : 1;
 }
 
-const fe::cli::Registration reg{"stamp", "XML... | --pending DIR | --account [--service S] [--settings F]",
+const fe::cli::Registration reg{"stamp",
+                                "XML... | --pending DIR | --account | --fetch UUID --out F | --qr UUID --out F",
                                 "timbra CFDI sellados con Ecodex o SIFEI (docs/stamping.md)", &run};
 
 }  // namespace

@@ -18,10 +18,8 @@ struct ServicePath {
   const char* path;
 };
 constexpr ServicePath kPaths[] = {
-    {"Timbrado", "/ServicioTimbrado.svc"},
-    {"Comprobantes", "/ServicioComprobantes.svc"},
-    {"Seguridad", "/ServicioSeguridad.svc"},
-    {"Repositorio", "/ServicioRepositorio.svc"},
+    {"Timbrado", "/ServicioTimbrado.svc"},   {"Comprobantes", "/ServicioComprobantes.svc"},
+    {"Seguridad", "/ServicioSeguridad.svc"}, {"Repositorio", "/ServicioRepositorio.svc"},
     {"Clientes", "/ServicioClientes.svc"},
 };
 
@@ -70,8 +68,7 @@ long countOf(const Value& record, std::string_view field) {
 
 }  // namespace
 
-EcodexClient::EcodexClient(const StampingSettings& settings, const Credentials& credentials,
-                           HttpTransport& transport)
+EcodexClient::EcodexClient(const StampingSettings& settings, const Credentials& credentials, HttpTransport& transport)
     : settings_(settings), credentials_(credentials), transport_(transport) {
   stamping::RegisterAll();
   if (settings_.ecodexUrl.empty())
@@ -90,9 +87,10 @@ std::string EcodexClient::token(const std::string& rfc, bool renew) {
   const auto now = std::chrono::steady_clock::now();
   auto found = tokens_.find(rfc);
   if (!renew && found != tokens_.end() && found->second.expires > now) return found->second.value;
-  const Value reply = callOperation(transport_, endpoint("Seguridad"), stamping::operation("Seguridad", "ObtenerToken"),
-                                    Value::record("SolicitudObtenerToken", {{"RFC", Value::text(rfc)},
-                                                                            {"TransaccionID", Value::int64(newTransactionId())}}));
+  const Value reply =
+      callOperation(transport_, endpoint("Seguridad"), stamping::operation("Seguridad", "ObtenerToken"),
+                    Value::record("SolicitudObtenerToken",
+                                  {{"RFC", Value::text(rfc)}, {"TransaccionID", Value::int64(newTransactionId())}}));
   const Value& serviceToken = reply.get("Token");
   if (serviceToken.isAbsent() || serviceToken.asText().empty())
     throw ServiceError(Failure::Malformed, "Ecodex Seguridad no entregó un token para " + rfc + ".");
@@ -149,6 +147,35 @@ std::string EcodexClient::stamp(const std::string& sealedXml, std::int64_t trans
     if (e.failure() != Failure::Refused) throw;
   }
   return timbra();
+}
+
+Value EcodexClient::callByUuid(const char* operation, const std::string& uuid, const std::string& rfc) {
+  if (rfc.empty())
+    throw ServiceError(Failure::Local,
+                       "Ecodex busca un timbre bajo el RFC del emisor: falta account_rfc en la "
+                       "sección [stamping] de la configuración.");
+  return call("Timbrado", operation, rfc, [&](const std::string& token) {
+    return Value::record(std::string("Solicitud") + operation, {{"RFC", Value::text(rfc)},
+                                                                {"Token", Value::text(token)},
+                                                                {"TransaccionID", Value::int64(newTransactionId())},
+                                                                {"UUID", Value::text(uuid)}});
+  });
+}
+
+std::string EcodexClient::fetch(const std::string& uuid, const std::string& rfc) {
+  return documentOf(callByUuid("ObtenerTimbrado", uuid, rfc), endpoint("Timbrado"), "ObtenerTimbrado");
+}
+
+std::string EcodexClient::qrImage(const std::string& uuid, const std::string& rfc) {
+  const Value reply = callByUuid("ObtenerQRTimbrado", uuid, rfc);
+  const Value& image = reply.get("QR").get("Imagen");
+  static const std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+  const std::string png =
+      image.isAbsent() ? std::string() : std::string(image.asBytes().begin(), image.asBytes().end());
+  if (png.compare(0, kPngSignature.size(), kPngSignature) != 0)
+    throw ServiceError(Failure::Malformed, "Ecodex Timbrado (" + endpoint("Timbrado").url +
+                                               ") respondió a ObtenerQRTimbrado sin una imagen PNG.");
+  return png;
 }
 
 std::string EcodexClient::sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId) {

@@ -36,6 +36,10 @@ class EcodexClient : public StampingClient {
   std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) override;
   std::string cancel(const std::string& signedRequest, const std::string& uuid) override;
   AccountStatus account(const std::string& rfc) override;
+  // Timbrado.ObtenerTimbrado by UUID, under the issuer's RFC.
+  std::string fetch(const std::string& uuid, const std::string& rfc) override;
+  // Timbrado.ObtenerQRTimbrado: the QR's PNG, base64 in the reply's QR.Imagen.
+  std::string qrImage(const std::string& uuid, const std::string& rfc) override;
   // The service's own sealing (Comprobantes.SellaTimbraXML): the document goes unsealed, the
   // service seals it with the CSD it keeps and stamps it.
   std::string sealAndStamp(const std::string& unsealedXml, std::int64_t transactionId);
@@ -49,6 +53,8 @@ class EcodexClient : public StampingClient {
   // FallaSesion.
   stamping::Value call(const char* service, const char* operation, const std::string& rfc,
                        const std::function<stamping::Value(const std::string& token)>& request);
+  // Timbrado's `operation` (ObtenerTimbrado, ObtenerQRTimbrado) for one UUID under `rfc`.
+  stamping::Value callByUuid(const char* operation, const std::string& uuid, const std::string& rfc);
   std::string token(const std::string& rfc, bool renew);
   Endpoint endpoint(const char* service) const;
 

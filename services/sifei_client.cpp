@@ -38,11 +38,12 @@ SifeiClient::SifeiClient(const StampingSettings& settings, const Credentials& cr
 
 std::string SifeiClient::getCfdi(const std::string& sealedXml, bool resent) {
   const auto& operation = stamping::operation("SIFEI", "getCFDI");
-  const Value request = Value::record("getCFDI", {{"Usuario", Value::text(std::string(credentials_.sifeiUser.view()))},
-                                                  {"Password", Value::text(std::string(credentials_.sifeiPassword.view()))},
-                                                  {"archivoXMLZip", Value::bytes(asBytes(zipOneFile("cfdi.xml", sealedXml)))},
-                                                  {"Serie", Value::text("")},
-                                                  {"IdEquipo", Value::text(credentials_.sifeiEquipo)}});
+  const Value request =
+      Value::record("getCFDI", {{"Usuario", Value::text(std::string(credentials_.sifeiUser.view()))},
+                                {"Password", Value::text(std::string(credentials_.sifeiPassword.view()))},
+                                {"archivoXMLZip", Value::bytes(asBytes(zipOneFile("cfdi.xml", sealedXml)))},
+                                {"Serie", Value::text("")},
+                                {"IdEquipo", Value::text(credentials_.sifeiEquipo)}});
   const stamping::Response response = exchange(transport_, endpoint_, operation, request, settings_.contract);
   if (!response.isFault()) return documentOf(response.result.asBytes(), "la respuesta de SIFEI");
   const stamping::Fault& fault = *response.fault;
@@ -64,18 +65,35 @@ std::string SifeiClient::stamp(const std::string& sealedXml, std::int64_t, bool 
 }
 
 std::string SifeiClient::cancel(const std::string& signedRequest, const std::string& uuid) {
-  const Value request = Value::record(
-      "cancelaCFDISignature", {{"usuarioSIFEI", Value::text(std::string(credentials_.sifeiUser.view()))},
-                               {"passUser", Value::text(std::string(credentials_.sifeiPassword.view()))},
-                               {"archivoZIP", Value::bytes(asBytes(zipOneFile("cancelacion_" + uuid + ".xml", signedRequest)))}});
+  const Value request =
+      Value::record("cancelaCFDISignature",
+                    {{"usuarioSIFEI", Value::text(std::string(credentials_.sifeiUser.view()))},
+                     {"passUser", Value::text(std::string(credentials_.sifeiPassword.view()))},
+                     {"archivoZIP", Value::bytes(asBytes(zipOneFile("cancelacion_" + uuid + ".xml", signedRequest)))}});
   return callOperation(transport_, endpoint_, stamping::operation("SIFEI", "cancelaCFDISignature"), request,
                        settings_.contract)
       .asText();
 }
 
+std::string SifeiClient::fetch(const std::string& uuid, const std::string&) {
+  // getXML names the account's user `rfc` and its password `pass`, as the contract has it.
+  const Value request = Value::record("getXML", {{"rfc", Value::text(std::string(credentials_.sifeiUser.view()))},
+                                                 {"pass", Value::text(std::string(credentials_.sifeiPassword.view()))},
+                                                 {"hash", Value::text(uuid)}});
+  return callOperation(transport_, endpoint_, stamping::operation("SIFEI", "getXML"), request, settings_.contract)
+      .asText();
+}
+
+std::string SifeiClient::qrImage(const std::string&, const std::string&) {
+  throw ServiceError(Failure::Local,
+                     "SIFEI no publica en su contrato una operación que entregue la imagen QR de un "
+                     "timbre; la imagen la hace el PDF que imprime generate.");
+}
+
 AccountStatus SifeiClient::account(const std::string&) {
-  throw ServiceError(Failure::Local, "SIFEI no publica en su contrato una operación para consultar los timbres "
-                                     "disponibles; consúltelos en su portal.");
+  throw ServiceError(Failure::Local,
+                     "SIFEI no publica en su contrato una operación para consultar los timbres "
+                     "disponibles; consúltelos en su portal.");
 }
 
 }  // namespace fe::services

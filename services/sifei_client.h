@@ -17,6 +17,9 @@ class SifeiClient : public StampingClient {
   std::string stamp(const std::string& sealedXml, std::int64_t transactionId, bool mayBeStamped) override;
   std::string cancel(const std::string& signedRequest, const std::string& uuid) override;
   AccountStatus account(const std::string& rfc) override;
+  // getXML: the service's copy of a document it stamped, by UUID.
+  std::string fetch(const std::string& uuid, const std::string& rfc) override;
+  std::string qrImage(const std::string& uuid, const std::string& rfc) override;
 
  private:
   std::string getCfdi(const std::string& sealedXml, bool resent);

@@ -18,4 +18,10 @@ struct StampFacts {
 StampFacts checkStampedReply(const std::string& sealedXml, const std::string& stampedXml, const char* service,
                              const validation::StampCertificates& certificates);
 
+// The same check for a stamped document asked for by its UUID (StampingClient::fetch): well
+// formed, one TimbreFiscalDigital with that UUID whose SelloCFD is the document's Sello, and a
+// SelloSAT that is not forged.
+StampFacts checkFetchedReply(const std::string& uuid, const std::string& stampedXml, const char* service,
+                             const validation::StampCertificates& certificates);
+
 }  // namespace fe::services

@@ -34,6 +34,12 @@ class StampingClient {
   virtual std::string cancel(const std::string& signedRequest, const std::string& uuid) = 0;
   // What the account has left; raises ServiceError when the service does not tell.
   virtual AccountStatus account(const std::string& rfc) = 0;
+  // The stamped CFDI the service keeps under `uuid`, unchecked (stamped_reply.h checks it);
+  // `rfc` is the issuer's, which some services ask for. Raises ServiceError.
+  virtual std::string fetch(const std::string& uuid, const std::string& rfc) = 0;
+  // The PNG image of the QR code the service made for the stamp `uuid`; raises ServiceError when
+  // the service has no such operation.
+  virtual std::string qrImage(const std::string& uuid, const std::string& rfc) = 0;
 };
 
 std::unique_ptr<StampingClient> makeStampingClient(const StampingSettings& settings, const Credentials& credentials,

@@ -1,12 +1,15 @@
 // The Ecodex contract as the stand-in answers it: tokens from Seguridad.ObtenerToken checked on
 // every other call (as the provider's guide derives them), TimbraXML and SellaTimbraXML's answer,
-// ObtenerTimbrado and EstatusTimbrado by TransaccionOriginal or UUID, Clientes.EstatusCuenta.
+// ObtenerTimbrado and EstatusTimbrado by TransaccionOriginal or UUID, ObtenerQRTimbrado by UUID
+// (the QR of the stamp's printed expression), Clientes.EstatusCuenta.
 #include "common/base64.h"
 #include "common/error.h"
 #include "sealing/openssl_support.h"
 #include "services/ecodex_client.h"
+#include "services/status_client.h"
 #include "stamping/envelope.h"
 #include "stamping/registry.h"
+#include "standin/qr_png.h"
 #include "standin/services.h"
 
 #include <openssl/rand.h>
@@ -160,6 +163,18 @@ HttpAnswer answerEcodex(const HttpRequest& request, Stamper& stamper, Behaviour&
     if (!found) return notFound();
     return {200, stamping::serializeResponse(*operation,
                                              withDocument("RespuestaObtenerTimbrado", found->xml, transactionId))};
+  }
+  if (operation->name == "ObtenerQRTimbrado") {
+    const auto found = lookup(stamper, in);
+    if (!found) return notFound();
+    const std::string png = qrPng(services::printedExpression(found->xml, "el comprobante timbrado"));
+    return {200,
+            stamping::serializeResponse(
+                *operation,
+                Value::record(
+                    "RespuestaObtenerQRTimbrado",
+                    {{"QR", Value::record("", {{"Imagen", Value::bytes(stamping::Bytes(png.begin(), png.end()))}})},
+                     {"TransaccionID", Value::int64(transactionId)}}))};
   }
   if (operation->name == "EstatusTimbrado") {
     const auto found = lookup(stamper, in);

@@ -4,6 +4,7 @@
 #include "seal_test_support.h"
 #include "services/stamp_file.h"
 #include "services/stamping_client.h"
+#include "services/status_client.h"
 #include "services/transaction_id.h"
 #include "standin_fixture.h"
 
@@ -100,6 +101,76 @@ TEST_F(StampingCommands, ARunAfterACrashTakesTheStampAlreadyMade) {
   EXPECT_FALSE(fs::exists(folder / "doc.xml.transaccion"));
   const auto account = run("stamp --account");
   EXPECT_NE(account.out.find("EKU9003173C9: 4 timbres disponibles de 5"), std::string::npos) << account.out;
+}
+
+// --fetch saves the service's copy of a stamped document (Ecodex ObtenerTimbrado by UUID, SIFEI
+// getXML), checked as a stamp; an unknown UUID is the provider's fault and writes nothing.
+TEST_F(StampingCommands, FetchSavesTheStampedDocumentByItsUuid) {
+  Standin standin;
+  struct Case {
+    const char* service;
+    const char* notFound;
+  };
+  int hoursAgo = 0;  // one stand-in for both: a document of its own for each
+  for (const Case& c : {Case{"ecodex", "FallaServicio 802"}, Case{"sifei", "802"}}) {
+    SCOPED_TRACE(c.service);
+    prepare(standin, c.service);
+    writeFile(folder / "doc.xml", freshSealedInvoice(hoursAgo++));
+    ASSERT_EQ(run("stamp " + quoted(folder / "doc.xml")).status, 0);
+    const std::string stamped = readFile(folder / "doc.xml");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(stamped, match, std::regex("TimbreFiscalDigital[^>]* UUID=\"([0-9A-F-]{36})\"")));
+    const std::string uuid = match[1];
+
+    const auto fetched = run("stamp --fetch " + uuid + " --out " + quoted(folder / "copy.xml"));
+    ASSERT_EQ(fetched.status, 0) << fetched.out;
+    EXPECT_NE(fetched.out.find("copy.xml: comprobante " + uuid), std::string::npos) << fetched.out;
+    EXPECT_EQ(readFile(folder / "copy.xml"), stamped);
+    fs::remove(folder / "copy.xml");
+
+    const auto unknown = run("stamp --fetch 00000000-0000-4000-8000-000000000000 --out " + quoted(folder / "copy.xml"));
+    EXPECT_NE(unknown.status, 0);
+    EXPECT_NE(unknown.out.find(c.notFound), std::string::npos) << unknown.out;
+    EXPECT_FALSE(fs::exists(folder / "copy.xml"));
+  }
+  const auto withoutOut = run("stamp --fetch 00000000-0000-4000-8000-000000000000");
+  EXPECT_NE(withoutOut.status, 0);
+  EXPECT_NE(withoutOut.out.find("--out"), std::string::npos) << withoutOut.out;
+}
+
+// --qr saves the PNG Ecodex's ObtenerQRTimbrado answers: it scans to the stamp's printed
+// expression. An unknown UUID is the provider's fault; SIFEI has no such operation and says so.
+TEST_F(StampingCommands, QrImageOfAStampScansToItsExpression) {
+  Standin standin;
+  prepare(standin, "ecodex");
+  ASSERT_EQ(run("stamp " + quoted(folder / "doc.xml")).status, 0);
+  const std::string stamped = readFile(folder / "doc.xml");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(stamped, match, std::regex("TimbreFiscalDigital[^>]* UUID=\"([0-9A-F-]{36})\"")));
+  const std::string uuid = match[1];
+
+  const auto saved = run("stamp --qr " + uuid + " --out " + quoted(folder / "qr.png"));
+  ASSERT_EQ(saved.status, 0) << saved.out;
+  EXPECT_NE(saved.out.find("qr.png: imagen QR del timbre " + uuid), std::string::npos) << saved.out;
+  const auto scanned = runShell("zbarimg --quiet --raw " + quoted(folder / "qr.png"), /*stdoutOnly=*/true);
+  EXPECT_EQ(scanned.out, fe::services::printedExpression(stamped, "doc.xml") + "\n");
+  EXPECT_NE(scanned.out.find("&id=" + uuid), std::string::npos) << scanned.out;
+
+  const struct {
+    std::string arguments;
+    const char* expected;
+  } refused[] = {
+      {"stamp --qr 00000000-0000-4000-8000-000000000000 --out " + quoted(folder / "none.png"), "FallaServicio 802"},
+      {"stamp --qr " + uuid + " --service sifei --out " + quoted(folder / "none.png"), "SIFEI no publica"},
+      {"stamp --qr " + uuid, "--out"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = run(c.arguments);
+    EXPECT_NE(result.status, 0);
+    EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+  }
+  EXPECT_FALSE(fs::exists(folder / "none.png"));
 }
 
 // The pending folder: a waiting document is stamped into the folder above; one past the 72 hours

@@ -190,4 +190,37 @@ TEST(StampingServices, ReplyCheckRefusesAStampThatIsNotOurs) {
                           fe::kind::EStampError, "bien formado"));
 }
 
+// A document fetched by UUID is saved only when it is well formed and carries that UUID's stamp,
+// with a SelloSAT that verifies; the UUID may come in any case.
+TEST(StampingServices, FetchedReplyCheckWantsTheStampOfThatUuid) {
+  Standin standin;
+  Client client(standin, ServiceKind::Sifei);
+  const std::string sealed = freshSealedInvoice();
+  const std::string stamped = client.stamp(sealed);
+  const std::string uuid = uuidOf(stamped);
+  ASSERT_EQ(client.client->fetch(uuid, ""), stamped);
+  std::string lower = uuid;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(fe::services::checkFetchedReply(lower, stamped, "SIFEI", *client.certificates).uuid, uuid);
+
+  std::string forged = stamped;
+  char& first = forged[forged.find("SelloSAT=\"") + 10];
+  first = first == 'A' ? 'B' : 'A';
+  const struct {
+    std::string uuid;
+    std::string xml;
+    const char* why;
+  } refused[] = {
+      {"00000000-0000-4000-8000-000000000000", stamped, "UUID 00000000-0000-4000-8000-000000000000"},
+      {uuid, forged, "SelloSAT"},
+      {uuid, sealed, "no trae TimbreFiscalDigital"},
+      {uuid, "<no", "bien formado"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.why);
+    EXPECT_TRUE(throwsError([&] { fe::services::checkFetchedReply(c.uuid, c.xml, "SIFEI", *client.certificates); },
+                            fe::kind::EStampError, c.why));
+  }
+}
+
 }  // namespace
