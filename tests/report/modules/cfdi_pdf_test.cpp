@@ -139,7 +139,7 @@ TEST(BundledTemplates, NamesPickTheFileOfTheVersion) {
       {"/abs/ticket80.xml", &fe::kCfdi33, "/abs/ticket80.xml"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(resolveTemplateName(c.given, {c.version, "I"}, "/plantillas"), c.resolved) << c.given;
+    EXPECT_EQ(resolveTemplateName(c.given, {c.version, "I", {}}, "/plantillas"), c.resolved) << c.given;
 }
 
 // `--template ticket80` prints any invoice on roll paper: one page, narrower than a letter page.
@@ -182,8 +182,12 @@ TEST_F(CfdiPdf, WithoutTemplateTheBundledOneOfTheDocumentPrints) {
     const auto text = fe::test::runShell("pdftotext '" + pdf + "' -", true);
     EXPECT_NE(text.out.find(title), std::string::npos) << text.out;
     // The transfer's own template, not the invoice's: no amount in words.
-    if (std::string(title) == "FACTURA") EXPECT_NE(text.out.find("Importe con letra"), std::string::npos);
-    if (std::string(title) == "TRASLADO") EXPECT_EQ(text.out.find("Importe con letra"), std::string::npos);
+    if (std::string(title) == "FACTURA") {
+      EXPECT_NE(text.out.find("Importe con letra"), std::string::npos);
+    }
+    if (std::string(title) == "TRASLADO") {
+      EXPECT_EQ(text.out.find("Importe con letra"), std::string::npos);
+    }
   }
   EXPECT_EQ(files().size(), 10u);
 }
