@@ -34,7 +34,6 @@ void openEnvelope(std::string_view text, OpenEnvelope& open) {
   const pugi::xml_parse_result parsed =
       open.document.load_buffer(text.data(), text.size(), options, pugi::encoding_auto);
   if (!parsed) {
-    const TextPosition at = positionAt(text, parsed.offset);
     envelopeError("Envelope",
                   "el sobre " + notValidXmlAt(text, parsed.offset, xmlLibrarySays("pugixml", parsed.description())));
   }

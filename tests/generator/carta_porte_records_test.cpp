@@ -51,10 +51,11 @@ const std::map<int, std::string> kElementOf = {
 // The attributes of the schema's element at `path` under CartaPorte, in the schema's order.
 std::vector<std::string> schemaAttributes(const std::string& path) {
   static pugi::xml_document schema;
-  if (!schema.document_element())
+  if (!schema.document_element()) {
     EXPECT_TRUE(schema.load_file(
         (fs::path(FE_SOURCE_DIR) / "resources/sat/www.sat.gob.mx/sitio_internet/cfd/CartaPorte/CartaPorte31.xsd")
             .c_str()));
+  }
   pugi::xml_node element = schema.document_element().find_child_by_attribute("xs:element", "name", "CartaPorte");
   std::string rest = path;
   while (!rest.empty()) {
