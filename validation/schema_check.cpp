@@ -80,31 +80,54 @@ std::string cutBundle(const std::vector<Import>& imports, const std::set<std::st
   return text + "</xs:schema>";
 }
 
+// Compiled cuts are kept for the next documents, but only the few most recently used: each
+// holds tens of megabytes, and a long-running worker (or a stream of odd documents) could otherwise
+// gather one for every combination of namespaces it meets.
+constexpr size_t kCompiledSchemasKept = 8;
+
 class CompiledSchemas {
  public:
-  // The schema for a document of `bundle` using `namespaces`; compiled on first use.
-  xmlSchema* forDocument(const char* bundle, const std::set<std::string>& namespaces) {
+  // The schema for a document of `bundle` using `namespaces`; compiled on first use. The caller's
+  // share keeps it alive while it validates, even if the cut leaves the cache meanwhile.
+  std::shared_ptr<xmlSchema> forDocument(const char* bundle, const std::set<std::string>& namespaces) {
     std::lock_guard lock(mutex_);
     auto& imports = imports_[bundle];
     if (imports.empty()) imports = importsOf(sealing::satFile(bundle));
     std::string key = bundle;
     for (size_t i = 1; i < imports.size(); ++i)
       if (namespaces.count(imports[i].ns)) key += " " + imports[i].ns;
-    if (auto found = compiled_.find(key); found != compiled_.end()) return found->second.get();
+    ++uses_;
+    if (auto found = compiled_.find(key); found != compiled_.end()) {
+      found->second.lastUse = uses_;
+      return found->second.schema;
+    }
     const std::string text = cutBundle(imports, namespaces);
     std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
         xmlSchemaNewMemParserCtxt(text.data(), static_cast<int>(text.size())), xmlSchemaFreeParserCtxt);
     if (!parser) raise(kind::EOutOfMemory, "Memoria insuficiente");
     xmlSchemaSetParserStructuredErrors(parser.get(), ignoreMessage, nullptr);
-    xmlSchema* schema = xmlSchemaParse(parser.get());
-    if (!schema) raise(kind::EFileError, "No se puede leer el esquema \"" + sealing::satFile(bundle) + "\".");
-    return compiled_.emplace(key, schema).first->second.get();
+    xmlSchema* parsed = xmlSchemaParse(parser.get());
+    if (!parsed) raise(kind::EFileError, "No se puede leer el esquema \"" + sealing::satFile(bundle) + "\".");
+    std::shared_ptr<xmlSchema> schema(parsed, SchemaFree{});
+    if (compiled_.size() >= kCompiledSchemasKept) {
+      auto oldest = compiled_.begin();
+      for (auto it = compiled_.begin(); it != compiled_.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+      compiled_.erase(oldest);
+    }
+    compiled_.emplace(key, Entry{schema, uses_});
+    return schema;
   }
 
  private:
+  struct Entry {
+    std::shared_ptr<xmlSchema> schema;
+    unsigned long long lastUse = 0;
+  };
   std::mutex mutex_;
   std::map<std::string, std::vector<Import>> imports_;
-  std::map<std::string, std::unique_ptr<xmlSchema, SchemaFree>> compiled_;
+  std::map<std::string, Entry> compiled_;
+  unsigned long long uses_ = 0;
 };
 
 std::string trimmedMessage(const char* message) {
@@ -121,8 +144,8 @@ void checkSchema(xmlDoc* document, Findings& findings) {
   const xmlNode* root = xmlDocGetRootElement(document);
   std::set<std::string> namespaces;
   collectNamespaces(root, namespaces);
-  xmlSchema* schema = schemas.forDocument(bundleFor(root), namespaces);
-  std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> context(xmlSchemaNewValidCtxt(schema),
+  const std::shared_ptr<xmlSchema> schema = schemas.forDocument(bundleFor(root), namespaces);
+  std::unique_ptr<xmlSchemaValidCtxt, decltype(&xmlSchemaFreeValidCtxt)> context(xmlSchemaNewValidCtxt(schema.get()),
                                                                                  xmlSchemaFreeValidCtxt);
   if (!context) raise(kind::EOutOfMemory, "Memoria insuficiente");
   // libxml2 words its findings in English: they follow our sentence, marked as its own.
